@@ -1,0 +1,75 @@
+// The pacing loop: at most one message per turn; in a turn without one,
+// once more than LoopTime ms have passed since pacingTick, one poll and at
+// most one key stroke, for the lowest button that fired.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/key_sender.h"
+#include "platform/message_pump.h"
+#include "settings/settings.h"
+
+struct LoopPlatform {
+  Clock& clock;
+  MessagePump& pump;
+  KeySender& keys;
+};
+
+// How long an idle turn may wait: until the clock reads pacingTick +
+// loopTime + 1, counted from now. Never 0 (the pace test was false, so at
+// least one tick is to go) and never INFINITE; a wait cut short, or one
+// that overshoots, only means the next turn tests again.
+inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTime) {
+  const std::uint64_t due = std::uint64_t{loopTime} + 1;  // up to 2^32
+  const std::uint64_t left = due - static_cast<Tick>(now - pacingTick);
+  constexpr std::uint64_t longest = 0xFFFFFFFEu;  // 0xFFFFFFFF is INFINITE
+  return static_cast<std::uint32_t>(left < longest ? left : longest);
+}
+
+// Sends the stroke for button: down, hold for more than keyOnTime ms, up.
+// The hold handles no message; the next poll is timed from the key-down.
+inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::int32_t button,
+                          Tick& pacingTick) {
+  const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
+  const auto keyOnTime = static_cast<std::uint32_t>(settings.KeyOnTime);
+  p.keys.KeyDown(code);
+  pacingTick = p.clock.Now();
+  while (static_cast<Tick>(p.clock.Now() - pacingTick) <= keyOnTime) {
+  }
+  p.keys.KeyUp(code);
+}
+
+// Runs from the seed message to WM_QUIT and returns the quit code. Input
+// needs Poll() and GetFiredButton(), as InputManager has.
+template <class Input>
+std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& settings) {
+  const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
+  Tick pacingTick = p.clock.Now();
+
+  // The seed message is dropped; it only serves the first quit test.
+  Message current{};
+  p.pump.Peek(&current);
+  if (current.message == MessageQuit) return current.wParam;
+
+  p.clock.BeginPeriod();
+  do {
+    Message taken{};
+    if (p.pump.Peek(&taken)) {
+      current = taken;
+      p.pump.Dispatch();
+      continue;
+    }
+    const Tick now = p.clock.Now();
+    if (static_cast<Tick>(now - pacingTick) <= loopTime) {
+      p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));
+      continue;
+    }
+    pacingTick = p.clock.Now();
+    input.Poll();
+    const std::int32_t button = input.GetFiredButton();
+    if (static_cast<std::uint32_t>(button) <= 127) SendKeyStroke(p, settings, button, pacingTick);
+  } while (current.message != MessageQuit);
+  p.clock.EndPeriod();
+  return current.wParam;
+}

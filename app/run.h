@@ -1,0 +1,24 @@
+// The utility's whole life on its one thread: guard, settings, tray
+// window, input set-up, main loop, shutdown.
+#pragma once
+
+#include "app/main_loop.h"
+#include "input/input_manager.h"
+#include "platform/module_path.h"
+#include "platform/profile_store.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+
+struct AppPlatform {
+  InstanceGuard& guard;
+  ProfileStore& profile;
+  ModulePath& module;
+  WindowSetup& window;
+  InputPlatform input;
+  LoopPlatform loop;
+};
+
+// Returns the process exit code: 0 for a second instance, -1 when the tray
+// window or the input set-up fails, otherwise the quit message's code.
+int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
+               InstanceHandle previous, int showCommand);

@@ -1,0 +1,19 @@
+# Host build: the core's unit tests with fakes of every platform interface.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB unit_test_sources CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/tests/fakes/*.cpp
+  ${PROJECT_SOURCE_DIR}/tests/settings/*.cpp
+  ${PROJECT_SOURCE_DIR}/tests/input/*.cpp
+  ${PROJECT_SOURCE_DIR}/tests/app/*.cpp)
+add_executable(unit_tests ${unit_test_sources})
+target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_options(unit_tests PRIVATE ${warnings})
+target_link_libraries(unit_tests PRIVATE velmorastine_core GTest::gtest_main GTest::gmock)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+
+# Benchmarks are built on request (make bench), never by the tests.
+if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
+  add_subdirectory(bench)
+endif()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// The thread's message queue. The pump keeps the message it took last, so
+// no MSG crosses into the portable core.
+struct Message {
+  std::uint32_t message;  // WM_QUIT is 0x0012
+  std::uintptr_t wParam;
+};
+
+constexpr std::uint32_t MessageQuit = 0x0012;
+
+class MessagePump {
+ public:
+  // PeekMessageA(&msg, null, 0, 0, PM_REMOVE): true when a message was
+  // taken; its number and wParam are copied into *taken.
+  virtual bool Peek(Message* taken) = 0;
+  // TranslateMessage, then DispatchMessageA, on the message taken last.
+  virtual void Dispatch() = 0;
+  // Waits until input arrives in the queue or timeoutMs milliseconds have
+  // passed, whichever comes first (MsgWaitForMultipleObjectsEx with
+  // QS_ALLINPUT and MWMO_INPUTAVAILABLE). It may return early.
+  virtual void WaitForInput(std::uint32_t timeoutMs) = 0;
+
+ protected:
+  ~MessagePump() = default;
+};

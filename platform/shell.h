@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/types.h"
+
+// The process-wide pieces of start-up: the single-instance guard and the
+// tray window's set-up.
+class InstanceGuard {
+ public:
+  // CreateMutexA(null, TRUE, "velmorastine Ver0.90"), then GetLastError:
+  // true only when the answer is ERROR_ALREADY_EXISTS (183). The handle is
+  // never closed; it lives as long as the process.
+  virtual bool AnotherInstanceRuns() = 0;
+
+ protected:
+  ~InstanceGuard() = default;
+};
+
+class WindowSetup {
+ public:
+  // Registers the window class (when previous is null), creates the tray
+  // window (which adds the icon), shows it with showCommand and hides it at
+  // once. A negative status when the class or the window cannot be made.
+  virtual HResult Create(InstanceHandle instance, InstanceHandle previous,
+                         int showCommand, WindowHandle* window) = 0;
+
+ protected:
+  ~WindowSetup() = default;
+};

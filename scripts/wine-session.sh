@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Runs a command inside a Wine session of its own: a fresh 32-bit
+# WINEPREFIX under the given build tree and a virtual X display.
+# Usage: wine-session.sh [--keep-prefix] [--use-display] BUILD_DIR COMMAND [ARG...]
+#   --keep-prefix  reuse the prefix of an earlier session (make run)
+#   --use-display  use $DISPLAY when one is set instead of a virtual one
+# Ends only what it started: its Xvfb and the wineserver of its prefix.
+set -uo pipefail
+
+keep_prefix=0
+use_display=0
+while [[ $# -gt 0 && "$1" == --* ]]; do
+  case "$1" in
+    --keep-prefix) keep_prefix=1 ;;
+    --use-display) use_display=1 ;;
+    *) echo "wine-session: unknown option $1" >&2; exit 2 ;;
+  esac
+  shift
+done
+mkdir -p "$1"
+build_dir=$(cd "$1" && pwd); shift
+
+export WINEPREFIX="$build_dir/wineprefix"
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompts.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+display=""
+xvfb_pid=""
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+if [[ $use_display -eq 1 && -n "${DISPLAY:-}" ]]; then display="$DISPLAY"; fi
+# A display number nobody uses.
+[[ -n "$display" ]] || for n in $(seq 90 140); do
+  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
+done
+[[ -n "$display" ]] || { echo "wine-session: no free X display" >&2; exit 1; }
+if [[ "$display" != "${DISPLAY:-}" || $use_display -eq 0 ]]; then
+  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+  export WINE_SESSION_VIRTUAL_DISPLAY=1
+fi
+export DISPLAY="$display"
+
+if [[ $keep_prefix -eq 0 || ! -d "$WINEPREFIX" ]]; then
+  echo "wine-session: new prefix $WINEPREFIX on display $DISPLAY"
+  rm -rf "$WINEPREFIX"
+  wineboot -i >"$build_dir/wineboot.log" 2>&1
+  wineserver -w
+else
+  echo "wine-session: prefix $WINEPREFIX on display $DISPLAY"
+fi
+
+"$@"

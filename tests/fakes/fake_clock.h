@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/clock.h"
+
+// A clock the test sets by hand; stepPerRead > 0 lets busy-waits end.
+class FakeClock final : public Clock {
+ public:
+  Tick now = 0;
+  Tick stepPerRead = 0;
+  int reads = 0;
+  int periodDepth = 0;
+
+  Tick Now() override {
+    ++reads;
+    const Tick t = now;
+    now += stepPerRead;
+    return t;
+  }
+  void BeginPeriod() override { ++periodDepth; }
+  void EndPeriod() override { --periodDepth; }
+};
