@@ -47,7 +47,8 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
   const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
   Tick pacingTick = p.clock.Now();
 
-  // The seed message is dropped; it only serves the first quit test.
+  // The opening peek: its message is dropped and serves only the first
+  // quit test.
   Message current{};
   p.pump.Peek(&current);
   if (current.message == MessageQuit) return current.wParam;
