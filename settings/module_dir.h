@@ -1,0 +1,33 @@
+// Where the settings file lives: the drive and directory of the running
+// executable, split from its full path.
+#pragma once
+
+#include <cstddef>
+
+class ModulePath;
+
+// The buffer GetModuleFileNameA fills: at most 514 bytes of path and the zero.
+constexpr std::size_t ModulePathCapacity = 515;
+// Capacities of the parts, with the terminating zero. The file name and the
+// extension are never kept, so they have no buffer of their own.
+constexpr std::size_t DriveCapacity = 4;
+constexpr std::size_t DirCapacity = 257;
+constexpr std::size_t ProgramDirCapacity = 515;
+
+struct ModuleDirParts {
+  char drive[DriveCapacity];  // "C:" or empty
+  char dir[DirCapacity];      // up to and including the last separator, or empty
+};
+
+// Splits a zero-terminated path. A leading "\\?\" is dropped ("\\?\UNC\"
+// becomes the "\\" of a plain UNC path); '\\' and '/' both separate; a
+// double-byte character of the ANSI code page is stepped over whole, so its
+// second byte is never taken for a separator. False, with both parts empty,
+// when the directory would not fit its capacity.
+bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* parts);
+
+// The drive and directory of the running executable into programDir
+// (ProgramDirCapacity bytes). Empty when the path is not available, filled
+// its whole buffer (so may be cut short) or has too long a directory: the
+// settings file is then looked for under its bare name.
+void GetProgramDir(ModulePath& module, char* programDir);

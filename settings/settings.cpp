@@ -1,0 +1,63 @@
+#include "settings/settings.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/module_path.h"
+#include "platform/profile_store.h"
+#include "settings/module_dir.h"
+
+namespace {
+
+constexpr const char* SettingsFileName = "velmorastine.ini";
+constexpr std::size_t SettingsPathCapacity = 515;
+constexpr std::size_t FormatCapacity = 255;
+
+// Reads one value with the field's current value as default, keeps it bit
+// for bit and writes it straight back in signed decimal, so a missing key is
+// added and a present one rewritten in its plain form.
+void LoadValue(ProfileStore& profile, const char* section, const char* key, const char* path,
+               char* text, std::int32_t* field) {
+  *field = profile.ReadInt(section, key, *field, path);
+  FormatText(text, "%d", static_cast<int>(*field));
+  profile.WriteString(section, key, text, path);
+}
+
+}  // namespace
+
+Settings DefaultSettings() {
+  Settings settings;
+  settings.LoopTime = 100;
+  settings.KeyOnTime = 10;
+  for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
+  return settings;
+}
+
+void FormatText(char* buffer, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, FormatCapacity, format, args);
+  va_end(args);
+}
+
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+  char programDir[ProgramDirCapacity];
+  GetProgramDir(module, programDir);
+
+  // programDir holds at most 258 bytes, so the name always fits; should it
+  // not, the bare name stands rather than a path cut short.
+  char settingsPath[SettingsPathCapacity];
+  std::size_t dirLength = std::strlen(programDir);
+  const std::size_t nameLength = std::strlen(SettingsFileName);
+  if (dirLength + nameLength >= SettingsPathCapacity) dirLength = 0;
+  std::memcpy(settingsPath, programDir, dirLength);
+  std::memcpy(settingsPath + dirLength, SettingsFileName, nameLength + 1);
+
+  // One buffer serves every value.
+  char text[FormatCapacity];
+  LoadValue(profile, "CONFIG", "LoopTime", settingsPath, text, &settings.LoopTime);
+  LoadValue(profile, "CONFIG", "KeyOnTime", settingsPath, text, &settings.KeyOnTime);
+  for (int i = 0; i < KeyCount; ++i)
+    LoadValue(profile, "KEYCODE", KeyTable[i].keyName, settingsPath, text, &settings.keyCodes[i]);
+}

@@ -1,0 +1,384 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+#include "settings/module_dir.h"
+
+namespace {
+
+std::string Decimal(std::int32_t value) { return std::to_string(value); }
+
+// ---------------------------------------------------------------- KeyTable
+
+// The key names built from the board's layout rather than copied from the
+// table: eight numbers per group of segments, then the odd rows.
+std::vector<std::string> NamesByLayout() {
+  std::vector<std::string> names;
+  auto add = [&names](const char* kind, int number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%s%02d", kind, number);
+    names.push_back(name);
+  };
+  const int firstNumbers[] = {20, 12, 14, 8, 7, 19, 16, 11};
+  for (const char* kind : {"SI", "SO", "D", "T"})
+    for (int n : firstNumbers) add(kind, n);
+  const int secondNumbers[] = {1, 4, 6, 15, 17, 3, 2, 10};
+  for (const char* kind : {"T", "D", "SO", "SI"})
+    for (int n : secondNumbers) add(kind, n);
+  for (int n : {9, 13, 5, 18}) {
+    const bool innerFirst = n == 9 || n == 5;
+    for (const char* kind : innerFirst ? std::vector<const char*>{"SI", "SO", "D", "T"}
+                                       : std::vector<const char*>{"T", "D", "SO", "SI"})
+      add(kind, n);
+  }
+  names[65] = "SO9";  // the one key with a single digit
+  names.push_back("DBULL");
+  names.push_back("SBULL");
+  for (int row = 82; row < KeyCount; ++row) names.push_back("Button" + std::to_string(row));
+  names[88] = "UP";
+  names[89] = "DOWN";
+  names[90] = "ENTER";
+  return names;
+}
+
+TEST(KeyTable, NamesFollowTheBoardLayout) {
+  const std::vector<std::string> expected = NamesByLayout();
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(KeyCount));
+  for (int row = 0; row < KeyCount; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(KeyTable[row].keyName, expected[row]);
+  }
+}
+
+TEST(KeyTable, SpotRows) {
+  const struct {
+    int row;
+    const char* keyName;
+    std::int32_t defaultCode;
+  } cases[] = {
+      {0, "SI20", 79},    {1, "SI12", 34},    {18, "D14", 191},    {24, "T20", 190},
+      {26, "T14", 226},   {32, "T01", 98},    {48, "SO01", 57},    {63, "SI10", 86},
+      {64, "SI09", 33},   {65, "SO9", 33},    {67, "T09", 222},    {79, "SI18", 121},
+      {80, "DBULL", 119}, {81, "SBULL", 101}, {82, "Button82", 0}, {88, "UP", 0},
+      {89, "DOWN", 8},    {90, "ENTER", 46},  {91, "Button91", 0}, {127, "Button127", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    EXPECT_STREQ(KeyTable[c.row].keyName, c.keyName);
+    EXPECT_EQ(KeyTable[c.row].defaultCode, c.defaultCode);
+  }
+}
+
+int RowNamed(const std::string& name) {
+  for (int row = 0; row < KeyCount; ++row)
+    if (name == KeyTable[row].keyName) return row;
+  return -1;
+}
+
+TEST(KeyTable, DefaultsKeepTheirProperties) {
+  std::set<std::int32_t> nonZero;
+  int zeroRows = 0;
+  for (int row = 0; row < KeyCount; ++row) {
+    SCOPED_TRACE(row);
+    const KeyRow& r = KeyTable[row];
+    EXPECT_GE(r.defaultCode, 0);
+    EXPECT_LE(r.defaultCode, 255);
+    // Exactly UP and the Button rows send no key by default.
+    const bool unassigned =
+        std::strcmp(r.keyName, "UP") == 0 || std::strncmp(r.keyName, "Button", 6) == 0;
+    EXPECT_EQ(r.defaultCode == 0, unassigned) << r.keyName;
+    if (r.defaultCode == 0)
+      ++zeroRows;
+    else
+      nonZero.insert(r.defaultCode);
+  }
+  EXPECT_EQ(zeroRows, 44);
+  // 84 non-zero rows on 64 codes: the 20 single pairs share, nothing else.
+  EXPECT_EQ(nonZero.size(), 64u);
+  for (int n = 1; n <= 20; ++n) {
+    SCOPED_TRACE(n);
+    char inner[8], outer[8];
+    std::snprintf(inner, sizeof inner, "SI%02d", n);
+    std::snprintf(outer, sizeof outer, n == 9 ? "SO%d" : "SO%02d", n);
+    const int innerRow = RowNamed(inner), outerRow = RowNamed(outer);
+    ASSERT_GE(innerRow, 0);
+    ASSERT_GE(outerRow, 0);
+    EXPECT_EQ(KeyTable[innerRow].defaultCode, KeyTable[outerRow].defaultCode);
+  }
+  EXPECT_EQ(RowNamed("SO09"), -1);
+}
+
+// ---------------------------------------------------------------- Settings
+
+TEST(Settings, DefaultsAreTheBuiltInValues) {
+  const Settings s = DefaultSettings();
+  EXPECT_EQ(s.LoopTime, 100);
+  EXPECT_EQ(s.KeyOnTime, 10);
+  for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], KeyTable[row].defaultCode);
+}
+
+TEST(Settings, FormatTextStopsAtItsCapacity) {
+  char buffer[300];
+  std::memset(buffer, '#', sizeof buffer);
+  const std::string longText(280, 'x');
+  FormatText(buffer, "%s", longText.c_str());
+  EXPECT_EQ(std::strlen(buffer), 254u);
+  EXPECT_EQ(buffer[255], '#') << "wrote past the 255-byte capacity";
+
+  FormatText(buffer, "%d", INT32_MIN);
+  EXPECT_STREQ(buffer, "-2147483648");
+}
+
+// ------------------------------------------------------------ LoadSettings
+
+// The 130 keys in the order they are loaded.
+struct Key {
+  std::string section;
+  std::string key;
+};
+std::vector<Key> KeysInLoadOrder() {
+  std::vector<Key> keys = {{"CONFIG", "LoopTime"}, {"CONFIG", "KeyOnTime"}};
+  for (int row = 0; row < KeyCount; ++row) keys.push_back({"KEYCODE", KeyTable[row].keyName});
+  return keys;
+}
+
+std::vector<std::int32_t> Values(const Settings& s) {
+  std::vector<std::int32_t> values = {s.LoopTime, s.KeyOnTime};
+  values.insert(values.end(), s.keyCodes, s.keyCodes + KeyCount);
+  return values;
+}
+
+class LoadSettingsTest : public ::testing::Test {
+ protected:
+  FakeProfileStore store;
+  FakeModulePath module;
+  Settings settings = DefaultSettings();
+
+  void Load() { LoadSettings(settings, store, module); }
+
+  // Every key read with its built-in default and written straight back,
+  // before the next read, as the signed decimal of what was kept.
+  void ExpectAlternatingCalls(const std::string& path) {
+    const std::vector<Key> keys = KeysInLoadOrder();
+    const std::vector<std::int32_t> defaults = Values(DefaultSettings());
+    const std::vector<std::int32_t> kept = Values(settings);
+    ASSERT_EQ(store.calls.size(), 2 * keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      SCOPED_TRACE(keys[i].key);
+      const FakeProfileStore::Call& read = store.calls[2 * i];
+      const FakeProfileStore::Call& write = store.calls[2 * i + 1];
+      EXPECT_FALSE(read.isWrite);
+      EXPECT_TRUE(write.isWrite);
+      EXPECT_EQ(read.section, keys[i].section);
+      EXPECT_EQ(read.key, keys[i].key);
+      EXPECT_EQ(read.defaultValue, defaults[i]);
+      EXPECT_EQ(write.section, keys[i].section);
+      EXPECT_EQ(write.key, keys[i].key);
+      EXPECT_EQ(write.text, Decimal(kept[i]));
+      EXPECT_EQ(read.path, path);
+      EXPECT_EQ(write.path, path);
+    }
+  }
+};
+
+TEST_F(LoadSettingsTest, FileWrittenFromNothingListsEveryKeyAtItsDefault) {
+  module.path = "C:\\darts\\velmorastine.exe";
+  Load();
+
+  EXPECT_EQ(Values(settings), Values(DefaultSettings()));
+  ExpectAlternatingCalls("C:\\darts\\velmorastine.ini");
+  EXPECT_EQ(module.fileNameCalls, 1);
+  EXPECT_EQ(module.sizeAsked, 515u);
+
+  // CONFIG first, then the 128 keys in row order.
+  const std::vector<Key> keys = KeysInLoadOrder();
+  ASSERT_EQ(store.entries.size(), keys.size());
+  EXPECT_EQ(store.entries[0].text, "100");
+  EXPECT_EQ(store.entries[1].text, "10");
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(store.entries[i].section, keys[i].section);
+    EXPECT_EQ(store.entries[i].key, keys[i].key);
+  }
+  EXPECT_EQ(store.entries[2].key, "SI20");
+  EXPECT_EQ(store.entries.back().key, "Button127");
+  EXPECT_EQ(store.entries.back().text, "0");
+}
+
+TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal) {
+  using Entries = std::vector<FakeProfileStore::Entry>;
+  const struct {
+    const char* note;
+    Entries file;
+    const char* section;  // the key whose value differs from its default
+    const char* key;
+    std::int32_t value;
+    const char* text;  // as written back
+  } cases[] = {
+      {"only LoopTime", {{"CONFIG", "LoopTime", "250"}}, "CONFIG", "LoopTime", 250, "250"},
+      {"a code beyond one byte", {{"KEYCODE", "T20", "321"}}, "KEYCODE", "T20", 321, "321"},
+      {"all 32 bits set", {{"KEYCODE", "T20", "4294967295"}}, "KEYCODE", "T20", -1, "-1"},
+      {"2^31 comes back negative",
+       {{"CONFIG", "KeyOnTime", "2147483648"}},
+       "CONFIG",
+       "KeyOnTime",
+       INT32_MIN,
+       "-2147483648"},
+      {"zero is accepted", {{"CONFIG", "LoopTime", "0"}}, "CONFIG", "LoopTime", 0, "0"},
+      {"leading zeros dropped", {{"KEYCODE", "DBULL", "007"}}, "KEYCODE", "DBULL", 7, "7"},
+      {"SO09 is no key of ours",
+       {{"KEYCODE", "SO09", "5"}, {"KEYCODE", "SO9", "44"}},
+       "KEYCODE",
+       "SO9",
+       44,
+       "44"},
+      {"SO09 alone: SO9 added at 33", {{"KEYCODE", "SO09", "5"}}, "KEYCODE", "SO9", 33, "33"},
+      {"other sections stay",
+       {{"OTHER", "LoopTime", "7"}, {"KEYCODE", "UP", "38"}},
+       "KEYCODE",
+       "UP",
+       38,
+       "38"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    store = FakeProfileStore();
+    store.entries = c.file;
+    settings = DefaultSettings();
+    Load();
+
+    Settings expected = DefaultSettings();
+    std::int32_t* field = nullptr;
+    if (std::string(c.key) == "LoopTime") field = &expected.LoopTime;
+    if (std::string(c.key) == "KeyOnTime") field = &expected.KeyOnTime;
+    if (field == nullptr) field = &expected.keyCodes[RowNamed(c.key)];
+    *field = c.value;
+    EXPECT_EQ(Values(settings), Values(expected));
+    ExpectAlternatingCalls("C:\\velmorastine\\velmorastine.ini");
+
+    // All 130 keys now hold what was kept; anything else is left as it was.
+    const std::vector<Key> keys = KeysInLoadOrder();
+    const std::vector<std::int32_t> kept = Values(settings);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const FakeProfileStore::Entry* e = store.Find(keys[i].section, keys[i].key);
+      ASSERT_NE(e, nullptr) << keys[i].key;
+      EXPECT_EQ(e->text, Decimal(kept[i])) << keys[i].key;
+    }
+    EXPECT_EQ(store.Find(c.section, c.key)->text, c.text);
+    for (const FakeProfileStore::Entry& before : c.file) {
+      if (before.section == c.section && before.key == c.key) continue;
+      const FakeProfileStore::Entry* after = store.Find(before.section, before.key);
+      ASSERT_NE(after, nullptr) << before.key;
+      EXPECT_EQ(after->text, before.text) << before.key;
+    }
+  }
+}
+
+TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
+  const std::string longName(520, 'n');
+  const struct {
+    const char* note;
+    std::string path;
+    bool available;
+    std::string settingsPath;
+  } cases[] = {
+      {"normal", "C:\\dir\\velmorastine.exe", true, "C:\\dir\\velmorastine.ini"},
+      {"long-path prefix", "\\\\?\\C:\\dir\\x.exe", true, "C:\\dir\\velmorastine.ini"},
+      {"path not available", "C:\\dir\\velmorastine.exe", false, "velmorastine.ini"},
+      {"514 bytes: the longest that fits", "C:\\d\\" + longName.substr(0, 509), true,
+       "C:\\d\\velmorastine.ini"},
+      {"515 bytes fill the buffer", "C:\\d\\" + longName.substr(0, 510), true, "velmorastine.ini"},
+      {"far too long", "C:\\d\\" + longName, true, "velmorastine.ini"},
+      {"directory of 257 bytes", "C:\\" + std::string(255, 'a') + "\\x.exe", true,
+       "velmorastine.ini"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    store = FakeProfileStore();
+    module.path = c.path;
+    module.available = c.available;
+    settings = DefaultSettings();
+    Load();
+    ExpectAlternatingCalls(c.settingsPath);
+  }
+}
+
+// --------------------------------------------------------------- ModuleDir
+
+// The path in an allocation of its exact size, so a scan past the zero is
+// caught by the address sanitizer.
+bool SplitExact(const std::string& path, ModulePath& codePage, ModuleDirParts* parts) {
+  std::unique_ptr<char[]> exact(new char[path.size() + 1]);
+  std::memcpy(exact.get(), path.c_str(), path.size() + 1);
+  return SplitModulePath(exact.get(), codePage, parts);
+}
+
+TEST(ModuleDir, SplitsDriveAndDirectory) {
+  const std::string dir254(254, 'a');
+  const struct {
+    const char* note;
+    std::string path;
+    bool cp932;
+    bool fits;
+    const char* drive;
+    std::string dir;
+  } cases[] = {
+      {"normal", "C:\\dir\\velmorastine.exe", false, true, "C:", "\\dir\\"},
+      {"forward slashes", "C:/games/darts/x.exe", false, true, "C:", "/games/darts/"},
+      {"last separator a slash", "D:\\games\\darts/x.exe", false, true, "D:", "\\games\\darts/"},
+      {"no directory", "velmorastine.exe", false, true, "", ""},
+      {"drive without directory", "C:x.exe", false, true, "C:", ""},
+      {"relative directory", "bin\\x.exe", false, true, "", "bin\\"},
+      {"long-path prefix", "\\\\?\\C:\\dir\\x.exe", false, true, "C:", "\\dir\\"},
+      {"UNC", "\\\\server\\share\\x.exe", false, true, "", "\\\\server\\share\\"},
+      {"long-path UNC", "\\\\?\\UNC\\server\\share\\x.exe", false, true, "", "\\\\server\\share\\"},
+      {"empty", "", false, true, "", ""},
+      // 0x95 0x5C is one character of code page 932 whose second byte is '\'.
+      {"cp932 directory ending in 0x5C", "C:\\\x95\\\\x.exe", true, true, "C:", "\\\x95\\\\"},
+      {"cp932 name holding 0x5C", "C:\\dir\\\x95\\.exe", true, true, "C:", "\\dir\\"},
+      {"same bytes, single-byte code page", "C:\\dir\\\x95\\.exe", false, true,
+       "C:", "\\dir\\\x95\\"},
+      {"cp932 lead byte as the last byte", "C:\\dir\\x\x95", true, true, "C:", "\\dir\\"},
+      {"cp932 lead byte right after the drive", "C:\x95", true, true, "C:", ""},
+      {"directory of 256 bytes", "C:\\" + dir254 + "\\x.exe", false, true,
+       "C:", "\\" + dir254 + "\\"},
+      {"directory of 257 bytes", "C:\\" + dir254 + "a\\x.exe", false, false, "", ""},
+      {"long-path UNC over by its added backslash",
+       "\\\\?\\UNC\\" + std::string(254, 's') + "\\x.exe", false, false, "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.note);
+    FakeModulePath codePage;
+    if (c.cp932) codePage.UseCp932();
+    ModuleDirParts parts;
+    std::memset(&parts, '#', sizeof parts);
+    EXPECT_EQ(SplitExact(c.path, codePage, &parts), c.fits);
+    EXPECT_STREQ(parts.drive, c.drive);
+    EXPECT_EQ(parts.dir, c.dir);
+  }
+}
+
+TEST(ModuleDir, ProgramDirIsDriveAndDirectory) {
+  FakeModulePath module;
+  module.UseCp932();
+  module.path = "E:\\\x83\\\\velmorastine.exe";  // a directory named with 0x83 0x5C
+  char programDir[ProgramDirCapacity];
+  GetProgramDir(module, programDir);
+  EXPECT_STREQ(programDir, "E:\\\x83\\\\");
+
+  module.available = false;
+  GetProgramDir(module, programDir);
+  EXPECT_STREQ(programDir, "");
+}
+
+}  // namespace
