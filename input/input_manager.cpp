@@ -1,0 +1,170 @@
+#include "input/input_manager.h"
+
+#include <cstring>
+
+namespace {
+
+// How each kind of device is configured, in the order of the calls: data
+// format, cooperative level, then (boards) the axis ranges, the axis mode,
+// and the buffer size.
+struct DeviceSetup {
+  DataFormat format;
+  std::uint32_t cooperativeLevel;
+  bool setAxisRanges;
+  bool setAxisMode;
+  std::uint32_t axisMode;
+};
+
+constexpr DeviceSetup KeyboardSetup = {DataFormat::Keyboard, CoopForeground, false, false, 0};
+constexpr DeviceSetup MouseSetup = {DataFormat::Mouse2, CoopForeground, false, true,
+                                    AxisModeRelative};
+constexpr DeviceSetup BoardSetup = {DataFormat::Joystick2, CoopBackground, true, true,
+                                    AxisModeAbsolute};
+
+constexpr char BoardNamePrefix[8] = {'P', 'C', '-', 'D', 'A', 'R', 'T', 'S'};
+
+constexpr std::int32_t AxisMin = -1000;
+constexpr std::int32_t AxisMax = 1000;
+
+// The configuration steps before acquisition; the first negative status
+// ends them.
+HResult Configure(InputDevice& device, const DeviceSetup& setup, WindowHandle window) {
+  HResult status = device.SetDataFormat(setup.format);
+  if (status < 0) return status;
+  status = device.SetCooperativeLevel(window, setup.cooperativeLevel);
+  if (status < 0) return status;
+  if (setup.setAxisRanges) {
+    // A failing range stops the walk but not the set-up; only the walk's own
+    // status counts.
+    status = device.EnumObjects(EnumAxesCallback, &device, ObjectTypeAxis);
+    if (status < 0) return status;
+  }
+  if (setup.setAxisMode) {
+    status = device.SetDwordProperty(DwordProperty::AxisMode, PropHowDevice, 0, setup.axisMode);
+    if (status < 0) return status;
+  }
+  return device.SetDwordProperty(DwordProperty::BufferSize, PropHowDevice, 0, RecordCapacity);
+}
+
+// Creates a device; the pointer is stored only when the call succeeded.
+HResult Create(DirectInput& directInput, const Guid& guid, InputDevice** device) {
+  InputDevice* created = nullptr;
+  const HResult status = directInput.CreateDevice(guid, &created);
+  if (status < 0) return status;
+  if (created == nullptr) return StatusFail;
+  *device = created;
+  return status;
+}
+
+// Unacquire (devices only) and Release, then forget the pointer.
+void ReleaseDevice(InputDevice*& device) {
+  if (device == nullptr) return;
+  device->Unacquire();
+  device->Release();
+  device = nullptr;
+}
+
+}  // namespace
+
+InputManager::InputManager(const InputPlatform& platform)
+    : keyDown{},
+      keyFired{},
+      keyPressed{},
+      keyRepeatAt{},
+      keyPollTime{},
+      cursorPos{},
+      mouseDelta{},
+      mouseButtons{},
+      prevMouseButtons{},
+      boardCount{},
+      fired{},
+      held{},
+      pressCount{},
+      repeatAt{},
+      boardState{},
+      windowHandle{},
+      directInput{},
+      keyboardDevice{},
+      mouseDevice{},
+      boards{},
+      recordBuffer{},
+      platform_(platform) {}
+
+InputManager::~InputManager() { Release(); }
+
+HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
+  windowHandle = window;
+
+  DirectInput* created = nullptr;
+  HResult status = platform_.api.DirectInput8Create(instance, DirectInputVersion, &created);
+  if (status < 0) return status;
+  if (created == nullptr) return StatusFail;
+  directInput = created;
+
+  status = Create(*directInput, SysKeyboardGuid, &keyboardDevice);
+  if (status < 0) return status;
+  status = Configure(*keyboardDevice, KeyboardSetup, windowHandle);
+  if (status < 0) return status;
+  keyboardDevice->Acquire();  // a foreground device may not be acquirable yet
+
+  status = Create(*directInput, SysMouseGuid, &mouseDevice);
+  if (status < 0) return status;
+  if (Configure(*mouseDevice, MouseSetup, windowHandle) < 0) {
+    // Nothing reads the mouse snapshot, while the board is the utility's
+    // whole job: go on without a mouse.
+    mouseDevice->Release();
+    mouseDevice = nullptr;
+  } else {
+    mouseDevice->Acquire();
+  }
+
+  status = directInput->EnumDevices(DevClassGameCtrl, EnumBoardsCallback, this, EnumAttachedOnly);
+  if (status < 0) return status;
+  if (boardCount == 0) boardState = -1;
+
+  for (std::uint32_t i = 0; i < boardCount; ++i) {
+    status = Configure(*boards[i], BoardSetup, windowHandle);
+    if (status < 0) return status;
+    boards[i]->Acquire();  // a board not acquired now is taken at its first poll
+  }
+  return StatusOk;
+}
+
+HResult InputManager::Poll() {
+  // Every pass runs, whatever the ones before it answered.
+  const HResult mouse = PollMouse();
+  const HResult keyboard = PollKeyboard();
+  const HResult board = PollBoards();
+  return mouse == StatusOk && keyboard == StatusOk && board == StatusOk ? StatusOk : StatusFail;
+}
+
+HResult InputManager::Release() {
+  ReleaseDevice(keyboardDevice);
+  ReleaseDevice(mouseDevice);
+  // boardCount stays: its slots are simply empty from now on.
+  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseDevice(boards[i]);
+  if (directInput != nullptr) {
+    directInput->Release();
+    directInput = nullptr;
+  }
+  return StatusOk;
+}
+
+int EnumBoardsCallback(const DeviceInstance* instance, void* context) {
+  auto& input = *static_cast<InputManager*>(context);
+  // The first 8 bytes only, case and all: any name that begins "PC-DARTS".
+  if (std::memcmp(instance->tszProductName, BoardNamePrefix, sizeof BoardNamePrefix) != 0)
+    return EnumContinue;
+  if (input.boardCount >= MaxBoards) return EnumStop;
+  // A board that cannot be opened is not counted; a later one may still be.
+  if (Create(*input.directInput, instance->guidInstance, &input.boards[input.boardCount]) < 0)
+    return EnumContinue;
+  ++input.boardCount;
+  return EnumStop;
+}
+
+int EnumAxesCallback(const DeviceObjectInstance* object, void* context) {
+  auto& board = *static_cast<InputDevice*>(context);
+  const HResult status = board.SetRangeProperty(PropHowById, object->dwType, AxisMin, AxisMax);
+  return status >= 0 ? EnumContinue : EnumStop;
+}
