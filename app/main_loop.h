@@ -17,12 +17,14 @@ struct LoopPlatform {
 };
 
 // How long an idle turn may wait: until the clock reads pacingTick +
-// loopTime + 1, counted from now. Never 0 (the pace test was false, so at
-// least one tick is to go) and never INFINITE; a wait cut short, or one
-// that overshoots, only means the next turn tests again.
+// loopTime + 1, counted from now. At least 1 while the pace test is false,
+// 0 once the poll is due, and never INFINITE; a wait cut short only means
+// the next turn tests again.
 inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTime) {
+  const Tick elapsed = now - pacingTick;
+  if (elapsed > loopTime) return 0;
   const std::uint64_t due = std::uint64_t{loopTime} + 1;  // up to 2^32
-  const std::uint64_t left = due - static_cast<Tick>(now - pacingTick);
+  const std::uint64_t left = due - elapsed;
   constexpr std::uint64_t longest = 0xFFFFFFFEu;  // 0xFFFFFFFF is INFINITE
   return static_cast<std::uint32_t>(left < longest ? left : longest);
 }
@@ -40,7 +42,7 @@ inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::
   p.keys.KeyUp(code);
 }
 
-// Runs from the seed message to WM_QUIT and returns the quit code. Input
+// Runs from the opening peek to WM_QUIT and returns the quit code. Input
 // needs Poll() and GetFiredButton(), as InputManager has.
 template <class Input>
 std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& settings) {

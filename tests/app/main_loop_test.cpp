@@ -1,0 +1,403 @@
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_loop.h"
+#include "settings/settings.h"
+
+namespace {
+
+constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
+constexpr std::uint32_t WmCommand = 0x0111;
+constexpr std::uint32_t WmTimer = 0x0113;
+constexpr std::uint32_t WmApp = 0x8001;
+
+Settings Timings(std::uint32_t loopTime, std::uint32_t keyOnTime) {
+  Settings s = DefaultSettings();
+  s.LoopTime = static_cast<std::int32_t>(loopTime);
+  s.KeyOnTime = static_cast<std::int32_t>(keyOnTime);
+  return s;
+}
+
+std::vector<LoopEvent> Keys(const LoopTrace& trace) {
+  std::vector<LoopEvent> out;
+  for (const LoopEvent& e : trace)
+    if (e.kind == LoopEventKind::KeyDown || e.kind == LoopEventKind::KeyUp) out.push_back(e);
+  return out;
+}
+
+const char* Name(LoopEventKind kind) {
+  switch (kind) {
+    case LoopEventKind::BeginPeriod:
+      return "begin-period";
+    case LoopEventKind::EndPeriod:
+      return "end-period";
+    case LoopEventKind::Message:
+      return "message";
+    case LoopEventKind::Poll:
+      return "poll";
+    case LoopEventKind::KeyDown:
+      return "key-down";
+    case LoopEventKind::KeyUp:
+      return "key-up";
+  }
+  return "?";
+}
+
+std::string Describe(const LoopTrace& t, std::size_t i) {
+  if (i >= t.size()) return "(end)";
+  std::ostringstream out;
+  out << "(" << t[i].tick << ", " << Name(t[i].kind) << ", " << t[i].value << ")";
+  return out.str();
+}
+
+// Empty when equal, else where the traces part.
+std::string FirstDifference(const LoopTrace& a, const LoopTrace& b) {
+  for (std::size_t i = 0; i < a.size() || i < b.size(); ++i) {
+    if (i < a.size() && i < b.size() && a[i] == b[i]) continue;
+    return "event " + std::to_string(i) + ": " + Describe(a, i) + " vs " + Describe(b, i);
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(MainLoopIdleTimeout, Table) {
+  struct Row {
+    Tick pacingTick, now;
+    std::uint32_t loopTime, expected;
+    const char* note;
+  } rows[] = {
+      {0, 0, 0, 1, "LoopTime 0: due at the next tick"},
+      {0, 0, 1, 2, "LoopTime 1"},
+      {1000, 1000, 100, 101, "just polled"},
+      {1000, 1099, 100, 2, ""},
+      {1000, 1100, 100, 1, "elapsed equals LoopTime: one tick to go"},
+      {1000, 1101, 100, 0, "already due: no wait"},
+      {1000, 5000, 100, 0, "long overdue: no wait, not a wrapped-around huge one"},
+      {0xFFFFFFF0u, 0x10, 100, 69, "across the wrap: 32 ms elapsed"},
+      {5, 5, 0xFFFFFFFFu, 0xFFFFFFFEu, "2^32 to go: capped, never INFINITE"},
+      {5, 6, 0xFFFFFFFFu, 0xFFFFFFFEu, "0xFFFFFFFF to go: capped, never INFINITE"},
+      {5, 7, 0xFFFFFFFFu, 0xFFFFFFFEu, "0xFFFFFFFE to go"},
+      {5, 8, 0xFFFFFFFFu, 0xFFFFFFFDu, ""},
+      {5, 4, 0xFFFFFFFFu, 1, "largest elapsed time at the edge"},
+      {0, 0xFFFFFFFEu, 0xFFFFFFFEu, 1, ""},
+      {0, 0xFFFFFFFFu, 0xFFFFFFFEu, 0, "due"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    SCOPED_TRACE(testing::Message() << "pacingTick " << r.pacingTick << " now " << r.now
+                                    << " loopTime " << r.loopTime);
+    EXPECT_EQ(IdleTimeout(r.pacingTick, r.now, r.loopTime), r.expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The proof: the waiting loop leaves the same trace as the busy loop.
+
+struct Script {
+  std::uint64_t start;
+  Settings settings;
+  std::vector<ScriptedMessage> messages;
+  std::vector<std::int32_t> answers;
+};
+
+template <class T, std::size_t N>
+T Pick(std::mt19937& rng, const T (&options)[N]) {
+  return options[std::uniform_int_distribution<std::size_t>(0, N - 1)(rng)];
+}
+
+std::uint64_t Uniform(std::mt19937& rng, std::uint64_t lo, std::uint64_t hi) {
+  return std::uniform_int_distribution<std::uint64_t>(lo, hi)(rng);
+}
+
+Script RandomScript(std::mt19937& rng) {
+  Script s;
+  switch (Uniform(rng, 0, 3)) {
+    case 0:
+      s.start = 0;
+      break;
+    case 1:
+      s.start = Uniform(rng, 0, Wrap - 1);
+      break;
+    default:
+      s.start = Wrap - Uniform(rng, 1, 3000);
+      break;  // the run crosses the wrap
+  }
+  const std::uint32_t loopTimes[] = {0,
+                                     1,
+                                     2,
+                                     3,
+                                     7,
+                                     100,
+                                     100,
+                                     0x80000000u,
+                                     0xFFFFFFFFu,
+                                     static_cast<std::uint32_t>(Uniform(rng, 0, 400)),
+                                     static_cast<std::uint32_t>(Uniform(rng, 0, 3000))};
+  const std::uint32_t keyOnTimes[] = {
+      0, 1, 2, 5, 10, 100, static_cast<std::uint32_t>(Uniform(rng, 0, 300))};
+  const std::uint32_t loopTime = Pick(rng, loopTimes);
+  s.settings = Timings(loopTime, Pick(rng, keyOnTimes));
+  for (std::int32_t& code : s.settings.keyCodes)
+    code = static_cast<std::int32_t>(static_cast<std::uint32_t>(rng()));
+
+  const std::uint64_t span = Uniform(rng, 200, 6000);
+  const std::uint32_t kinds[] = {WmTimer, WmCommand, WmApp, WmApp, MessageQuit};
+  const auto count = Uniform(rng, 0, 30);
+  for (std::uint64_t i = 0; i < count; ++i) {
+    // Now and then a message is already waiting for the opening peek.
+    const std::uint64_t arrival = s.start + (Uniform(rng, 0, 7) == 0 ? 0 : Uniform(rng, 0, span));
+    // A quit in mid-run is rare; most runs end with the last message.
+    std::uint32_t kind = Pick(rng, kinds);
+    if (kind == MessageQuit && Uniform(rng, 0, 5) != 0) kind = WmTimer;
+    const auto cost =
+        static_cast<std::uint32_t>(Uniform(rng, 0, 5) == 0 ? Uniform(rng, 1, 300) : 0);
+    const auto burst = Uniform(rng, 0, 4) == 0 ? Uniform(rng, 2, 12) : 1;  // a flood
+    for (std::uint64_t k = 0; k < burst; ++k) s.messages.push_back({arrival, kind, rng(), cost});
+  }
+  s.messages.push_back(Quit(s.start + span + Uniform(rng, 0, 100), rng()));
+  std::stable_sort(
+      s.messages.begin(), s.messages.end(),
+      [](const ScriptedMessage& a, const ScriptedMessage& b) { return a.arrival < b.arrival; });
+
+  for (int i = 0; i < 3000; ++i) {
+    const std::int32_t oddities[] = {INT_MIN, INT_MAX, -2, 128, 127, 0};
+    switch (Uniform(rng, 0, 19)) {
+      case 0:
+      case 1:
+        s.answers.push_back(static_cast<std::int32_t>(Uniform(rng, 0, 127)));
+        break;
+      case 2:
+        s.answers.push_back(static_cast<std::int32_t>(Uniform(rng, 128, 400)));
+        break;
+      case 3:
+        s.answers.push_back(Pick(rng, oddities));
+        break;
+      default:
+        s.answers.push_back(-1);
+    }
+  }
+  return s;
+}
+
+struct Outcome {
+  LoopTrace trace;
+  std::uintptr_t code;
+  std::uint64_t reads;
+  int zeroTimeouts, waitsOutsidePeriod, periodDepth;
+};
+
+Outcome RunScript(const Script& s, WaitMode mode, bool earlyWakes) {
+  LoopSim sim(s.start, s.messages, s.answers, mode);
+  sim.pump.earlyWakes = earlyWakes;
+  const std::uintptr_t code = sim.Run(s.settings);
+  return {sim.trace,
+          code,
+          sim.clock.reads,
+          sim.pump.zeroTimeouts,
+          sim.pump.waitsOutsidePeriod,
+          sim.clock.periodDepth};
+}
+
+TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
+  std::mt19937 rng(20240611u);
+  std::uint64_t spinReads = 0, sleepReads = 0;
+  int keyStrokes = 0, wrapped = 0;
+  for (int run = 0; run < 400; ++run) {
+    const Script s = RandomScript(rng);
+    SCOPED_TRACE(testing::Message() << "run " << run << " start " << s.start << " LoopTime "
+                                    << static_cast<std::uint32_t>(s.settings.LoopTime)
+                                    << " KeyOnTime " << s.settings.KeyOnTime);
+    const Outcome spin = RunScript(s, WaitMode::Spin, false);
+    const Outcome sleep = RunScript(s, WaitMode::Sleep, false);
+    const Outcome restless = RunScript(s, WaitMode::Sleep, true);
+
+    ASSERT_EQ(FirstDifference(spin.trace, sleep.trace), "");
+    ASSERT_EQ(FirstDifference(spin.trace, restless.trace), "") << "with early wakes";
+    EXPECT_EQ(sleep.code, spin.code);
+    EXPECT_EQ(restless.code, spin.code);
+    for (const Outcome* o : {&sleep, &restless}) {
+      EXPECT_EQ(o->zeroTimeouts, 0) << "a zero wait would turn the loop back into a spin";
+      EXPECT_EQ(o->waitsOutsidePeriod, 0) << "waits need the 1 ms timer resolution";
+      EXPECT_EQ(o->periodDepth, 0);
+    }
+    spinReads += spin.reads;
+    sleepReads += sleep.reads;
+    keyStrokes += static_cast<int>(Only(spin.trace, LoopEventKind::KeyDown).size());
+    if (!spin.trace.empty() && spin.trace.back().tick < spin.trace.front().tick) ++wrapped;
+  }
+  // The scripts must exercise what the proof is about.
+  EXPECT_GT(keyStrokes, 100);
+  EXPECT_GT(wrapped, 20);
+  EXPECT_LT(sleepReads * 2, spinReads);
+}
+
+TEST(MainLoop, IdleTurnsWaitInsteadOfReadingTheClockEveryTick) {
+  const Settings settings = Timings(100, 10);
+  for (WaitMode mode : {WaitMode::Spin, WaitMode::Sleep}) {
+    LoopSim sim(0, {Quit(2050)}, {}, mode);
+    sim.Run(settings);
+    const auto polls = sim.input.polls();
+    ASSERT_EQ(polls, 20u);  // every 102 ms in this model: see the timing test
+    if (mode == WaitMode::Sleep) {
+      EXPECT_LE(sim.clock.reads, 3 * polls + 3);
+    } else {
+      EXPECT_GE(sim.clock.reads, 2000u);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+TEST(MainLoop, OpeningPeek) {
+  struct Row {
+    std::vector<ScriptedMessage> messages;
+    std::uintptr_t code;
+    std::size_t dispatched, polls;
+    const char* note;
+  } rows[] = {
+      {{Quit(0, 7)}, 7, 0, 0, "WM_QUIT first: no turn, no poll, its wParam is the code"},
+      {{Quit(0, 0), {1, WmTimer, 0}}, 0, 0, 0, "WM_QUIT first, with code 0"},
+      {{{0, WmTimer, 0}, Quit(300, 4)},
+       4,
+       1,
+       2,
+       "another first message is dropped, not dispatched"},
+      {{Quit(300, 4)}, 4, 1, 2, "no first message: the loop begins"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    LoopSim sim(0, r.messages, {}, WaitMode::Sleep);
+    EXPECT_EQ(sim.Run(Timings(100, 10)), r.code);
+    EXPECT_EQ(sim.pump.dispatches, static_cast<int>(r.dispatched));
+    EXPECT_EQ(sim.input.polls(), r.polls);
+    EXPECT_EQ(sim.clock.periodDepth, 0);
+    if (r.polls == 0) {
+      EXPECT_TRUE(sim.trace.empty()) << "no timer period taken either";
+    }
+  }
+}
+
+TEST(MainLoop, FloodOfMessagesHoldsThePoll) {
+  // The first of the flood is taken by the opening peek; each of the others
+  // takes a turn and runs 5 ms, so the pace is long due, yet nothing is polled
+  // before a turn finds the queue empty.
+  std::vector<ScriptedMessage> messages(50, ScriptedMessage{1, WmTimer, 0, 5});
+  messages.push_back(Quit(1000));
+  LoopSim sim(0, messages, {}, WaitMode::Sleep);
+  sim.Run(Timings(0, 10));
+  ASSERT_GE(sim.trace.size(), 51u);
+  for (std::size_t i = 1; i <= 49; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(sim.trace[i].kind, LoopEventKind::Message);
+  }
+  EXPECT_EQ(sim.trace[50].kind, LoopEventKind::Poll);
+}
+
+TEST(MainLoop, KeyStrokeSendsTheLowByteAndHolds) {
+  struct Row {
+    std::int32_t button;
+    std::optional<std::int32_t> keyCode;  // none: the built-in default
+    std::uint8_t virtualKey;
+    const char* note;
+  } rows[] = {
+      {0, std::nullopt, 79, "button 0 with the defaults: the letter O"},
+      {24, std::nullopt, 190, "treble 20 with the defaults"},
+      {5, 0, 0, "code 0 is still sent, with its hold"},
+      {5, 321, 65, "321 sends 0x41"},
+      {127, -1, 255, "the last button; -1 sends 0xFF"},
+      {9, 0x7FFFFF00, 0, "only the low byte counts"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    Settings settings = Timings(100, 10);
+    if (r.keyCode) settings.keyCodes[r.button] = *r.keyCode;
+    LoopSim sim(0, {Quit(150)}, {r.button}, WaitMode::Sleep);
+    sim.Run(settings);
+    const auto keys = Keys(sim.trace);
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[0].kind, LoopEventKind::KeyDown);
+    EXPECT_EQ(keys[1].kind, LoopEventKind::KeyUp);
+    EXPECT_EQ(keys[0].value, r.virtualKey);
+    EXPECT_EQ(keys[1].value, r.virtualKey);
+    // The first reading more than 10 ms past the key-down tick ends the hold.
+    EXPECT_EQ(static_cast<Tick>(keys[1].tick - keys[0].tick), 10u + 2);
+  }
+}
+
+TEST(MainLoop, AnswersOutsideTheKeyTableSendNothing) {
+  for (std::int32_t answer : {-1, -2, 128, 255, 1000, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(answer);
+    LoopSim sim(0, {Quit(400)}, {answer, answer, answer}, WaitMode::Sleep);
+    sim.Run(Timings(100, 10));
+    EXPECT_EQ(sim.input.polls(), 3u);
+    EXPECT_TRUE(Keys(sim.trace).empty());
+  }
+}
+
+// Exact ticks in this model (a reading costs 1 ms): a poll is recorded 1 ms
+// after the pacingTick read before it, which follows the pace reading that
+// found the interval over; the key-down tick d is read at the key-down.
+//   key-up      d + KeyOnTime + 2        (reading d + KeyOnTime + 1 ends the hold)
+//   next poll   d + LoopTime + 3         (reading d + LoopTime + 1 finds it due)
+//               or right after a longer hold: d + KeyOnTime + 4
+//   idle polls  LoopTime + 2 apart
+TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
+  struct Row {
+    std::uint64_t start;
+    std::uint32_t loopTime, keyOnTime;
+    const char* note;
+  } rows[] = {
+      {0, 100, 10, "the defaults"},
+      {1000, 0, 0, "LoopTime 0 and KeyOnTime 0"},
+      {1000, 1, 1, ""},
+      {1000, 5, 50, "a hold longer than the interval"},
+      {Wrap - 100 - 3 - 4, 100, 10, "the hold crosses the wrap"},
+      {Wrap - 40, 100, 10, "the interval crosses the wrap"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    LoopSim sim(r.start, {Quit(r.start + 3 * r.loopTime + r.keyOnTime + 20)}, {0, -1, -1},
+                WaitMode::Sleep);
+    sim.Run(Timings(r.loopTime, r.keyOnTime));
+    const auto polls = Only(sim.trace, LoopEventKind::Poll);
+    const auto keys = Keys(sim.trace);
+    ASSERT_GE(polls.size(), 3u);
+    ASSERT_EQ(keys.size(), 2u);
+    const Tick d = keys[0].tick;
+    EXPECT_EQ(polls[0].tick, static_cast<Tick>(r.start + r.loopTime + 3));
+    EXPECT_EQ(d, polls[0].tick) << "the stroke follows the poll at once";
+    EXPECT_EQ(static_cast<Tick>(keys[1].tick - d), r.keyOnTime + 2);
+    EXPECT_EQ(static_cast<Tick>(polls[1].tick - d), std::max(r.loopTime + 3, r.keyOnTime + 4));
+    EXPECT_EQ(static_cast<Tick>(polls[2].tick - polls[1].tick), r.loopTime + 2);
+  }
+}
+
+TEST(MainLoop, EndsInTheTurnThatTakesWmQuit) {
+  for (std::uintptr_t code : {std::uintptr_t{0}, std::uintptr_t{3}, ~std::uintptr_t{0}}) {
+    SCOPED_TRACE(code);
+    // A message behind the quit is never taken.
+    LoopSim sim(0, {{50, WmTimer, 0}, Quit(250, code), {250, WmTimer, 0}}, {}, WaitMode::Sleep);
+    EXPECT_EQ(sim.Run(Timings(100, 10)), code);
+    const LoopTrace& t = sim.trace;
+    ASSERT_GE(t.size(), 3u);
+    EXPECT_EQ(t.front().kind, LoopEventKind::BeginPeriod);
+    EXPECT_EQ(t[t.size() - 2].kind, LoopEventKind::Message) << "WM_QUIT is dispatched too";
+    EXPECT_EQ(t[t.size() - 2].value, MessageQuit);
+    EXPECT_EQ(t.back().kind, LoopEventKind::EndPeriod);
+    EXPECT_EQ(Only(t, LoopEventKind::BeginPeriod).size(), 1u);
+    EXPECT_EQ(Only(t, LoopEventKind::EndPeriod).size(), 1u);
+    EXPECT_EQ(sim.pump.dispatches, 2);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+#include "app/run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_cursor.h"
+#include "fakes/fake_direct_input.h"
+#include "fakes/fake_loop.h"
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+class FakeGuard final : public InstanceGuard {
+ public:
+  bool another = false;
+  int calls = 0;
+  bool AnotherInstanceRuns() override {
+    ++calls;
+    return another;
+  }
+};
+
+class FakeWindowSetup final : public WindowSetup {
+ public:
+  explicit FakeWindowSetup(const FakeProfileStore& profile) : profile_(profile) {}
+
+  HResult status = StatusOk;
+  WindowHandle window = reinterpret_cast<WindowHandle>(0x2000);
+  int calls = 0;
+  std::size_t profileCallsBefore = 0;
+  InstanceHandle instance = nullptr, previous = nullptr;
+  int showCommand = 0;
+
+  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, WindowHandle* out) override {
+    ++calls;
+    profileCallsBefore = profile_.calls.size();
+    instance = inst;
+    previous = prev;
+    showCommand = show;
+    if (status >= 0) *out = window;
+    return status;
+  }
+
+ private:
+  const FakeProfileStore& profile_;
+};
+
+const auto Instance = reinterpret_cast<InstanceHandle>(0x400000);
+const auto Previous = reinterpret_cast<InstanceHandle>(0x7000);
+constexpr int ShowCommand = 10;
+
+// Every service RunUtility reaches; the loop runs on the simulation.
+struct World {
+  explicit World(std::vector<ScriptedMessage> messages)
+      : window(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
+
+  int Run() {
+    const AppPlatform p{guard,
+                        profile,
+                        module,
+                        window,
+                        InputPlatform{di, sim.clock, cursor},
+                        LoopPlatform{sim.clock, sim.pump, sim.keys}};
+#if defined(__SANITIZE_ADDRESS__)
+    // After a failed input set-up the input object is left to the end of
+    // the process, which a test process does not reach.
+    __lsan::ScopedDisabler leftToTheProcessEnd;
+#endif
+    return RunUtility(p, settings, Instance, Previous, ShowCommand);
+  }
+
+  FakeGuard guard;
+  FakeProfileStore profile;
+  FakeModulePath module;
+  FakeWindowSetup window;
+  FakeDirectInput di;
+  FakeCursor cursor;
+  LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
+  Settings settings = DefaultSettings();
+};
+
+TEST(RunUtility, StartUpFailures) {
+  struct Row {
+    bool anotherInstance;
+    HResult windowStatus;
+    const char* failingInputCall;  // null: none
+    int code;
+    bool settingsLoaded, windowMade, inputSetUp;
+    const char* note;
+  } rows[] = {
+      {true, StatusOk, nullptr, 0, false, false, false,
+       "a second instance leaves before the settings file"},
+      {false, StatusFail, nullptr, -1, true, true, false,
+       "no tray window: a failure, and no input set-up"},
+      {false, StatusOk, "api.DirectInput8Create", -1, true, true, true, "DirectInput8Create fails"},
+      {false, StatusOk, "keyboard.SetDwordProperty", -1, true, true, true,
+       "a later set-up step fails"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    World w({Quit(500, 9)});
+    w.guard.another = r.anotherInstance;
+    w.window.status = r.windowStatus;
+    if (r.failingInputCall) w.di.Script(r.failingInputCall, StatusFail);
+
+    EXPECT_EQ(w.Run(), r.code);
+    EXPECT_EQ(w.guard.calls, 1);
+    EXPECT_EQ(!w.profile.calls.empty(), r.settingsLoaded);
+    EXPECT_EQ(w.window.calls, r.windowMade ? 1 : 0);
+    EXPECT_EQ(!w.di.log.empty(), r.inputSetUp);
+    // The loop is never entered: no message taken, no timer period.
+    EXPECT_EQ(w.sim.pump.peeks, 0);
+    EXPECT_TRUE(w.sim.trace.empty());
+    // A failed set-up is left as it stands: nothing is released.
+    EXPECT_TRUE(w.di.LogLines("di.Release").empty());
+  }
+}
+
+TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
+  World w({Quit(400, 5)});
+  w.profile.entries.push_back({"CONFIG", "LoopTime", "50"});
+  w.profile.entries.push_back({"KEYCODE", KeyTable[0].keyName, "321"});
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
+
+  EXPECT_EQ(w.Run(), 5) << "the quit message's code";
+
+  // Start-up order and what each step is handed.
+  EXPECT_GT(w.window.profileCallsBefore, 0u) << "settings are loaded before the window";
+  EXPECT_EQ(w.window.instance, Instance);
+  EXPECT_EQ(w.window.previous, Previous);
+  EXPECT_EQ(w.window.showCommand, ShowCommand);
+  ASSERT_FALSE(w.di.log.empty());
+  EXPECT_EQ(w.di.log.front(), "api.DirectInput8Create(0x400000, 0x800)");
+  EXPECT_EQ(w.di.LogLines("board.SetCooperativeLevel(0x2000, 10)").size(), 1u);
+
+  // The loop ran with the file's values: button 0 became key 65.
+  EXPECT_EQ(w.settings.LoopTime, 50);
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  const auto ups = Only(w.sim.trace, LoopEventKind::KeyUp);
+  ASSERT_EQ(downs.size(), 1u);
+  ASSERT_EQ(ups.size(), 1u);
+  EXPECT_EQ(downs[0].value, 65);
+  EXPECT_EQ(ups[0].value, 65);
+  EXPECT_EQ(w.sim.clock.periodDepth, 0);
+
+  // Every device unacquired and released once, then DirectInput, and
+  // nothing after it (destruction finds nothing left).
+  for (const std::string device : {"keyboard", "mouse", "board"}) {
+    SCOPED_TRACE(device);
+    ASSERT_NE(w.di.Device(device), nullptr);
+    EXPECT_TRUE(w.di.Device(device)->released);
+    EXPECT_EQ(w.di.LogLines(device + ".Unacquire()").size(), 1u);
+    EXPECT_EQ(w.di.LogLines(device + ".Release()").size(), 1u);
+  }
+  EXPECT_TRUE(w.di.released);
+  EXPECT_EQ(w.di.log.back(), "di.Release()");
+}
+
+}  // namespace

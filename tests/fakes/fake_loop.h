@@ -1,0 +1,204 @@
+// A simulation of everything the main loop touches: clock, message queue,
+// key strokes and the input object, all writing to one event trace.
+//
+// Time model. Simulated time is a 64-bit count of milliseconds; the clock
+// reports it modulo 2^32, so a run may start just before the wrap. Every
+// clock reading returns the current millisecond and then lets 1 ms pass, so
+// a loop that reads the clock in every turn sees each tick exactly once and
+// busy-waits end. Peek, the pace test's arithmetic, Poll and the key calls
+// take no time; a dispatched message takes its scripted cost (a menu held
+// open, say). Events are recorded at the simulated time they happen.
+//
+// Two ways to wait for input:
+// - Spin: WaitForInput returns at once, which makes the loop exactly the
+//   busy loop that reads the clock in every idle turn.
+// - Sleep: WaitForInput returns at once when a message is waiting, else
+//   lets time run to the next arrival or to the timeout, whichever is first.
+//   The loop computes the timeout from its last clock reading, so the wait
+//   counts it from that reading: it ends the moment the clock would read
+//   the due tick. (A real wait starts microseconds after the reading, below
+//   the clock's resolution; the 1 ms a reading costs here is the model's.)
+//   With earlyWakes set it also returns at random earlier moments, as a real
+//   wait may.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "app/main_loop.h"
+#include "platform/clock.h"
+#include "platform/key_sender.h"
+#include "platform/message_pump.h"
+
+enum class LoopEventKind { BeginPeriod, EndPeriod, Message, Poll, KeyDown, KeyUp };
+
+struct LoopEvent {
+  Tick tick;
+  LoopEventKind kind;
+  std::int64_t value;  // message number, button answered, or virtual key
+
+  bool operator==(const LoopEvent& o) const {
+    return tick == o.tick && kind == o.kind && value == o.value;
+  }
+};
+
+using LoopTrace = std::vector<LoopEvent>;
+
+class SimClock final : public Clock {
+ public:
+  SimClock(LoopTrace& trace, std::uint64_t start) : time(start), trace_(trace) {}
+
+  Tick Now() override {
+    lastReading = time;
+    ++reads;
+    ++time;
+    return static_cast<Tick>(lastReading);
+  }
+  void BeginPeriod() override {
+    ++periodDepth;
+    Record(LoopEventKind::BeginPeriod, 0);
+  }
+  void EndPeriod() override {
+    --periodDepth;
+    Record(LoopEventKind::EndPeriod, 0);
+  }
+
+  void Record(LoopEventKind kind, std::int64_t value) {
+    trace_.push_back({static_cast<Tick>(time), kind, value});
+  }
+
+  std::uint64_t time;
+  std::uint64_t lastReading = 0;
+  std::uint64_t reads = 0;
+  int periodDepth = 0;
+
+ private:
+  LoopTrace& trace_;
+};
+
+struct ScriptedMessage {
+  std::uint64_t arrival;  // simulated time at which it enters the queue
+  std::uint32_t message;
+  std::uintptr_t wParam;
+  std::uint32_t dispatchCost = 0;  // ms its handler runs
+};
+
+inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
+  return {arrival, MessageQuit, code};
+}
+
+enum class WaitMode { Spin, Sleep };
+
+class ScriptedPump final : public MessagePump {
+ public:
+  // The script must be ordered by arrival.
+  ScriptedPump(SimClock& clock, std::vector<ScriptedMessage> script, WaitMode mode)
+      : script_(std::move(script)), clock_(clock), mode_(mode) {}
+
+  bool Peek(Message* taken) override {
+    ++peeks;
+    if (!Pending()) return false;
+    last_ = script_[next_++];
+    *taken = {last_.message, last_.wParam};
+    return true;
+  }
+  void Dispatch() override {
+    ++dispatches;
+    clock_.Record(LoopEventKind::Message, last_.message);
+    clock_.time += last_.dispatchCost;
+  }
+  void WaitForInput(std::uint32_t timeoutMs) override {
+    ++waits;
+    if (timeoutMs == 0) ++zeroTimeouts;
+    if (clock_.periodDepth != 1) ++waitsOutsidePeriod;
+    if (mode_ == WaitMode::Spin || Pending()) return;
+    std::uint64_t end = clock_.lastReading + timeoutMs;
+    if (next_ < script_.size()) end = std::min(end, script_[next_].arrival);
+    end = std::max(end, clock_.time);
+    if (earlyWakes && end > clock_.time)
+      end = clock_.time + std::uniform_int_distribution<std::uint64_t>(0, end - clock_.time)(wake_);
+    clock_.time = end;
+  }
+
+  bool earlyWakes = false;
+  int peeks = 0;
+  int dispatches = 0;
+  int waits = 0;
+  int zeroTimeouts = 0;
+  int waitsOutsidePeriod = 0;
+
+ private:
+  bool Pending() const { return next_ < script_.size() && script_[next_].arrival <= clock_.time; }
+
+  std::vector<ScriptedMessage> script_;
+  std::size_t next_ = 0;
+  ScriptedMessage last_{};
+  SimClock& clock_;
+  WaitMode mode_;
+  std::mt19937 wake_{12345u};
+};
+
+class RecordingKeys final : public KeySender {
+ public:
+  explicit RecordingKeys(SimClock& clock) : clock_(clock) {}
+  void KeyDown(std::uint8_t virtualKey) override {
+    clock_.Record(LoopEventKind::KeyDown, virtualKey);
+  }
+  void KeyUp(std::uint8_t virtualKey) override { clock_.Record(LoopEventKind::KeyUp, virtualKey); }
+
+ private:
+  SimClock& clock_;
+};
+
+// Answers one scripted button per poll (-1 once the script runs out); the
+// poll's own status alternates between success and failure, which the loop
+// must ignore.
+class ScriptedInput {
+ public:
+  ScriptedInput(SimClock& clock, std::vector<std::int32_t> answers)
+      : answers_(std::move(answers)), clock_(clock) {}
+
+  HResult Poll() {
+    answer_ = polls_ < answers_.size() ? answers_[polls_] : -1;
+    clock_.Record(LoopEventKind::Poll, answer_);
+    return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
+  }
+  std::int32_t GetFiredButton() const { return answer_; }
+  std::size_t polls() const { return polls_; }
+
+ private:
+  std::vector<std::int32_t> answers_;
+  std::size_t polls_ = 0;
+  std::int32_t answer_ = -1;
+  SimClock& clock_;
+};
+
+inline std::vector<LoopEvent> Only(const LoopTrace& trace, LoopEventKind kind) {
+  std::vector<LoopEvent> out;
+  for (const LoopEvent& e : trace)
+    if (e.kind == kind) out.push_back(e);
+  return out;
+}
+
+// One simulated run of the loop.
+struct LoopSim {
+  LoopSim(std::uint64_t start, std::vector<ScriptedMessage> messages,
+          std::vector<std::int32_t> answers, WaitMode mode)
+      : clock(trace, start),
+        pump(clock, std::move(messages), mode),
+        keys(clock),
+        input(clock, std::move(answers)) {}
+
+  std::uintptr_t Run(const Settings& settings) {
+    const LoopPlatform platform{clock, pump, keys};
+    return RunMainLoop(platform, input, settings);
+  }
+
+  LoopTrace trace;
+  SimClock clock;
+  ScriptedPump pump;
+  RecordingKeys keys;
+  ScriptedInput input;
+};
