@@ -15,7 +15,9 @@ target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 target_compile_options(velmorastine_win32 PRIVATE ${product_compile_options})
 target_compile_definitions(velmorastine_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX
                            DIRECTINPUT_VERSION=0x0800)
-target_link_libraries(velmorastine_win32 PUBLIC velmorastine_core dinput8 dxguid winmm
+# -ldinput8: the SDK's import library, never a target of that name (the test
+# board builds its own dinput8.dll).
+target_link_libraries(velmorastine_win32 PUBLIC velmorastine_core -ldinput8 dxguid winmm
                       shell32 user32 kernel32)
 
 target_compile_options(velmorastine_core PRIVATE -ffunction-sections -fdata-sections)
@@ -41,7 +43,7 @@ if(EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
-foreach(dir tests/win32 tests/testboard tests/e2e)
+foreach(dir tests/win32 tests/tray tests/tools tests/testboard tests/e2e)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${dir}/CMakeLists.txt)
     add_subdirectory(${dir})
   endif()

@@ -1,0 +1,79 @@
+#include "platform/win32/win32_platform.h"
+
+#include <mmsystem.h>
+
+#include <cstddef>
+
+// The portable types must match the SDK's, since values cross unconverted.
+static_assert(sizeof(Tick) == sizeof(DWORD), "a tick is a DWORD");
+static_assert(sizeof(HResult) == sizeof(HRESULT), "a status is an HRESULT");
+static_assert(sizeof(Point) == sizeof(POINT) && offsetof(Point, x) == offsetof(POINT, x) &&
+                  offsetof(Point, y) == offsetof(POINT, y),
+              "Point is laid out as POINT");
+static_assert(MessageQuit == WM_QUIT, "WM_QUIT");
+static_assert(sizeof(std::uintptr_t) == sizeof(WPARAM), "wParam fits");
+
+Tick Win32Clock::Now() { return timeGetTime(); }
+void Win32Clock::BeginPeriod() { timeBeginPeriod(1); }
+void Win32Clock::EndPeriod() { timeEndPeriod(1); }
+
+bool Win32MessagePump::Peek(Message* taken) {
+  if (!PeekMessageA(&last_, nullptr, 0, 0, PM_REMOVE)) return false;
+  taken->message = last_.message;
+  taken->wParam = last_.wParam;
+  return true;
+}
+
+void Win32MessagePump::Dispatch() {
+  TranslateMessage(&last_);
+  DispatchMessageA(&last_);
+}
+
+void Win32MessagePump::WaitForInput(std::uint32_t timeoutMs) {
+  // MWMO_INPUTAVAILABLE: a message already seen by an earlier peek still
+  // ends the wait.
+  MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+void Win32KeySender::KeyDown(std::uint8_t virtualKey) { keybd_event(virtualKey, 0, 0, 0); }
+void Win32KeySender::KeyUp(std::uint8_t virtualKey) {
+  keybd_event(virtualKey, 0, KEYEVENTF_KEYUP, 0);
+}
+
+std::int32_t Win32ProfileStore::ReadInt(const char* section, const char* key,
+                                        std::int32_t defaultValue, const char* path) {
+  // The UINT comes back bit for bit.
+  return static_cast<std::int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
+}
+
+void Win32ProfileStore::WriteString(const char* section, const char* key, const char* value,
+                                    const char* path) {
+  WritePrivateProfileStringA(section, key, value, path);
+}
+
+std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
+  return GetModuleFileNameA(nullptr, buffer, size);
+}
+
+bool Win32ModulePath::IsLeadByte(std::uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+bool Win32Cursor::GetCursorPos(Point* screen) {
+  POINT p{};
+  if (!::GetCursorPos(&p)) return false;
+  *screen = Point{p.x, p.y};
+  return true;
+}
+
+bool Win32Cursor::ScreenToClient(WindowHandle window, Point* point) {
+  POINT p{point->x, point->y};
+  if (!::ScreenToClient(static_cast<HWND>(window), &p)) return false;
+  *point = Point{p.x, p.y};
+  return true;
+}
+
+bool Win32InstanceGuard::AnotherInstanceRuns() {
+  // The handle stays open for the life of the process: holding the mutex is
+  // what turns later copies away.
+  CreateMutexA(nullptr, TRUE, name_);
+  return GetLastError() == ERROR_ALREADY_EXISTS;
+}

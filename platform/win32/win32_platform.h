@@ -1,0 +1,70 @@
+// The Windows side of the small platform interfaces: each member is one
+// thin call of the Win32 API, so the host fakes cost the same.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/clock.h"
+#include "platform/cursor.h"
+#include "platform/key_sender.h"
+#include "platform/message_pump.h"
+#include "platform/module_path.h"
+#include "platform/profile_store.h"
+#include "platform/shell.h"
+
+class Win32Clock final : public Clock {
+ public:
+  Tick Now() override;
+  void BeginPeriod() override;
+  void EndPeriod() override;
+};
+
+class Win32MessagePump final : public MessagePump {
+ public:
+  bool Peek(Message* taken) override;
+  void Dispatch() override;
+  void WaitForInput(std::uint32_t timeoutMs) override;
+
+ private:
+  MSG last_{};  // the message Peek took last, for Dispatch
+};
+
+class Win32KeySender final : public KeySender {
+ public:
+  void KeyDown(std::uint8_t virtualKey) override;
+  void KeyUp(std::uint8_t virtualKey) override;
+};
+
+class Win32ProfileStore final : public ProfileStore {
+ public:
+  std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
+                       const char* path) override;
+  void WriteString(const char* section, const char* key, const char* value,
+                   const char* path) override;
+};
+
+class Win32ModulePath final : public ModulePath {
+ public:
+  std::uint32_t FileName(char* buffer, std::uint32_t size) override;
+  bool IsLeadByte(std::uint8_t byte) override;
+};
+
+class Win32Cursor final : public Cursor {
+ public:
+  bool GetCursorPos(Point* screen) override;
+  bool ScreenToClient(WindowHandle window, Point* point) override;
+};
+
+// The name every copy of the utility asks for.
+constexpr char InstanceMutexName[] = "velmorastine Ver0.90";
+
+class Win32InstanceGuard final : public InstanceGuard {
+ public:
+  // The tests pass a name of their own so that a running utility does not
+  // answer for them.
+  explicit Win32InstanceGuard(const char* name = InstanceMutexName) : name_(name) {}
+  bool AnotherInstanceRuns() override;
+
+ private:
+  const char* name_;
+};

@@ -1,0 +1,363 @@
+// The Win32 side of the small platform interfaces, against the real calls.
+#include "platform/win32/win32_platform.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_window.h"
+
+namespace {
+
+// ---------------------------------------------------------------- profile
+
+class ProfileStoreTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+    dir_ = std::string(temp) + "velmorastine_profile_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    path_ = dir_ + "\\velmorastine.ini";
+    DeleteFileA(path_.c_str());
+  }
+  void TearDown() override {
+    DeleteFileA(path_.c_str());
+    RemoveDirectoryA(dir_.c_str());
+  }
+
+  void WriteFile(const char* text) {
+    FILE* file = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text, file);
+    std::fclose(file);
+  }
+  std::vector<std::string> ReadLines() {
+    std::vector<std::string> lines;
+    FILE* file = std::fopen(path_.c_str(), "rb");
+    if (file == nullptr) return lines;
+    std::string line;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+      if (c == '\n') {
+        lines.push_back(line);
+        line.clear();
+      } else if (c != '\r') {
+        line += static_cast<char>(c);
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+    std::fclose(file);
+    return lines;
+  }
+
+  Win32ProfileStore store_;
+  std::string dir_;
+  std::string path_;
+};
+
+TEST_F(ProfileStoreTest, ValueWrittenComesBackBitForBit) {
+  struct Row {
+    const char* text;
+    std::int32_t expected;
+    const char* note;
+  };
+  const Row rows[] = {
+      {"250", 250, "plain"},
+      {"0", 0, "zero"},
+      {"-1", -1, "signed decimal"},
+      {"4294967295", -1, "all 32 bits set come back as -1"},
+      {"2147483648", INT32_MIN, "2^31 wraps to the lowest value"},
+      {"-2147483648", INT32_MIN, "lowest value"},
+      {"321", 321, "above a byte"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    store_.WriteString("CONFIG", "LoopTime", row.text, path_.c_str());
+    EXPECT_EQ(store_.ReadInt("CONFIG", "LoopTime", 77, path_.c_str()), row.expected);
+  }
+}
+
+TEST_F(ProfileStoreTest, MissingFileSectionOrKeyGivesDefault) {
+  EXPECT_EQ(store_.ReadInt("CONFIG", "LoopTime", 100, path_.c_str()), 100) << "no file";
+  store_.WriteString("CONFIG", "LoopTime", "5", path_.c_str());
+  EXPECT_EQ(store_.ReadInt("CONFIG", "KeyOnTime", 10, path_.c_str()), 10) << "no key";
+  EXPECT_EQ(store_.ReadInt("KEYCODE", "SI20", 79, path_.c_str()), 79) << "no section";
+  EXPECT_EQ(store_.ReadInt("CONFIG", "LoopTime", -7, path_.c_str()), 5) << "present";
+}
+
+TEST_F(ProfileStoreTest, WriteKeepsOtherLinesAndReplacesInPlace) {
+  WriteFile(
+      "; kept comment\r\n"
+      "[OTHER]\r\n"
+      "Name=keep me\r\n"
+      "[CONFIG]\r\n"
+      "LoopTime=5\r\n"
+      "Extra=7\r\n");
+  store_.WriteString("CONFIG", "LoopTime", "250", path_.c_str());
+  store_.WriteString("KEYCODE", "SI20", "79", path_.c_str());
+
+  const std::vector<std::string> lines = ReadLines();
+  auto at = [&](const char* text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i] == text) return static_cast<int>(i);
+    return -1;
+  };
+  for (const char* kept : {"; kept comment", "[OTHER]", "Name=keep me", "Extra=7"}) {
+    SCOPED_TRACE(kept);
+    EXPECT_GE(at(kept), 0);
+  }
+  EXPECT_EQ(at("LoopTime=5"), -1);
+  ASSERT_GE(at("LoopTime=250"), 0);
+  EXPECT_LT(at("[CONFIG]"), at("LoopTime=250"));
+  EXPECT_LT(at("LoopTime=250"), at("Extra=7")) << "replaced where it stood";
+  EXPECT_LT(at("[KEYCODE]"), at("SI20=79"));
+  EXPECT_GE(at("[KEYCODE]"), 0);
+}
+
+// ------------------------------------------------------------ module path
+
+TEST(ModulePathTest, FileNameIsTheTestProgram) {
+  Win32ModulePath module;
+  char buffer[515];
+  const std::uint32_t length = module.FileName(buffer, sizeof buffer);
+  ASSERT_GT(length, 4u);
+  EXPECT_EQ(length, std::strlen(buffer));
+  EXPECT_EQ(lstrcmpiA(buffer + length - 4, ".exe"), 0) << buffer;
+  EXPECT_TRUE(std::strchr(buffer, '\\') != nullptr) << "a full path: " << buffer;
+}
+
+TEST(ModulePathTest, PathThatDoesNotFitAnswersTheSize) {
+  Win32ModulePath module;
+  char full[515];
+  const std::uint32_t length = module.FileName(full, sizeof full);
+  ASSERT_GT(length, 4u);
+  struct Row {
+    std::uint32_t size;
+    std::uint32_t expected;
+    const char* note;
+  };
+  const Row rows[] = {
+      {1, 1, "room for the terminator only"},
+      {4, 4, "a few bytes"},
+      {length, length, "no room for the terminator"},
+      {length + 1, length, "fits exactly"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    std::vector<char> buffer(row.size + 8, 'x');
+    EXPECT_EQ(module.FileName(buffer.data(), row.size), row.expected);
+    EXPECT_EQ(buffer[row.size], 'x') << "nothing written past the size";
+  }
+}
+
+TEST(ModulePathTest, LeadBytesAreThoseOfTheAnsiCodePage) {
+  CPINFO info;
+  ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
+  Win32ModulePath module;
+  for (int byte = 0; byte < 256; ++byte) {
+    bool lead = false;
+    for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2)
+      lead = lead || (byte >= info.LeadByte[i] && byte <= info.LeadByte[i + 1]);
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(module.IsLeadByte(static_cast<std::uint8_t>(byte)), lead);
+  }
+  EXPECT_FALSE(module.IsLeadByte('\\'));
+  EXPECT_FALSE(module.IsLeadByte('/'));
+}
+
+// --------------------------------------------------------- instance guard
+
+TEST(InstanceGuardTest, SecondGuardOfTheSameNameSeesTheFirst) {
+  const std::string name = "velmorastine test " + std::to_string(GetCurrentProcessId());
+  Win32InstanceGuard first(name.c_str());
+  Win32InstanceGuard second(name.c_str());
+  EXPECT_FALSE(first.AnotherInstanceRuns());
+  EXPECT_TRUE(second.AnotherInstanceRuns());
+  EXPECT_TRUE(first.AnotherInstanceRuns()) << "the mutex stays while the process lives";
+}
+
+TEST(InstanceGuardTest, DefaultGuardHoldsTheUtilityMutex) {
+  Win32InstanceGuard guard;
+  guard.AnotherInstanceRuns();  // false unless a utility runs beside the test
+  HANDLE opened = OpenMutexA(SYNCHRONIZE, FALSE, "velmorastine Ver0.90");
+  EXPECT_NE(opened, nullptr);
+  if (opened != nullptr) CloseHandle(opened);
+}
+
+// ---------------------------------------------------------- message pump
+
+class MessagePumpTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    TestWindow::seen() = TestWindow::Seen{};
+  }
+  Win32MessagePump pump_;
+};
+
+TEST_F(MessagePumpTest, PeekTakesAThreadMessageOnce) {
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 42, 0));
+  Message taken{};
+  ASSERT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_APP + 1));
+  EXPECT_EQ(taken.wParam, 42u);
+  EXPECT_FALSE(pump_.Peek(&taken)) << "removed from the queue";
+}
+
+TEST_F(MessagePumpTest, QuitMessageCarriesItsCode) {
+  PostQuitMessage(7);
+  Message taken{};
+  ASSERT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(taken.message, MessageQuit);
+  EXPECT_EQ(taken.wParam, 7u);
+}
+
+TEST_F(MessagePumpTest, DispatchDeliversTheMessageTakenLast) {
+  TestWindow window;
+  ASSERT_NE(window.handle(), nullptr);
+  ASSERT_TRUE(PostMessageA(window.handle(), WM_APP + 2, 5, 0));
+  Message taken{};
+  ASSERT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(TestWindow::seen().count, 0) << "peeking dispatches nothing";
+  pump_.Dispatch();
+  EXPECT_EQ(TestWindow::seen().message, static_cast<UINT>(WM_APP + 2));
+  EXPECT_EQ(TestWindow::seen().wParam, 5u);
+}
+
+TEST_F(MessagePumpTest, DispatchTranslatesKeyMessages) {
+  TestWindow window;
+  const LPARAM scanOfA = (0x1E << 16) | 1;
+  ASSERT_TRUE(PostMessageA(window.handle(), WM_KEYDOWN, 'A', scanOfA));
+  Message taken{};
+  ASSERT_TRUE(pump_.Peek(&taken));
+  pump_.Dispatch();
+  EXPECT_EQ(TestWindow::seen().message, static_cast<UINT>(WM_KEYDOWN));
+  // TranslateMessage posted the character message that follows.
+  ASSERT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_CHAR));
+}
+
+TEST_F(MessagePumpTest, WaitWithoutInputLastsAboutTheTimeout) {
+  const DWORD start = timeGetTime();
+  pump_.WaitForInput(60);
+  EXPECT_GE(timeGetTime() - start, 45u);
+}
+
+TEST_F(MessagePumpTest, WaitEndsAtOnceForAMessageAlreadySeen) {
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 3, 0, 0));
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // seen, left queued
+  const DWORD start = timeGetTime();
+  pump_.WaitForInput(20000);
+  EXPECT_LT(timeGetTime() - start, 10000u);
+}
+
+TEST_F(MessagePumpTest, WaitEndsWhenAnotherThreadPosts) {
+  struct Poster {
+    static DWORD WINAPI Run(LPVOID thread) {
+      Sleep(50);
+      PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<UINT_PTR>(thread)), WM_APP + 4, 0, 0);
+      return 0;
+    }
+  };
+  MSG msg;
+  PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the thread has a queue
+  const DWORD self = GetCurrentThreadId();
+  HANDLE poster = CreateThread(nullptr, 0, Poster::Run,
+                               reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(self)), 0, nullptr);
+  ASSERT_NE(poster, nullptr);
+  const DWORD start = timeGetTime();
+  pump_.WaitForInput(20000);
+  EXPECT_LT(timeGetTime() - start, 10000u);
+  WaitForSingleObject(poster, INFINITE);
+  CloseHandle(poster);
+  Message taken{};
+  EXPECT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_APP + 4));
+}
+
+// ------------------------------------------------------------------ clock
+
+TEST(ClockTest, ReadsTheMultimediaClockAndMoves) {
+  Win32Clock clock;
+  clock.BeginPeriod();
+  const Tick first = clock.Now();
+  EXPECT_LE(timeGetTime() - first, 50u) << "the same clock as timeGetTime";
+  Sleep(30);
+  const Tick later = clock.Now();
+  clock.EndPeriod();
+  EXPECT_GE(static_cast<Tick>(later - first), 20u);
+}
+
+// ----------------------------------------------------------------- cursor
+
+TEST(CursorTest, ScreenPointBecomesClientPoint) {
+  TestWindow window(120, 70);
+  ASSERT_NE(window.handle(), nullptr);
+  POINT origin{0, 0};
+  ASSERT_TRUE(ClientToScreen(window.handle(), &origin));
+  Win32Cursor cursor;
+  Point point{origin.x + 15, origin.y + 25};
+  ASSERT_TRUE(cursor.ScreenToClient(window.handle(), &point));
+  EXPECT_EQ(point.x, 15);
+  EXPECT_EQ(point.y, 25);
+}
+
+TEST(CursorTest, PositionIsTheSystemCursor) {
+  ASSERT_TRUE(SetCursorPos(33, 44));
+  Win32Cursor cursor;
+  Point screen{-1, -1};
+  ASSERT_TRUE(cursor.GetCursorPos(&screen));
+  POINT expected;
+  ASSERT_TRUE(GetCursorPos(&expected));
+  EXPECT_EQ(screen.x, expected.x);
+  EXPECT_EQ(screen.y, expected.y);
+}
+
+// ------------------------------------------------------------- key sender
+
+struct HookedKey {
+  DWORD vkCode;
+  DWORD scanCode;
+  bool up;
+  bool injected;
+};
+std::vector<HookedKey>& hookedKeys() {
+  static std::vector<HookedKey> keys;
+  return keys;
+}
+
+LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+    hookedKeys().push_back({key->vkCode, key->scanCode, (key->flags & LLKHF_UP) != 0,
+                            (key->flags & LLKHF_INJECTED) != 0});
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST(KeySenderTest, SendsDownThenUpOfTheVirtualKey) {
+  HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleA(nullptr), 0);
+  ASSERT_NE(hook, nullptr);
+  hookedKeys().clear();
+  Win32KeySender keys;
+  keys.KeyDown(VK_F8);
+  keys.KeyUp(VK_F8);
+  PumpFor(200);
+  UnhookWindowsHookEx(hook);
+
+  ASSERT_EQ(hookedKeys().size(), 2u);
+  EXPECT_EQ(hookedKeys()[0].vkCode, static_cast<DWORD>(VK_F8));
+  EXPECT_FALSE(hookedKeys()[0].up);
+  EXPECT_EQ(hookedKeys()[1].vkCode, static_cast<DWORD>(VK_F8));
+  EXPECT_TRUE(hookedKeys()[1].up);
+  EXPECT_TRUE(hookedKeys()[0].injected);
+}
+
+}  // namespace
