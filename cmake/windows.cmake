@@ -17,7 +17,7 @@ target_compile_definitions(velmorastine_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMA
                            DIRECTINPUT_VERSION=0x0800)
 # -ldinput8: the SDK's import library, never a target of that name (the test
 # board builds its own dinput8.dll).
-target_link_libraries(velmorastine_win32 PUBLIC velmorastine_core -ldinput8 dxguid winmm
+target_link_libraries(velmorastine_win32 PUBLIC velmorastine_core -ldinput8 winmm
                       shell32 user32 kernel32)
 
 target_compile_options(velmorastine_core PRIVATE -ffunction-sections -fdata-sections)
@@ -35,6 +35,14 @@ function(add_velmorastine_exe name)
 endfunction()
 
 add_velmorastine_exe(velmorastine)
+
+# Bench-only (make bench): the same exe whose idle turns spin instead of
+# waiting, to set the waiting loop's idle CPU against.
+option(VELMORASTINE_BENCH "Also build the bench-only velmorastine_spin" OFF)
+if(VELMORASTINE_BENCH)
+  add_velmorastine_exe(velmorastine_spin)
+  target_compile_definitions(velmorastine_spin PRIVATE VELMORASTINE_SPIN_IDLE)
+endif()
 
 # GoogleTest for the Windows side, from Debian's sources.
 if(EXISTS /usr/src/googletest/CMakeLists.txt)

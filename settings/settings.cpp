@@ -37,7 +37,14 @@ Settings DefaultSettings() {
 void FormatText(char* buffer, const char* format, ...) {
   va_list args;
   va_start(args, format);
+#if defined(_WIN32)
+  // msvcrt's own formatter: MinGW's C99 one would add a third to the exe.
+  // It leaves no zero when the text fills the count, so one is set here.
+  _vsnprintf(buffer, FormatCapacity - 1, format, args);
+  buffer[FormatCapacity - 1] = '\0';
+#else
   std::vsnprintf(buffer, FormatCapacity, format, args);
+#endif
   va_end(args);
 }
 

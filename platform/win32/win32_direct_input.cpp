@@ -1,7 +1,10 @@
 #include "platform/win32/win32_direct_input.h"
 
 #include <windows.h>
-// windows.h first: dinput.h builds on its types.
+// windows.h first: dinput.h builds on its types. initguid.h makes dinput.h
+// define the GUIDs it names here, so the exe keeps only those it uses
+// instead of the whole of dxguid.
+#include <initguid.h>
 #include <dinput.h>
 
 #include <cstddef>
