@@ -1,0 +1,306 @@
+"""Shared helpers of the end-to-end tests: one run of the real
+velmorastine.exe under Wine, in a fresh folder, optionally with the scripted
+test board (our dinput8.dll) beside it and the key recorder (keyrec.exe)
+watching the key strokes it injects.
+
+The tests run inside scripts/wine-session.sh, which sets WINEPREFIX,
+DISPLAY and WINEDLLOVERRIDES; ctest passes the paths below.
+"""
+
+import os
+import shlex
+import shutil
+import statistics
+import subprocess
+import time
+from collections import namedtuple
+
+BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
+EXE = os.environ.get("VELMORASTINE_EXE", "")
+TESTBOARD = os.environ.get("VELMORASTINE_TESTBOARD", "")
+KEYREC = os.environ.get("VELMORASTINE_KEYREC", "")
+WINE = shutil.which("wine") or "wine"
+
+INI_NAME = "velmorastine.ini"
+
+TraceLine = namedtuple("TraceLine", "tick device what args")
+KeyEvent = namedtuple("KeyEvent", "down vk injected time tick")
+Record = namedtuple("Record", "read_tick ofs data stamp")
+
+
+def missing_tools(board=True, keys=True):
+    """Why the tests cannot run here, or None."""
+    wanted = [("VELMORASTINE_EXE", EXE)]
+    if board:
+        wanted.append(("VELMORASTINE_TESTBOARD", TESTBOARD))
+    if keys:
+        wanted.append(("VELMORASTINE_KEYREC", KEYREC))
+    for name, path in wanted:
+        if not path or not os.path.isfile(path):
+            return "%s not built (%s unset or missing)" % (os.path.basename(path) or name, name)
+    if not os.environ.get("WINEPREFIX"):
+        return "not inside scripts/wine-session.sh (WINEPREFIX unset)"
+    return None
+
+
+def windows_path(path):
+    """The path as a Windows program sees it, through Wine's Z: drive."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def signed_exit_code(code):
+    """Wine hands back the low byte of the exit code: 255 is -1."""
+    return code - 256 if code is not None and code > 127 else code
+
+
+def wait_for(predicate, timeout, step=0.02):
+    """Polls predicate until it answers something true; returns that or None."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = predicate()
+        if answer or time.monotonic() > deadline:
+            return answer
+        time.sleep(step)
+
+
+def parse_trace(text):
+    lines = []
+    for raw in text.splitlines():
+        try:
+            words = shlex.split(raw)
+        except ValueError:
+            continue
+        if len(words) < 3 or not words[0].isdigit():
+            continue
+        args = {}
+        for word in words[3:]:
+            key, _, value = word.partition("=")
+            args[key] = value
+        lines.append(TraceLine(int(words[0]), words[1], words[2], args))
+    return lines
+
+
+def parse_keys(text):
+    events = []
+    for raw in text.splitlines():
+        words = raw.split()
+        if not words or words[0] != "key":
+            continue
+        f = dict(w.split("=", 1) for w in words[1:])
+        events.append(KeyEvent(f["event"] == "down", int(f["vk"]), f["injected"] == "1",
+                               int(f["time"]), int(f["tick"])))
+    return events
+
+
+def hr(value):
+    """A trace status as a signed number."""
+    n = int(value, 16)
+    return n - (1 << 32) if n & 0x80000000 else n
+
+
+class Utility:
+    """One run of velmorastine.exe in a fresh work folder. Use as a context
+    manager: whatever it started is ended on the way out."""
+
+    def __init__(self, name, script=None, ini=None, board=True, keys=False):
+        self.folder = os.path.join(BUILD_DIR, "e2e-work", name)
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+        self.exe = os.path.join(self.folder, "velmorastine.exe")
+        shutil.copyfile(EXE, self.exe)
+        self.ini = os.path.join(self.folder, INI_NAME)
+        if ini is not None:
+            with open(self.ini, "wb") as f:
+                f.write(ini.encode("ascii") if isinstance(ini, str) else ini)
+        self.board = board
+        self.trace_path = os.path.join(self.folder, "trace.txt")
+        self.script_path = os.path.join(self.folder, "board.txt")
+        if board:
+            shutil.copyfile(TESTBOARD, os.path.join(self.folder, "dinput8.dll"))
+            with open(self.script_path, "w") as f:
+                f.write(script or "")
+        self.want_keys = keys
+        self.keys_path = os.path.join(self.folder, "keys.txt")
+        self.stop_path = os.path.join(self.folder, "keyrec.stop")
+        self.process = None
+        self.keyrec = None
+        self.started_at = None
+        self.exit_code = None
+        self.log = open(os.path.join(self.folder, "wine.log"), "wb")
+
+    # -- environment -------------------------------------------------------
+
+    def env(self):
+        env = dict(os.environ)
+        if self.board:
+            # Our dinput8.dll beside the exe, before Wine's own.
+            overrides = env.get("WINEDLLOVERRIDES", "")
+            env["WINEDLLOVERRIDES"] = (overrides + ";" if overrides else "") + "dinput8=n"
+            env["VELMORASTINE_BOARD_SCRIPT"] = windows_path(self.script_path)
+            env["VELMORASTINE_BOARD_TRACE"] = windows_path(self.trace_path)
+        return env
+
+    # -- the key recorder --------------------------------------------------
+
+    def start_keyrec(self, timeout=30):
+        self.keyrec = subprocess.Popen(
+            [WINE, KEYREC, windows_path(self.keys_path), windows_path(self.stop_path)],
+            cwd=self.folder, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+        ready = wait_for(lambda: "ready" in self._read(self.keys_path), timeout)
+        if not ready:
+            raise AssertionError("keyrec did not get ready in %d s" % timeout)
+
+    def stop_keyrec(self, timeout=15):
+        if self.keyrec is None:
+            return
+        open(self.stop_path, "w").close()
+        try:
+            self.keyrec.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.keyrec.kill()
+            self.keyrec.wait()
+        self.keyrec = None
+
+    # -- the utility -------------------------------------------------------
+
+    def start(self):
+        if self.want_keys and self.keyrec is None:
+            self.start_keyrec()
+        self.started_at = time.monotonic()
+        self.process = self.launch()
+        return self.process
+
+    def launch(self):
+        """Starts one more copy of the exe in this folder."""
+        return subprocess.Popen([WINE, self.exe], cwd=self.folder, env=self.env(),
+                                stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+
+    def wait_for_setup(self, timeout=30):
+        """Waits until the main loop polls (the first buffered read), and
+        returns the board's time base (timeGetTime at DirectInput8Create)."""
+        def polling():
+            if self.process.poll() is not None:
+                return "exited"
+            lines = self.trace()
+            if any(l.what == "GetDeviceData" for l in lines):
+                return "polling"
+            return None
+        state = wait_for(polling, timeout)
+        if state != "polling":
+            raise AssertionError("velmorastine did not start polling (%s, exit %s)"
+                                 % (state, self.process.returncode))
+        # The script's times count from DirectInput8Create, a moment before.
+        self.setup_seen_at = time.monotonic()
+        return self.base()
+
+    def base(self):
+        for l in self.trace():
+            if l.what == "DirectInput8Create":
+                return int(l.args["base"])
+        return None
+
+    def sleep_until(self, script_ms):
+        """Sleeps until the script's time script_ms has surely passed."""
+        left = self.setup_seen_at + script_ms / 1000.0 - time.monotonic()
+        if left > 0:
+            time.sleep(left)
+
+    def close(self, timeout=20):
+        """Asks the utility to close, as another program's WM_CLOSE would
+        (taskkill without /f), and returns its exit code."""
+        subprocess.run([WINE, "taskkill", "/im", "velmorastine.exe"], env=self.env(),
+                       stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log, timeout=60)
+        return self.wait_exit(timeout)
+
+    def wait_exit(self, timeout=20):
+        try:
+            code = self.process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            raise AssertionError("velmorastine did not end within %d s" % timeout)
+        self.exit_code = signed_exit_code(code)
+        return self.exit_code
+
+    # -- what it left ------------------------------------------------------
+
+    @staticmethod
+    def _read(path):
+        try:
+            with open(path, "rb") as f:
+                return f.read().decode("latin-1")
+        except FileNotFoundError:
+            return ""
+
+    def trace(self):
+        return parse_trace(self._read(self.trace_path))
+
+    def keys(self):
+        """The injected key events the recorder saw."""
+        return [k for k in parse_keys(self._read(self.keys_path)) if k.injected]
+
+    def ini_bytes(self):
+        with open(self.ini, "rb") as f:
+            return f.read()
+
+    def records(self, device="board"):
+        """Every record the device delivered, with the tick of its read."""
+        out = []
+        for l in self.trace():
+            if l.device == device and l.what == "GetDeviceData" and l.args.get("records", "-") != "-":
+                for item in l.args["records"].split(","):
+                    ofs, data, stamp = item.split(":")
+                    out.append(Record(l.tick, int(ofs), int(data, 16), int(stamp)))
+        return out
+
+    # -- context manager ---------------------------------------------------
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        if self.process is not None and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.stop_keyrec()
+        self.log.close()
+        return False
+
+
+def run(name, script, duration_ms, ini=None, keys=True):
+    """The common case: start the recorder and the utility, let the script
+    play for duration_ms after set-up, close the utility; returns the run."""
+    with Utility(name, script=script, ini=ini, keys=keys) as u:
+        u.start()
+        u.wait_for_setup()
+        u.sleep_until(duration_ms)
+        u.close()
+        # The recorder writes as the hook fires; a short grace for the last.
+        time.sleep(0.2)
+        u.stop_keyrec()
+    return u
+
+
+# -- latency figures for the notes ----------------------------------------------
+
+_latencies = []
+
+
+def note_latency(scenario, milliseconds, counted=True):
+    """One press's latency; counted=False keeps it out of the overall
+    figure (a held-repeat fire waits 100 ms by design)."""
+    _latencies.append((scenario, milliseconds, counted))
+
+
+def print_latency_report():
+    if not _latencies:
+        return
+    print("\nlatency, record time stamp to key-down as keyrec saw it (ms):")
+    for scenario in sorted({s for s, _, _ in _latencies}):
+        mine = [ms for s, ms, _ in _latencies if s == scenario]
+        print("  %-52s n=%d median=%.0f max=%d" % (scenario, len(mine), statistics.median(mine),
+                                                  max(mine)))
+    presses = [ms for _, ms, counted in _latencies if counted]
+    if presses:
+        print("  %-52s n=%d median=%.0f max=%d" % ("all presses", len(presses),
+                                                  statistics.median(presses), max(presses)))

@@ -1,0 +1,371 @@
+"""The real exe under Wine with the scripted test board (our dinput8.dll)
+and the key recorder: the key strokes a dartboard's records turn into, and
+the DirectInput calls the utility makes to get them."""
+
+import unittest
+
+import harness
+
+T20 = 24
+VK_OEM_PERIOD = 190  # T20's default
+VK_DECIMAL = 110     # SI19, button 5
+VK_OEM_3 = 192       # D07, button 20
+E_FAIL = -2147467259
+# The darts of DartboardTest that make keys: (button, default key).
+DARTS = [(T20, VK_OEM_PERIOD), (5, VK_DECIMAL), (16, 76), (81, 101), (90, 46)]
+
+# Window and slack for timing under Wine: a fire is due strictly after its
+# deadline and comes with the first poll after it.
+SLACK_MS = 60
+
+
+def setUpModule():
+    why = harness.missing_tools()
+    if why:
+        raise unittest.SkipTest(why)
+
+
+def tearDownModule():
+    harness.print_latency_report()
+
+
+def downs(run, vk=None):
+    return [k for k in run.keys() if k.down and (vk is None or k.vk == vk)]
+
+
+def strokes(run):
+    """(vk, key-down tick, key-up tick) per stroke, in order."""
+    result, open_downs = [], {}
+    for k in run.keys():
+        if k.down:
+            open_downs[k.vk] = k.tick
+        elif k.vk in open_downs:
+            result.append((k.vk, open_downs.pop(k.vk), k.tick))
+    return result
+
+
+def press_stamps(run, button):
+    return [r.stamp for r in run.records() if r.ofs == 48 + button and r.data & 0x80]
+
+
+def calls(run, device, what=None):
+    return [l for l in run.trace() if l.device == device and (what is None or l.what == what)]
+
+
+def note_latencies(scenario, run, button, vk):
+    """Latency of each press: its key-down minus the record's time stamp."""
+    for stamp, down in zip(press_stamps(run, button), downs(run, vk)):
+        harness.note_latency(scenario, down.tick - stamp)
+
+
+class DartboardTest(unittest.TestCase):
+    """One run: a look-alike controller, the board, a second match; a T20
+    dart, buttons 5 and 20 in one read, then D20, single bull and ENTER."""
+
+    SCRIPT = """
+controller lookalike "pc-darts" axes=2
+controller board "PC-DARTS" axes=3
+controller second "PC-DARTS 2" axes=2
+at 800 board press 24
+at 830 board release 24
+at 1300 second press 24
+at 1900 board press 20
+at 1900 board press 5
+at 1940 board release 5
+at 1940 board release 20
+at 2300 board press 16
+at 2330 board release 16
+at 2700 board press 81
+at 2730 board release 81
+at 3100 board press 90
+at 3130 board release 90
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = harness.run("board-darts", cls.SCRIPT, 3500)
+        for button, vk in DARTS:
+            note_latencies("darts, LoopTime 100", cls.run_, button, vk)
+
+    def test_t20_sends_period_down_and_more_than_10ms_later_up(self):
+        t20 = [s for s in strokes(self.run_) if s[0] == VK_OEM_PERIOD]
+        self.assertEqual(len(t20), 1, strokes(self.run_))
+        _, down, up = t20[0]
+        self.assertGreater(up - down, 10)
+        [stamp] = press_stamps(self.run_, T20)
+        self.assertGreaterEqual(down, stamp)
+        self.assertLess(down - stamp, 1000)
+
+    def test_two_buttons_in_one_read_send_only_the_lower(self):
+        # Both presses came in the same read, else the test shows nothing.
+        reads = {r.read_tick for r in self.run_.records()
+                 if r.ofs in (48 + 5, 48 + 20) and r.data & 0x80}
+        self.assertEqual(len(reads), 1)
+        self.assertEqual(len(downs(self.run_, VK_DECIMAL)), 1)
+        self.assertEqual(downs(self.run_, VK_OEM_3), [])
+
+    def test_only_keys_of_the_board_are_sent(self):
+        self.assertEqual([s[0] for s in strokes(self.run_)], [vk for _, vk in DARTS])
+
+    def test_only_the_first_matching_controller_is_set_up(self):
+        offered = [(l.args["device"], l.args["answer"])
+                   for l in calls(self.run_, "dinput", "EnumDevicesCallback")]
+        self.assertEqual(offered, [("lookalike", "1"), ("board", "0")])
+        created = [l.args["device"] for l in calls(self.run_, "dinput", "CreateDevice")]
+        self.assertEqual(created, ["keyboard", "mouse", "board"])
+
+    def test_setup_calls_and_arguments(self):
+        def step(l):
+            a = l.args
+            if l.what == "DirectInput8Create":
+                return (l.what, a["hinst"], a["version"], a["riid"], a["outer"])
+            if l.what == "CreateDevice":
+                return (l.what, a["device"], a["outer"])
+            if l.what == "SetDataFormat":
+                return (l.what, a["format"])
+            if l.what == "SetCooperativeLevel":
+                return (l.what, a["flags"], a["class"], a["toplevel"])
+            if l.what == "SetProperty":
+                value = (a["min"], a["max"]) if "min" in a else a["value"]
+                return (l.what, a["prop"], a["size"], a["header"], a["how"], a["obj"], value)
+            if l.what == "EnumDevices":
+                return (l.what, a["type"], a["flags"])
+            if l.what == "EnumObjects":
+                return (l.what, a["flags"])
+            return (l.what,)
+
+        setup = []
+        for l in self.run_.trace():
+            if l.what in ("GetDeviceData", "Poll"):
+                break
+            if l.what.endswith("Callback") or l.what == "QueryInterface":
+                continue
+            self.assertEqual(harness.hr(l.args["hr"]), 0, l)
+            setup.append((l.device,) + step(l))
+        buffer_size = ("SetProperty", "DIPROP_BUFFERSIZE", "20", "16", "0", "0x0", "4096")
+        rng = lambda obj: ("board", "SetProperty", "DIPROP_RANGE", "24", "16", "2", obj,
+                           ("-1000", "1000"))
+        self.assertEqual(setup, [
+            ("dinput", "DirectInput8Create", "exe", "0x0800", "IID_IDirectInput8A", "null"),
+            ("dinput", "CreateDevice", "keyboard", "null"),
+            ("keyboard", "SetDataFormat", "c_dfDIKeyboard"),
+            ("keyboard", "SetCooperativeLevel", "6", "window", "1"),
+            ("keyboard",) + buffer_size,
+            ("keyboard", "Acquire"),
+            ("dinput", "CreateDevice", "mouse", "null"),
+            ("mouse", "SetDataFormat", "c_dfDIMouse2"),
+            ("mouse", "SetCooperativeLevel", "6", "window", "1"),
+            ("mouse", "SetProperty", "DIPROP_AXISMODE", "20", "16", "0", "0x0", "1"),
+            ("mouse",) + buffer_size,
+            ("mouse", "Acquire"),
+            ("dinput", "CreateDevice", "board", "null"),
+            ("dinput", "EnumDevices", "4", "1"),
+            ("board", "SetDataFormat", "c_dfDIJoystick2"),
+            ("board", "SetCooperativeLevel", "10", "window", "1"),
+            rng("0x2"), rng("0x102"), rng("0x202"),
+            ("board", "EnumObjects", "0x3"),
+            ("board", "SetProperty", "DIPROP_AXISMODE", "20", "16", "0", "0x0", "0"),
+            ("board",) + buffer_size,
+            ("board", "Acquire"),
+        ])
+
+    def test_every_read_asks_for_4096_records_of_20_bytes(self):
+        reads = [l for l in self.run_.trace() if l.what == "GetDeviceData"]
+        self.assertGreater(len(reads), 10)
+        self.assertEqual({(l.args["size"], l.args["in"], l.args["flags"]) for l in reads},
+                         {("20", "4096", "0x0")})
+        self.assertEqual({l.device for l in reads}, {"keyboard", "mouse", "board"})
+
+    def test_exit_releases_every_device_then_directinput(self):
+        self.assertEqual(self.run_.exit_code, 0)
+        trace = self.run_.trace()
+        first = next(i for i, l in enumerate(trace) if l.what == "Unacquire")
+        shutdown = [(l.device, l.what, l.args.get("refs")) for l in trace[first:]
+                    if l.what in ("Unacquire", "Release")]
+        self.assertEqual(shutdown, [
+            ("keyboard", "Unacquire", None), ("keyboard", "Release", "0"),
+            ("mouse", "Unacquire", None), ("mouse", "Release", "0"),
+            ("board", "Unacquire", None), ("board", "Release", "0"),
+            ("dinput", "Release", "0"),
+        ])
+        self.assertEqual([l for l in trace if l.what == "NotImplemented"], [])
+
+
+class HeldRepeatTest(unittest.TestCase):
+    """Button 84 held: first fire more than 100 ms after the press, then
+    1000 ms after that deadline, then every 333 ms; short taps of the
+    held-repeat buttons never fire. A 10 ms pace keeps the fires close to
+    their deadlines."""
+
+    INI = ("[CONFIG]\r\nLoopTime=10\r\n"
+           "[KEYCODE]\r\nButton84=81\r\nButton85=87\r\nButton86=69\r\n")
+    SCRIPT = """
+controller board "PC-DARTS 1" axes=2
+at 500 board press 84
+at 2900 board release 84
+at 3100 board press 85
+at 3160 board release 85
+at 3300 board press 86
+at 3301 board release 86
+at 3500 board press 84
+at 3580 board release 84
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = harness.run("board-held", cls.SCRIPT, 3900, ini=cls.INI)
+
+    def test_held_button_fires_on_its_schedule(self):
+        stamp = press_stamps(self.run_, 84)[0]
+        deadlines = [stamp + 100, stamp + 1100]
+        while deadlines[-1] + 333 < stamp + 2400:  # released 2400 ms after the press
+            deadlines.append(deadlines[-1] + 333)
+        fires = [k.tick for k in downs(self.run_, 81)]
+        self.assertEqual(len(fires), len(deadlines), (fires, deadlines))
+        for fire, deadline in zip(fires, deadlines):
+            self.assertGreater(fire, deadline)
+            self.assertLessEqual(fire - deadline, SLACK_MS)
+        gaps = [b - a for a, b in zip(fires, fires[1:])]
+        for gap, expected in zip(gaps, [1000] + [333] * (len(gaps) - 1)):
+            self.assertLessEqual(abs(gap - expected), SLACK_MS, gaps)
+        harness.note_latency("button 84, first fire (held 100 ms), LoopTime 10", fires[0] - stamp,
+                              counted=False)
+
+    def test_short_taps_never_fire(self):
+        self.assertEqual(downs(self.run_, 87), [])
+        self.assertEqual(downs(self.run_, 69), [])
+        self.assertEqual({k.vk for k in self.run_.keys()}, {81})
+
+
+class NoMatchingControllerTest(unittest.TestCase):
+
+    def test_no_key_at_all(self):
+        run = harness.run("board-none", """
+controller short "PC-DART" axes=2
+controller lower "pc-darts 1" axes=2
+controller later "XPC-DARTS" axes=2
+at 400 short press 24
+at 400 lower press 24
+at 400 later press 24
+at 700 keyboard key 0x48 down
+at 740 keyboard key 0x48 up
+""", 1200)
+        self.assertEqual(run.keys(), [])
+        self.assertEqual([l.args["answer"] for l in calls(run, "dinput", "EnumDevicesCallback")],
+                         ["1", "1", "1"])
+        self.assertEqual([l.args["device"] for l in calls(run, "dinput", "CreateDevice")],
+                         ["keyboard", "mouse"])
+        self.assertEqual(run.exit_code, 0)
+
+
+class LostBoardTest(unittest.TestCase):
+    """The board is lost right after the read of a T20 press, for a while."""
+
+    SCRIPT = """
+controller board "PC-DARTS 1" axes=2
+at 600 board press 24
+lost board after-read 600 for 1200
+at 1200 board press 24
+at 1240 board release 24
+at 2600 board press 24
+at 2640 board release 24
+"""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = harness.run("board-lost", cls.SCRIPT, 3100)
+
+    def test_nothing_while_lost_then_keys_again(self):
+        run = self.run_
+        [lost] = calls(run, "board", "Lost")
+        stamps = press_stamps(run, T20)
+        self.assertEqual(len(stamps), 2, "the press while lost is dropped")
+        fires = [k.tick for k in downs(run)]
+        self.assertEqual(len(fires), 2, strokes(run))
+        self.assertLessEqual(fires[0], lost.tick, "sent before the loss")
+        self.assertGreater(fires[1], stamps[1])
+        self.assertEqual({k.vk for k in run.keys()}, {VK_OEM_PERIOD})
+        note_latencies("T20 before/after loss", run, T20, VK_OEM_PERIOD)
+
+    def test_reacquires_once_the_board_is_back(self):
+        acquires = [harness.hr(l.args["hr"]) for l in calls(self.run_, "board", "Acquire")]
+        failed = [hr for hr in acquires[1:] if hr != 0]
+        self.assertGreater(len(failed), 5, "re-acquire tried at every poll while lost")
+        self.assertEqual(acquires[-1], 0)
+        self.assertEqual(acquires.count(0), 2, "set-up, then once back")
+
+
+class FailedReadAfterKeyboardTest(unittest.TestCase):
+    """The keyboard delivers records whose offsets look like board buttons
+    (scan codes 0x30 and 0x48 are offsets of buttons 0 and 24); in the same
+    poll the board's read fails and leaves its count alone."""
+
+    def test_no_key_from_the_keyboard_records(self):
+        run = harness.run("board-failed-read", """
+controller board "PC-DARTS 1" axes=2
+at 600 keyboard key 0x30 down
+at 600 keyboard key 0x48 down
+at 640 keyboard key 0x30 up
+at 640 keyboard key 0x48 up
+fault board getdevicedata at 550 for 400
+at 1400 board press 24
+at 1440 board release 24
+""", 1900)
+        trace = run.trace()
+        reads = [l for l in trace if l.what == "GetDeviceData" and l.device in ("keyboard", "board")]
+        # The scenario happened: a keyboard read with records, then at once a
+        # failed board read that left the count at 4096.
+        pairs = [(a, b) for a, b in zip(reads, reads[1:])
+                 if a.device == "keyboard" and a.args["out"] != "0" and b.device == "board"]
+        self.assertTrue(pairs)
+        self.assertEqual(harness.hr(pairs[0][1].args["hr"]), E_FAIL)
+        self.assertEqual(pairs[0][1].args["out"], "4096")
+        # Only the board's own press, after the fault, makes a key.
+        self.assertEqual([(vk) for vk, _, _ in strokes(run)], [VK_OEM_PERIOD])
+        self.assertGreater(downs(run)[0].tick, press_stamps(run, T20)[0])
+
+
+class SetupFaultTest(unittest.TestCase):
+    """A failed set-up step ends the process with -1; a failed axis range
+    only stops the axis walk."""
+
+    def test_set_up_faults(self):
+        board = 'controller board "PC-DARTS 1" axes=3\n'
+        # (fault, exit code, created devices, note)
+        rows = [
+            ("fault dinput create", -1, [], "DirectInput8Create"),
+            ("fault keyboard setproperty:buffersize", -1, ["keyboard"],
+             "keyboard buffer size: the mouse is never made"),
+            ("fault mouse createdevice", -1, ["keyboard"], "mouse creation"),
+            ("fault dinput enumdevices", -1, ["keyboard", "mouse"], "discovery"),
+            ("fault board setdataformat", -1, ["keyboard", "mouse", "board"], "board format"),
+        ]
+        for i, (fault, code, created, note) in enumerate(rows):
+            with self.subTest(note):
+                with harness.Utility("board-setup-%d" % i, script=board + fault + "\n") as u:
+                    u.start()
+                    self.assertEqual(u.wait_exit(30), code)
+                made = [l.args["device"] for l in calls(u, "dinput", "CreateDevice")
+                        if harness.hr(l.args["hr"]) == 0]
+                self.assertEqual(made, created)
+
+    def test_failed_range_stops_the_axis_walk_only(self):
+        with harness.Utility("board-setup-range", keys=True, script="""
+controller board "PC-DARTS 1" axes=3
+fault board setproperty:range call 2
+at 700 board press 24
+at 720 board release 24
+""") as u:
+            u.start()
+            u.wait_for_setup()
+            u.sleep_until(1100)
+            self.assertEqual(u.close(), 0)
+            u.stop_keyrec()
+        ranges = [l.args["obj"] for l in calls(u, "board", "SetProperty")
+                  if l.args["prop"] == "DIPROP_RANGE"]
+        self.assertEqual(ranges, ["0x2", "0x102"])
+        self.assertEqual([vk for vk, _, _ in strokes(u)], [VK_OEM_PERIOD])
+
+
+if __name__ == "__main__":
+    unittest.main()

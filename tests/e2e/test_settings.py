@@ -1,0 +1,141 @@
+"""The settings file as the real exe reads and writes it under Wine: a fresh
+folder gets every key at its default, present values survive in signed
+decimal, and a second instance leaves the file alone."""
+
+import os
+import time
+import unittest
+
+import harness
+
+# The key table, row by row: (key name, default virtual-key code).
+KEY_ROWS = [
+    ("SI20", 79), ("SI12", 34), ("SI14", 109), ("SI08", 105), ("SI07", 102), ("SI19", 110),
+    ("SI16", 99), ("SI11", 106), ("SO20", 79), ("SO12", 34), ("SO14", 109), ("SO08", 105),
+    ("SO07", 102), ("SO19", 110), ("SO16", 99), ("SO11", 106), ("D20", 76), ("D12", 48),
+    ("D14", 191), ("D08", 80), ("D07", 192), ("D19", 186), ("D16", 187), ("D11", 221),
+    ("T20", 190), ("T12", 56), ("T14", 226), ("T08", 73), ("T07", 219), ("T19", 117),
+    ("T16", 75), ("T11", 188), ("T01", 98), ("T04", 55), ("T06", 78), ("T15", 85), ("T17", 89),
+    ("T03", 72), ("T02", 74), ("T10", 77), ("D01", 118), ("D04", 51), ("D06", 96), ("D15", 69),
+    ("D17", 114), ("D03", 115), ("D02", 68), ("D10", 67), ("SO01", 57), ("SO04", 52),
+    ("SO06", 66), ("SO15", 82), ("SO17", 84), ("SO03", 71), ("SO02", 70), ("SO10", 86),
+    ("SI01", 57), ("SI04", 52), ("SI06", 66), ("SI15", 82), ("SI17", 84), ("SI03", 71),
+    ("SI02", 70), ("SI10", 86), ("SI09", 33), ("SO9", 33), ("D09", 189), ("T09", 222),
+    ("T13", 54), ("D13", 113), ("SO13", 53), ("SI13", 53), ("SI05", 111), ("SO05", 111),
+    ("D05", 220), ("T05", 122), ("T18", 123), ("D18", 120), ("SO18", 121), ("SI18", 121),
+    ("DBULL", 119), ("SBULL", 101),
+] + [("Button%d" % n, 0) for n in range(82, 88)] + [("UP", 0), ("DOWN", 8), ("ENTER", 46)] + [
+    ("Button%d" % n, 0) for n in range(91, 128)]
+assert len(KEY_ROWS) == 128
+
+DEFAULT_CONFIG = [("LoopTime", "100"), ("KeyOnTime", "10")]
+DEFAULT_KEYS = [(name, str(code)) for name, code in KEY_ROWS]
+
+
+def sections(text):
+    """The file as [(section, [(key, value), ...]), ...] in file order."""
+    result = []
+    for line in text.splitlines():
+        line = line.strip()
+        if not line:
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            result.append((line[1:-1], []))
+        elif result:
+            key, _, value = line.partition("=")
+            result[-1][1].append((key, value))
+    return result
+
+
+def completed(before, changes):
+    """What a start makes of the file `before`: every key of ours, the
+    present ones in place, the missing ones after them in write order, each
+    value as `changes` says or at its default."""
+    result = sections(before)
+    for section, pairs in (("CONFIG", DEFAULT_CONFIG), ("KEYCODE", DEFAULT_KEYS)):
+        if section not in dict(result):
+            result.append((section, []))
+        present = dict(result)[section]
+        names = [k for k, _ in present]
+        present.extend((k, v) for k, v in pairs if k not in names)
+        present[:] = [(k, changes.get(k, v)) for k, v in present]
+    return result
+
+
+def setUpModule():
+    why = harness.missing_tools(keys=False)
+    if why:
+        raise unittest.SkipTest(why)
+
+
+class SettingsFileTest(unittest.TestCase):
+
+    def start(self, name, ini=None, script=None, keys=False):
+        """Starts the exe and waits until it polls, so the file is written."""
+        u = harness.Utility(name, script=script, ini=ini, keys=keys)
+        self.addCleanup(u.__exit__)
+        u.start()
+        u.wait_for_setup()
+        return u
+
+    def read_ini(self, u):
+        return u.ini_bytes().decode("ascii")
+
+    def test_fresh_folder_gets_every_key_at_its_default_in_row_order(self):
+        u = self.start("settings-fresh")
+        self.assertEqual(sections(self.read_ini(u)),
+                         [("CONFIG", DEFAULT_CONFIG), ("KEYCODE", DEFAULT_KEYS)])
+        self.assertEqual(u.close(), 0)
+
+    def test_present_values_survive_and_missing_keys_are_added(self):
+        # (file before, the values it must then hold, note); keys already in
+        # the file stay where they stand, the missing ones follow in row order.
+        rows = [
+            ("[CONFIG]\r\nLoopTime=250\r\n", {"LoopTime": "250"},
+             "only LoopTime: 250 kept, the rest gained"),
+            ("[KEYCODE]\r\nSO09=77\r\n", {"SO09": "77", "SO9": "33"},
+             "two-digit SO09 is no key of ours: left alone, SO9 added"),
+            ("[KEYCODE]\r\nT20=4294967295\r\n", {"T20": "-1"},
+             "all 32 bits set come back as -1"),
+        ]
+        for i, (before, changes, note) in enumerate(rows):
+            with self.subTest(note):
+                u = self.start("settings-kept-%d" % i, ini=before)
+                self.assertEqual(sections(self.read_ini(u)), completed(before, changes))
+                self.assertEqual(u.close(), 0)
+
+    def test_t20_321_stays_and_its_button_sends_its_low_byte(self):
+        if harness.missing_tools():
+            self.skipTest(harness.missing_tools())
+        script = ('controller board "PC-DARTS 1" axes=2\n'
+                  "at 600 board press 24\n"
+                  "at 620 board release 24\n")
+        u = self.start("settings-t20-321", ini="[KEYCODE]\r\nT20=321\r\n", script=script,
+                       keys=True)
+        self.assertEqual(sections(self.read_ini(u)),
+                         completed("[KEYCODE]\r\nT20=321\r\n", {"T20": "321"}))
+        u.sleep_until(1000)
+        self.assertEqual(u.close(), 0)
+        time.sleep(0.2)
+        u.stop_keyrec()
+        # 321 is 0x141: the low byte 0x41 is the letter key A.
+        self.assertEqual([(k.down, k.vk) for k in u.keys()], [(True, 65), (False, 65)])
+
+    def test_second_instance_leaves_quickly_and_touches_nothing(self):
+        u = self.start("settings-second", ini="[CONFIG]\r\nLoopTime=250\r\n")
+        before = u.ini_bytes()
+        started = time.monotonic()
+        second = u.launch()
+        code = second.wait(30)
+        took = time.monotonic() - started
+        self.assertEqual(harness.signed_exit_code(code), 0)
+        self.assertLess(took, 2.0, "the second instance took %.2f s" % took)
+        self.assertEqual(u.ini_bytes(), before)
+        # The first one is still the one that runs, and ends normally.
+        self.assertIsNone(u.process.poll())
+        self.assertEqual(u.close(), 0)
+        self.assertEqual(u.ini_bytes(), before, "nothing is written at exit")
+
+
+if __name__ == "__main__":
+    unittest.main()

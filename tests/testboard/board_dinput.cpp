@@ -1,0 +1,849 @@
+// The scripted test board: a dinput8.dll that serves the system keyboard,
+// the system mouse and scripted game controllers from a script file, injects
+// the script's faults and traces every call. Test-only; never shipped.
+#include <windows.h>
+// After <windows.h>, which they build on.
+#include <dinput.h>
+#include <mmsystem.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "board_script.h"
+#include "board_trace.h"
+
+// The SDK's predefined data formats, to tell which one the caller passed.
+extern "C" const DIDATAFORMAT c_dfDIKeyboard, c_dfDIMouse, c_dfDIMouse2, c_dfDIJoystick,
+    c_dfDIJoystick2;
+
+namespace testboard {
+namespace {
+
+// Property pseudo-GUIDs are small integers cast to a GUID reference.
+constexpr std::uintptr_t PropBufferSize = 1, PropAxisMode = 2, PropRange = 4;
+
+// ---- the board's global state -------------------------------------------
+
+struct CallCount {
+  std::string device, call;
+  std::uint32_t count;
+};
+
+struct Board {
+  bool loaded = false;
+  bool scriptOk = false;
+  std::string scriptError;
+  Script script;
+  DWORD base = 0;  // timeGetTime at the first DirectInput8Create
+  std::vector<CallCount> counts;
+};
+Board board;
+
+std::uint32_t Since(DWORD now) { return static_cast<std::uint32_t>(now - board.base); }
+
+std::uint32_t CountCall(const std::string& device, const char* call) {
+  for (auto& c : board.counts)
+    if (c.device == device && c.call == call) return ++c.count;
+  board.counts.push_back({device, call, 1});
+  return 1;
+}
+
+// Counts this call of `call` on `device` and answers whether a fault of the
+// script applies to it; *status is then the fault's status.
+bool Faulted(const std::string& device, const char* call, HRESULT* status) {
+  const std::uint32_t n = CountCall(device, call);
+  const std::uint32_t t = Since(timeGetTime());
+  for (auto& f : board.script.faults) {
+    if (f.device != device || f.call != call || f.used) continue;
+    bool hit = false;
+    switch (f.when.kind) {
+      case FaultWhen::Always:
+        hit = true;
+        break;
+      case FaultWhen::Calls:
+        hit = n >= f.when.first && n <= f.when.last;
+        break;
+      case FaultWhen::Window:
+        hit = t >= f.when.from && t < f.when.to;
+        break;
+    }
+    if (!hit) continue;
+    if (f.when.oneShot) f.used = true;
+    *status = f.status;
+    Trace(device.c_str(), "Fault", "call=%s n=%lu status=%s", call, static_cast<unsigned long>(n),
+          StatusText(f.status).text);
+    return true;
+  }
+  return false;
+}
+
+// Both counters of a property step: any SetProperty and this property.
+bool PropertyFaulted(const std::string& device, const char* property, HRESULT* status) {
+  const std::string sub = std::string("setproperty:") + property;
+  const bool any = Faulted(device, "setproperty", status);
+  HRESULT own = 0;
+  const bool mine = Faulted(device, sub.c_str(), &own);
+  if (!any && mine) *status = own;
+  return any || mine;
+}
+
+void LoadScript() {
+  if (board.loaded) return;
+  board.loaded = true;
+  OpenTrace();
+  char path[MAX_PATH];
+  const DWORD length = GetEnvironmentVariableA("VELMORASTINE_BOARD_SCRIPT", path, sizeof path);
+  std::string text;
+  if (length > 0 && length < sizeof path) {
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      board.scriptError = std::string("cannot open script ") + path;
+      return;
+    }
+    char chunk[4096];
+    DWORD got = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) text.append(chunk, got);
+    CloseHandle(file);
+  }
+  // No script named: no controllers, no records, no faults.
+  board.scriptOk = ParseScript(text, &board.script, &board.scriptError);
+}
+
+// ---- names for the trace ------------------------------------------------
+
+const char* GuidName(REFGUID g) {
+  if (IsEqualGUID(g, GUID_SysKeyboard)) return "GUID_SysKeyboard";
+  if (IsEqualGUID(g, GUID_SysMouse)) return "GUID_SysMouse";
+  if (IsEqualGUID(g, IID_IDirectInput8A)) return "IID_IDirectInput8A";
+  if (IsEqualGUID(g, IID_IDirectInput8W)) return "IID_IDirectInput8W";
+  if (IsEqualGUID(g, IID_IDirectInputDevice8A)) return "IID_IDirectInputDevice8A";
+  if (IsEqualGUID(g, IID_IDirectInputDevice8W)) return "IID_IDirectInputDevice8W";
+  if (IsEqualGUID(g, IID_IUnknown)) return "IID_IUnknown";
+  return nullptr;
+}
+
+struct GuidText {
+  char text[40];
+  explicit GuidText(REFGUID g) {
+    if (const char* name = GuidName(g)) {
+      std::snprintf(text, sizeof text, "%s", name);
+      return;
+    }
+    std::snprintf(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                  static_cast<unsigned long>(g.Data1), g.Data2, g.Data3, g.Data4[0], g.Data4[1],
+                  g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
+  }
+};
+
+bool SameFormat(const DIDATAFORMAT& a, const DIDATAFORMAT& b) {
+  if (a.dwSize != b.dwSize || a.dwObjSize != b.dwObjSize || a.dwFlags != b.dwFlags ||
+      a.dwDataSize != b.dwDataSize || a.dwNumObjs != b.dwNumObjs)
+    return false;
+  for (DWORD i = 0; i < a.dwNumObjs; ++i) {
+    const DIOBJECTDATAFORMAT& x = a.rgodf[i];
+    const DIOBJECTDATAFORMAT& y = b.rgodf[i];
+    if (x.dwOfs != y.dwOfs || x.dwType != y.dwType || x.dwFlags != y.dwFlags) return false;
+    if ((x.pguid == nullptr) != (y.pguid == nullptr)) return false;
+    if (x.pguid != nullptr && !IsEqualGUID(*x.pguid, *y.pguid)) return false;
+  }
+  return true;
+}
+
+// The predefined format the caller passed, compared field by field (the
+// caller's copy lives in its own image, so the pointer says nothing).
+const char* FormatName(const DIDATAFORMAT* f) {
+  struct Known {
+    const DIDATAFORMAT* format;
+    const char* name;
+  };
+  const Known known[] = {{&c_dfDIKeyboard, "c_dfDIKeyboard"},
+                         {&c_dfDIMouse, "c_dfDIMouse"},
+                         {&c_dfDIMouse2, "c_dfDIMouse2"},
+                         {&c_dfDIJoystick, "c_dfDIJoystick"},
+                         {&c_dfDIJoystick2, "c_dfDIJoystick2"}};
+  for (const Known& k : known)
+    if (SameFormat(*f, *k.format)) return k.name;
+  return "custom";
+}
+
+const char* PropertyName(std::uintptr_t id) {
+  switch (id) {
+    case PropBufferSize:
+      return "DIPROP_BUFFERSIZE";
+    case PropAxisMode:
+      return "DIPROP_AXISMODE";
+    case PropRange:
+      return "DIPROP_RANGE";
+  }
+  return "other";
+}
+
+const GUID* AxisGuid(int i) {
+  static const GUID* const guids[] = {&GUID_XAxis,  &GUID_YAxis,  &GUID_ZAxis,  &GUID_RxAxis,
+                                      &GUID_RyAxis, &GUID_RzAxis, &GUID_Slider, &GUID_Slider};
+  return guids[i];
+}
+
+// DIJOFS_X, DIJOFS_Y, ... and the two sliders.
+DWORD AxisOffset(int i) { return static_cast<DWORD>(4 * i); }
+DWORD AxisType(int i) { return DIDFT_ABSAXIS | DIDFT_MAKEINSTANCE(i); }
+
+GUID ControllerGuid(int index, bool product) {
+  GUID g = {0xB0A7D000u + static_cast<unsigned long>(index),
+            0x7E57,
+            static_cast<unsigned short>(product ? 1 : 2),
+            {0x8B, 0x0A, 0x4D, 0x00, 0x00, 0x00, 0x00, 0x00}};
+  g.Data4[7] = static_cast<unsigned char>(index);
+  return g;
+}
+
+// ---- devices --------------------------------------------------------------
+
+enum class Kind { Keyboard, Mouse, Controller };
+
+struct Loss {
+  ScriptLoss plan;
+  bool started = false;  // start is known
+  bool applied = false;  // the device has been knocked out
+  std::uint32_t start = 0;
+};
+
+class Device final : public IDirectInputDevice8A {
+ public:
+  Device(Kind kind, const ScriptController* controller, const std::string& id)
+      : kind_(kind), controller_(controller), id_(id) {
+    // A second object of the same device is traced apart.
+    const std::uint32_t n = CountCall(id, "object");
+    name_ = n > 1 ? id + "#" + std::to_string(n) : id;
+    if (const auto* records = board.script.RecordsFor(id)) pending_ = *records;
+    for (const auto& l : board.script.losses) {
+      if (l.device != id) continue;
+      Loss loss;
+      loss.plan = l;
+      loss.started = !l.afterRead;
+      loss.start = l.at;
+      losses_.push_back(loss);
+    }
+  }
+
+  const char* name() const { return name_.c_str(); }
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    HRESULT hr = E_NOINTERFACE;
+    if (out == nullptr) {
+      hr = E_POINTER;
+    } else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInputDevice8A)) {
+      *out = this;
+      AddRef();
+      hr = S_OK;
+    } else {
+      *out = nullptr;
+    }
+    Trace(name(), "QueryInterface", "riid=%s hr=%s", GuidText(riid).text, StatusText(hr).text);
+    return hr;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    Trace(name(), "Release", "refs=%lu acquired=%d", left, acquired_ ? 1 : 0);
+    if (left == 0) delete this;
+    return left;
+  }
+
+  // IDirectInputDevice8A: what the utility calls.
+  HRESULT STDMETHODCALLTYPE EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, LPVOID context,
+                                        DWORD flags) override {
+    HRESULT hr = DI_OK;
+    int calls = 0;
+    if (Faulted(id_, "enumobjects", &hr)) {
+    } else if (callback == nullptr) {
+      hr = DIERR_INVALIDPARAM;
+    } else if (kind_ == Kind::Controller && (flags == DIDFT_ALL || (flags & DIDFT_AXIS) != 0)) {
+      for (int i = 0; i < controller_->axes; ++i) {
+        DIDEVICEOBJECTINSTANCEA object = {};
+        object.dwSize = sizeof object;
+        object.guidType = *AxisGuid(i);
+        object.dwOfs = AxisOffset(i);
+        object.dwType = AxisType(i);
+        object.dwFlags = DIDOI_ASPECTPOSITION;
+        std::snprintf(object.tszName, sizeof object.tszName, "Axis %d", i);
+        ++calls;
+        const BOOL answer = callback(&object, context);
+        Trace(name(), "EnumObjectsCallback", "index=%d type=0x%lX answer=%d", i,
+              static_cast<unsigned long>(object.dwType), answer);
+        if (answer == DIENUM_STOP) break;
+      }
+    }
+    Trace(name(), "EnumObjects", "flags=0x%lX callbacks=%d hr=%s",
+          static_cast<unsigned long>(flags), calls, StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetProperty(REFGUID property, LPCDIPROPHEADER header) override {
+    const auto id = reinterpret_cast<std::uintptr_t>(&property);
+    const char* prop = PropertyName(id);
+    char args[160] = "";
+    HRESULT hr = DI_OK;
+    if (header == nullptr) {
+      hr = DIERR_INVALIDPARAM;
+    } else {
+      int used = std::snprintf(args, sizeof args, "size=%lu header=%lu obj=0x%lX how=%lu",
+                               header->dwSize, header->dwHeaderSize, header->dwObj, header->dwHow);
+      if (id == PropRange && header->dwSize >= sizeof(DIPROPRANGE)) {
+        const auto* range = reinterpret_cast<const DIPROPRANGE*>(header);
+        std::snprintf(args + used, sizeof args - used, " min=%ld max=%ld", range->lMin,
+                      range->lMax);
+      } else if (id != PropRange && header->dwSize >= sizeof(DIPROPDWORD)) {
+        std::snprintf(args + used, sizeof args - used, " value=%lu",
+                      reinterpret_cast<const DIPROPDWORD*>(header)->dwData);
+      }
+      const char* short_name = id == PropBufferSize ? "buffersize"
+                               : id == PropAxisMode ? "axismode"
+                               : id == PropRange    ? "range"
+                                                    : "other";
+      if (!PropertyFaulted(id_, short_name, &hr)) hr = ApplyProperty(id, header);
+    }
+    Trace(name(), "SetProperty", "prop=%s %s hr=%s", prop, args, StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE Acquire() override {
+    const DWORD now = Advance();
+    HRESULT hr = DI_OK;
+    if (Faulted(id_, "acquire", &hr)) {
+    } else if (!formatSet_) {
+      hr = DIERR_INVALIDPARAM;
+    } else if (Lost(Since(now))) {
+      hr = DIERR_UNPLUGGED;
+    } else if (acquired_) {
+      hr = S_FALSE;  // already acquired
+    } else {
+      acquired_ = true;
+    }
+    Trace(name(), "Acquire", "hr=%s", StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE Unacquire() override {
+    Advance();
+    HRESULT hr = DI_OK;
+    if (Faulted(id_, "unacquire", &hr)) {
+    } else if (!acquired_) {
+      hr = DI_NOEFFECT;
+    } else {
+      acquired_ = false;
+    }
+    Trace(name(), "Unacquire", "hr=%s", StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetDeviceData(DWORD recordSize, LPDIDEVICEOBJECTDATA records,
+                                          LPDWORD inOut, DWORD flags) override {
+    const DWORD now = Advance();
+    const DWORD asked = inOut != nullptr ? *inOut : 0;
+    HRESULT hr = DI_OK;
+    HRESULT faultStatus = DI_OK;
+    const bool faulted = Faulted(id_, "getdevicedata", &faultStatus);
+    DWORD delivered = 0;
+    char list[1024] = "";
+    if (faulted && FAILED(faultStatus)) {
+      hr = faultStatus;  // the count stays as the caller left it
+    } else if (inOut == nullptr || recordSize != sizeof(DIDEVICEOBJECTDATA)) {
+      hr = DIERR_INVALIDPARAM;
+    } else if (bufferSize_ == 0) {
+      hr = DIERR_NOTBUFFERED;
+    } else if (Lost(Since(now))) {
+      hr = DIERR_INPUTLOST;
+    } else if (!acquired_) {
+      hr = DIERR_NOTACQUIRED;
+    } else {
+      delivered = asked < queue_.size() ? asked : static_cast<DWORD>(queue_.size());
+      int used = 0;
+      for (DWORD i = 0; i < delivered; ++i) {
+        const DIDEVICEOBJECTDATA& r = queue_[i];
+        if (records != nullptr) records[i] = r;
+        if (i < 24 && used < static_cast<int>(sizeof list) - 40)
+          used += std::snprintf(list + used, sizeof list - used, "%s%lu:0x%lX:%lu", i ? "," : "",
+                                r.dwOfs, r.dwData, r.dwTimeStamp);
+      }
+      if ((flags & DIGDD_PEEK) == 0) queue_.erase(queue_.begin(), queue_.begin() + delivered);
+      *inOut = delivered;
+      hr = overflowed_ ? DI_BUFFEROVERFLOW : DI_OK;
+      overflowed_ = false;
+      if (faulted) hr = faultStatus;  // a positive status, e.g. DI_BUFFEROVERFLOW
+    }
+    Trace(name(), "GetDeviceData", "size=%lu in=%lu flags=0x%lX out=%lu hr=%s records=%s",
+          recordSize, asked, flags, inOut != nullptr ? *inOut : 0, StatusText(hr).text,
+          list[0] ? list : "-");
+    if (delivered > 0) StartLossAfterRead(now);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT format) override {
+    Advance();
+    HRESULT hr = DI_OK;
+    const char* fname = format != nullptr ? FormatName(format) : "null";
+    if (Faulted(id_, "setdataformat", &hr)) {
+    } else if (format == nullptr || format->dwSize != sizeof(DIDATAFORMAT)) {
+      hr = DIERR_INVALIDPARAM;
+    } else if (acquired_) {
+      hr = DIERR_ACQUIRED;
+    } else {
+      formatSet_ = true;
+    }
+    if (format != nullptr)
+      Trace(name(), "SetDataFormat",
+            "format=%s size=%lu objsize=%lu flags=0x%lX datasize=%lu numobjs=%lu hr=%s", fname,
+            format->dwSize, format->dwObjSize, format->dwFlags, format->dwDataSize,
+            format->dwNumObjs, StatusText(hr).text);
+    else
+      Trace(name(), "SetDataFormat", "format=null hr=%s", StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND window, DWORD flags) override {
+    HRESULT hr = DI_OK;
+    char className[64] = "";
+    const bool isWindow = window != nullptr && IsWindow(window);
+    if (isWindow) GetClassNameA(window, className, sizeof className);
+    const bool topLevel = isWindow && GetAncestor(window, GA_ROOT) == window;
+    const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
+    const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
+    if (Faulted(id_, "setcooperativelevel", &hr)) {
+    } else if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) ||
+               ground == 0 || ground == (DISCL_FOREGROUND | DISCL_BACKGROUND)) {
+      hr = DIERR_INVALIDPARAM;
+    } else if (!topLevel) {
+      hr = E_HANDLE;
+    }
+    Trace(name(), "SetCooperativeLevel",
+          "flags=%lu hwnd=0x%lX window=%d toplevel=%d class=%s hr=%s", flags,
+          static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window)), isWindow ? 1 : 0,
+          topLevel ? 1 : 0, className[0] ? className : "-", StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE Poll() override {
+    const DWORD now = Advance();
+    HRESULT hr = DI_OK;
+    if (Faulted(id_, "poll", &hr)) {
+    } else if (Lost(Since(now))) {
+      hr = DIERR_INPUTLOST;
+    } else if (!acquired_) {
+      hr = DIERR_NOTACQUIRED;
+    } else {
+      hr = kind_ == Kind::Controller ? controller_->pollStatus : DI_NOEFFECT;
+    }
+    Trace(name(), "Poll", "hr=%s", StatusText(hr).text);
+    return hr;
+  }
+
+  // Everything else the utility never calls.
+  HRESULT STDMETHODCALLTYPE GetCapabilities(LPDIDEVCAPS) override {
+    return NotImplemented("GetCapabilities");
+  }
+  HRESULT STDMETHODCALLTYPE GetProperty(REFGUID, LPDIPROPHEADER) override {
+    return NotImplemented("GetProperty");
+  }
+  HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD, LPVOID) override {
+    return NotImplemented("GetDeviceState");
+  }
+  HRESULT STDMETHODCALLTYPE SetEventNotification(HANDLE) override {
+    return NotImplemented("SetEventNotification");
+  }
+  HRESULT STDMETHODCALLTYPE GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override {
+    return NotImplemented("GetObjectInfo");
+  }
+  HRESULT STDMETHODCALLTYPE GetDeviceInfo(LPDIDEVICEINSTANCEA) override {
+    return NotImplemented("GetDeviceInfo");
+  }
+  HRESULT STDMETHODCALLTYPE RunControlPanel(HWND, DWORD) override {
+    return NotImplemented("RunControlPanel");
+  }
+  HRESULT STDMETHODCALLTYPE Initialize(HINSTANCE, DWORD, REFGUID) override {
+    return NotImplemented("Initialize");
+  }
+  HRESULT STDMETHODCALLTYPE CreateEffect(REFGUID, LPCDIEFFECT, LPDIRECTINPUTEFFECT*,
+                                         LPUNKNOWN) override {
+    return NotImplemented("CreateEffect");
+  }
+  HRESULT STDMETHODCALLTYPE EnumEffects(LPDIENUMEFFECTSCALLBACKA, LPVOID, DWORD) override {
+    return NotImplemented("EnumEffects");
+  }
+  HRESULT STDMETHODCALLTYPE GetEffectInfo(LPDIEFFECTINFOA, REFGUID) override {
+    return NotImplemented("GetEffectInfo");
+  }
+  HRESULT STDMETHODCALLTYPE GetForceFeedbackState(LPDWORD) override {
+    return NotImplemented("GetForceFeedbackState");
+  }
+  HRESULT STDMETHODCALLTYPE SendForceFeedbackCommand(DWORD) override {
+    return NotImplemented("SendForceFeedbackCommand");
+  }
+  HRESULT STDMETHODCALLTYPE EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID,
+                                                     DWORD) override {
+    return NotImplemented("EnumCreatedEffectObjects");
+  }
+  HRESULT STDMETHODCALLTYPE Escape(LPDIEFFESCAPE) override { return NotImplemented("Escape"); }
+  HRESULT STDMETHODCALLTYPE SendDeviceData(DWORD, LPCDIDEVICEOBJECTDATA, LPDWORD, DWORD) override {
+    return NotImplemented("SendDeviceData");
+  }
+  HRESULT STDMETHODCALLTYPE EnumEffectsInFile(LPCSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID,
+                                              DWORD) override {
+    return NotImplemented("EnumEffectsInFile");
+  }
+  HRESULT STDMETHODCALLTYPE WriteEffectToFile(LPCSTR, DWORD, LPDIFILEEFFECT, DWORD) override {
+    return NotImplemented("WriteEffectToFile");
+  }
+  HRESULT STDMETHODCALLTYPE BuildActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override {
+    return NotImplemented("BuildActionMap");
+  }
+  HRESULT STDMETHODCALLTYPE SetActionMap(LPDIACTIONFORMATA, LPCSTR, DWORD) override {
+    return NotImplemented("SetActionMap");
+  }
+  HRESULT STDMETHODCALLTYPE GetImageInfo(LPDIDEVICEIMAGEINFOHEADERA) override {
+    return NotImplemented("GetImageInfo");
+  }
+
+ private:
+  ~Device() = default;
+
+  HRESULT NotImplemented(const char* method) {
+    Trace(name(), "NotImplemented", "method=%s", method);
+    return E_NOTIMPL;
+  }
+
+  // The object an ID or an offset addresses: an axis index, or -1.
+  int FindAxis(DWORD how, DWORD obj) const {
+    if (kind_ != Kind::Controller) return -1;
+    for (int i = 0; i < controller_->axes; ++i) {
+      if (how == DIPH_BYID && obj == AxisType(i)) return i;
+      if (how == DIPH_BYOFFSET && obj == AxisOffset(i)) return i;
+    }
+    return -1;
+  }
+
+  HRESULT ApplyProperty(std::uintptr_t id, LPCDIPROPHEADER header) {
+    if (header->dwHeaderSize != sizeof(DIPROPHEADER)) return DIERR_INVALIDPARAM;
+    const DWORD wanted = id == PropRange ? sizeof(DIPROPRANGE) : sizeof(DIPROPDWORD);
+    if (header->dwSize != wanted) return DIERR_INVALIDPARAM;
+    if (header->dwHow == DIPH_DEVICE) {
+      if (header->dwObj != 0) return DIERR_INVALIDPARAM;
+    } else if (header->dwHow == DIPH_BYID || header->dwHow == DIPH_BYOFFSET) {
+      if (FindAxis(header->dwHow, header->dwObj) < 0) return DIERR_OBJECTNOTFOUND;
+    } else {
+      return DIERR_INVALIDPARAM;
+    }
+    const DWORD value = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
+    switch (id) {
+      case PropBufferSize:
+        if (header->dwHow != DIPH_DEVICE) return DIERR_INVALIDPARAM;
+        if (acquired_) return DIERR_ACQUIRED;
+        bufferSize_ = value;
+        return DI_OK;
+      case PropAxisMode:
+        if (header->dwHow != DIPH_DEVICE || value > DIPROPAXISMODE_REL) return DIERR_INVALIDPARAM;
+        if (acquired_) return DIERR_ACQUIRED;
+        return DI_OK;
+      case PropRange: {
+        const auto* range = reinterpret_cast<const DIPROPRANGE*>(header);
+        if (kind_ != Kind::Controller || range->lMin >= range->lMax) return DIERR_INVALIDPARAM;
+        return DI_OK;
+      }
+    }
+    return DIERR_UNSUPPORTED;
+  }
+
+  bool Lost(std::uint32_t t) const {
+    for (const Loss& l : losses_)
+      if (l.started && t >= l.start && t - l.start < l.plan.duration) return true;
+    return false;
+  }
+
+  // A loss that starts at time t knocks the device out: it is no longer
+  // acquired and its buffered records are gone.
+  void ApplyLosses(std::uint32_t t) {
+    for (Loss& l : losses_) {
+      if (!l.started || l.applied || l.start > t) continue;
+      l.applied = true;
+      acquired_ = false;
+      queue_.clear();
+      Trace(name(), "Lost", "at=%lu for=%lu", static_cast<unsigned long>(board.base + l.start),
+            static_cast<unsigned long>(l.plan.duration));
+    }
+  }
+
+  void StartLossAfterRead(DWORD now) {
+    for (Loss& l : losses_) {
+      if (l.started || Since(now) < l.plan.at) continue;
+      l.started = true;
+      l.start = Since(now) + 1;  // from the next tick on
+    }
+  }
+
+  // Moves every record that has come due into the device's buffer, as the
+  // device would have at the record's time: a device that is not acquired,
+  // or lost, drops it; a full buffer drops it and reports an overflow.
+  DWORD Advance() {
+    const DWORD now = timeGetTime();
+    const std::uint32_t t = Since(now);
+    while (next_ < pending_.size() && pending_[next_].at <= t) {
+      const ScriptRecord& r = pending_[next_++];
+      ApplyLosses(r.at);
+      const DWORD stamp = board.base + r.at;
+      const char* dropped = nullptr;
+      if (Lost(r.at))
+        dropped = "lost";
+      else if (!acquired_)
+        dropped = "unacquired";
+      else if (queue_.size() >= bufferSize_)
+        dropped = "overflow";
+      if (dropped != nullptr) {
+        if (queue_.size() >= bufferSize_ && acquired_) overflowed_ = true;
+        Trace(name(), "Drop", "ofs=%lu data=0x%lX stamp=%lu reason=%s",
+              static_cast<unsigned long>(r.ofs), static_cast<unsigned long>(r.data),
+              static_cast<unsigned long>(stamp), dropped);
+        continue;
+      }
+      DIDEVICEOBJECTDATA record = {};
+      record.dwOfs = r.ofs;
+      record.dwData = r.data;
+      record.dwTimeStamp = stamp;
+      record.dwSequence = ++sequence_;
+      queue_.push_back(record);
+    }
+    ApplyLosses(t);
+    return now;
+  }
+
+  Kind kind_;
+  const ScriptController* controller_;
+  std::string id_;
+  std::string name_;
+  ULONG refs_ = 1;
+  bool formatSet_ = false;
+  bool acquired_ = false;
+  bool overflowed_ = false;
+  DWORD bufferSize_ = 0;
+  DWORD sequence_ = 0;
+  std::vector<ScriptRecord> pending_;
+  size_t next_ = 0;
+  std::vector<Loss> losses_;
+  std::deque<DIDEVICEOBJECTDATA> queue_;
+};
+
+// ---- the DirectInput object --------------------------------------------------
+
+bool ClassMatches(DWORD type, Kind kind) {
+  const DWORD devClass = type & 0xFF;
+  switch (devClass) {
+    case DI8DEVCLASS_ALL:
+      return true;
+    case DI8DEVCLASS_POINTER:
+    case DI8DEVTYPE_MOUSE:
+      return kind == Kind::Mouse;
+    case DI8DEVCLASS_KEYBOARD:
+    case DI8DEVTYPE_KEYBOARD:
+      return kind == Kind::Keyboard;
+    case DI8DEVCLASS_GAMECTRL:
+    case DI8DEVTYPE_JOYSTICK:
+      return kind == Kind::Controller;
+  }
+  return false;
+}
+
+class DirectInput final : public IDirectInput8A {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+    HRESULT hr = E_NOINTERFACE;
+    if (out == nullptr) {
+      hr = E_POINTER;
+    } else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInput8A)) {
+      *out = this;
+      AddRef();
+      hr = S_OK;
+    } else {
+      *out = nullptr;
+    }
+    Trace("dinput", "QueryInterface", "riid=%s hr=%s", GuidText(riid).text, StatusText(hr).text);
+    return hr;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    Trace("dinput", "Release", "refs=%lu", left);
+    if (left == 0) delete this;
+    return left;
+  }
+
+  HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8A* out,
+                                         LPUNKNOWN outer) override {
+    Kind kind = Kind::Keyboard;
+    const ScriptController* controller = nullptr;
+    std::string id;
+    if (IsEqualGUID(guid, GUID_SysKeyboard)) {
+      id = "keyboard";
+    } else if (IsEqualGUID(guid, GUID_SysMouse)) {
+      id = "mouse";
+      kind = Kind::Mouse;
+    } else {
+      const auto& all = board.script.controllers;
+      for (size_t i = 0; i < all.size(); ++i) {
+        if (IsEqualGUID(guid, ControllerGuid(static_cast<int>(i), false))) {
+          controller = &all[i];
+          id = all[i].id;
+          kind = Kind::Controller;
+        }
+      }
+    }
+    HRESULT hr = DI_OK;
+    Device* device = nullptr;
+    if (!id.empty() && Faulted(id, "createdevice", &hr)) {
+    } else if (out == nullptr) {
+      hr = E_POINTER;
+    } else if (outer != nullptr) {
+      hr = DIERR_NOAGGREGATION;
+    } else if (id.empty()) {
+      hr = DIERR_DEVICENOTREG;
+    } else {
+      device = new Device(kind, controller, id);
+    }
+    if (out != nullptr) *out = device;
+    Trace("dinput", "CreateDevice", "guid=%s outer=%s device=%s hr=%s", GuidText(guid).text,
+          outer != nullptr ? "set" : "null", device != nullptr ? device->name() : "-",
+          StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE EnumDevices(DWORD type, LPDIENUMDEVICESCALLBACKA callback,
+                                        LPVOID context, DWORD flags) override {
+    HRESULT hr = DI_OK;
+    int calls = 0;
+    if (Faulted("dinput", "enumdevices", &hr)) {
+    } else if (callback == nullptr) {
+      hr = DIERR_INVALIDPARAM;
+    } else {
+      struct Entry {
+        Kind kind;
+        int index;
+      };
+      std::vector<Entry> entries = {{Kind::Keyboard, -1}, {Kind::Mouse, -1}};
+      for (size_t i = 0; i < board.script.controllers.size(); ++i)
+        entries.push_back({Kind::Controller, static_cast<int>(i)});
+      for (const Entry& e : entries) {
+        if (!ClassMatches(type, e.kind)) continue;
+        DIDEVICEINSTANCEA instance = {};
+        instance.dwSize = sizeof instance;
+        const char* product = "Keyboard";
+        const char* id = "keyboard";
+        if (e.kind == Kind::Keyboard) {
+          instance.guidInstance = instance.guidProduct = GUID_SysKeyboard;
+          instance.dwDevType = DI8DEVTYPE_KEYBOARD;
+        } else if (e.kind == Kind::Mouse) {
+          instance.guidInstance = instance.guidProduct = GUID_SysMouse;
+          instance.dwDevType = DI8DEVTYPE_MOUSE;
+          product = "Mouse";
+          id = "mouse";
+        } else {
+          const ScriptController& c = board.script.controllers[e.index];
+          instance.guidInstance = ControllerGuid(e.index, false);
+          instance.guidProduct = ControllerGuid(e.index, true);
+          instance.dwDevType = DI8DEVTYPE_JOYSTICK | (DI8DEVTYPEJOYSTICK_STANDARD << 8);
+          instance.wUsagePage = 1;
+          instance.wUsage = 4;
+          product = c.product.c_str();
+          id = c.id.c_str();
+        }
+        std::snprintf(instance.tszInstanceName, sizeof instance.tszInstanceName, "%s", product);
+        std::snprintf(instance.tszProductName, sizeof instance.tszProductName, "%s", product);
+        ++calls;
+        const BOOL answer = callback(&instance, context);
+        Trace("dinput", "EnumDevicesCallback", "device=%s product=\"%s\" answer=%d", id, product,
+              answer);
+        if (answer == DIENUM_STOP) break;
+      }
+    }
+    Trace("dinput", "EnumDevices", "type=%lu flags=%lu callbacks=%d hr=%s", type, flags, calls,
+          StatusText(hr).text);
+    return hr;
+  }
+
+  HRESULT STDMETHODCALLTYPE GetDeviceStatus(REFGUID) override {
+    return NotImplemented("GetDeviceStatus");
+  }
+  HRESULT STDMETHODCALLTYPE RunControlPanel(HWND, DWORD) override {
+    return NotImplemented("RunControlPanel");
+  }
+  HRESULT STDMETHODCALLTYPE Initialize(HINSTANCE, DWORD) override {
+    return NotImplemented("Initialize");
+  }
+  HRESULT STDMETHODCALLTYPE FindDevice(REFGUID, LPCSTR, LPGUID) override {
+    return NotImplemented("FindDevice");
+  }
+  HRESULT STDMETHODCALLTYPE EnumDevicesBySemantics(LPCSTR, LPDIACTIONFORMATA,
+                                                   LPDIENUMDEVICESBYSEMANTICSCBA, LPVOID,
+                                                   DWORD) override {
+    return NotImplemented("EnumDevicesBySemantics");
+  }
+  HRESULT STDMETHODCALLTYPE ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK,
+                                             LPDICONFIGUREDEVICESPARAMSA, DWORD, LPVOID) override {
+    return NotImplemented("ConfigureDevices");
+  }
+
+ private:
+  ~DirectInput() = default;
+
+  HRESULT NotImplemented(const char* method) {
+    Trace("dinput", "NotImplemented", "method=%s", method);
+    return E_NOTIMPL;
+  }
+
+  ULONG refs_ = 1;
+};
+
+}  // namespace
+}  // namespace testboard
+
+using namespace testboard;
+
+extern "C" HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, REFIID riid,
+                                             LPVOID* out, LPUNKNOWN outer) {
+  const bool first = !board.loaded;
+  LoadScript();
+  if (first) board.base = timeGetTime();
+  HRESULT hr = DI_OK;
+  if (!board.scriptOk) {
+    Trace("dinput", "ScriptError", "%s", board.scriptError.c_str());
+    hr = DIERR_INVALIDPARAM;
+  } else if (Faulted("dinput", "create", &hr)) {
+  } else if (out == nullptr) {
+    hr = E_POINTER;
+  } else if (version < 0x0800) {
+    hr = DIERR_OLDDIRECTINPUTVERSION;
+  } else if (version > 0x0800) {
+    hr = DIERR_BETADIRECTINPUTVERSION;
+  } else if (outer != nullptr) {
+    hr = DIERR_NOAGGREGATION;
+  } else if (!IsEqualGUID(riid, IID_IDirectInput8A)) {
+    hr = DIERR_NOINTERFACE;
+  }
+  if (out != nullptr)
+    *out = SUCCEEDED(hr) ? static_cast<IDirectInput8A*>(new DirectInput) : nullptr;
+  const char* module = instance == nullptr                     ? "null"
+                       : instance == GetModuleHandleA(nullptr) ? "exe"
+                                                               : "other";
+  Trace("dinput", "DirectInput8Create", "base=%lu hinst=%s version=0x%04lX riid=%s outer=%s hr=%s",
+        static_cast<unsigned long>(board.base), module, version, GuidText(riid).text,
+        outer != nullptr ? "set" : "null", StatusText(hr).text);
+  return hr;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_DETACH) Trace("dll", "Detach", "pid=%lu", GetCurrentProcessId());
+  return TRUE;
+}
