@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# make bench: builds what the benchmarks need, measures, prints one table.
+#   host (Release): Google Benchmark of the board pass, its instruction count
+#     under callgrind, and the allocation count of the polls;
+#   win32 (with the spinning build): idle CPU, dart-to-key latency and
+#     pacing of the real exe under Wine, with the scripted test board and
+#     the key recorder; the exe's size and imports.
+# Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
+# BENCH_PRESSES (200).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+host=build/bench-host
+win=build/bench-win32
+jobs=$(nproc)
+seconds=${BENCH_SECONDS:-20}
+repeats=${BENCH_REPEATS:-3}
+presses=${BENCH_PRESSES:-200}
+
+echo "bench: building $host (Release) and $win (MinSizeRel, spinning build on)"
+cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release >"$host.configure.log" 2>&1 ||
+  { cat "$host.configure.log"; exit 1; }
+cmake --build "$host" -j "$jobs" --target board_pass_bench >/dev/null
+cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
+  -DCMAKE_BUILD_TYPE=MinSizeRel -DVELMORASTINE_BENCH=ON >"$win.configure.log" 2>&1 ||
+  { cat "$win.configure.log"; exit 1; }
+cmake --build "$win" -j "$jobs" --target velmorastine velmorastine_spin dinput8 keyrec >/dev/null
+
+results="$host/results"
+rm -rf "$results"
+mkdir -p "$results"
+bench="$host/bench/board_pass_bench"
+
+echo "bench: board pass (Google Benchmark, 5 repetitions)"
+"$bench" --benchmark_repetitions=5 --benchmark_out="$results/board_pass.json" \
+  --benchmark_out_format=json >"$results/board_pass.txt" 2>&1
+echo "bench: allocations of the polls"
+"$bench" --allocations=10000 >"$results/allocations.txt" || true
+echo "bench: board pass under callgrind"
+passes=200
+valgrind --tool=callgrind --toggle-collect='InputManager::PollBoards*' \
+  --callgrind-out-file="$results/callgrind.out" "$bench" --passes=$passes \
+  >"$results/callgrind.txt" 2>"$results/callgrind.log"
+
+exe="$win/velmorastine.exe"
+i686-w64-mingw32-objdump -p "$exe" >"$results/imports.txt"
+
+echo "bench: Wine measurements (about $((repeats * 4 * (seconds + 6) / 60 + 2)) minutes)"
+wine_json="$root/$win/bench.json"
+rm -f "$wine_json"
+VELMORASTINE_BUILD_DIR="$root/$win" \
+VELMORASTINE_EXE="$root/$exe" \
+VELMORASTINE_SPIN_EXE="$root/$win/velmorastine_spin.exe" \
+VELMORASTINE_TESTBOARD="$root/$win/tests/testboard/dinput8.dll" \
+VELMORASTINE_KEYREC="$root/$win/tests/tools/keyrec.exe" \
+PYTHONDONTWRITEBYTECODE=1 \
+  bash scripts/wine-session.sh "$win" python3 bench/wine_bench.py measure --out "$wine_json" \
+  --seconds "$seconds" --repeats "$repeats" --presses "$presses" ||
+  echo "bench: the Wine measurements failed; the table shows what was measured"
+
+PYTHONDONTWRITEBYTECODE=1 python3 bench/wine_bench.py report --results "$results" \
+  --wine "$wine_json" --exe "$exe" --imports "$results/imports.txt"

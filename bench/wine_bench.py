@@ -1,0 +1,446 @@
+"""The Wine half of make bench, and the one table it prints.
+
+  wine_bench.py measure --out FILE [--seconds 20] [--repeats 3] [--presses 200]
+      Inside scripts/wine-session.sh: idle CPU of the real exe and of the
+      spinning build, dart-to-key latency and pacing, with the scripted test
+      board and the key recorder; writes the figures as JSON.
+  wine_bench.py report --results DIR --wine FILE --exe FILE --imports FILE
+      Prints the table from the host figures (Google Benchmark JSON,
+      callgrind, allocations) and the Wine ones.
+
+The paths of the built tools come from the environment, as for the
+end-to-end tests: VELMORASTINE_BUILD_DIR, VELMORASTINE_EXE,
+VELMORASTINE_TESTBOARD, VELMORASTINE_KEYREC, and VELMORASTINE_SPIN_EXE for
+the spinning build.
+"""
+
+import argparse
+import json
+import os
+import random
+import shutil
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402
+
+SPIN_EXE = os.environ.get("VELMORASTINE_SPIN_EXE", "")
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+LOOP_TIMES = (100, 1)
+KEY_ON_TIME = 10
+BOARD = "board"
+DART_BUTTON = 24  # T20
+DART_VK = 190     # VK_OEM_PERIOD, the default key of T20
+SETTLE_S = 3.0    # start-up of the exe before an idle measurement
+
+CONTROLLER = 'controller %s "PC-DARTS 1" axes=2\n' % BOARD
+
+
+def ini(loop_time):
+    return "[CONFIG]\r\nLoopTime=%d\r\nKeyOnTime=%d\r\n" % (loop_time, KEY_ON_TIME)
+
+
+class BenchUtility(harness.Utility):
+    """A harness run of a given exe build, with the board's trace optional:
+    the trace writes a line per device read, which is no part of the
+    utility's own idle cost."""
+
+    def __init__(self, name, exe, loop_time, script=CONTROLLER, keys=False, trace=True):
+        super().__init__(name, script=script, ini=ini(loop_time), board=True, keys=keys)
+        if os.path.abspath(exe) != os.path.abspath(harness.EXE):
+            shutil.copyfile(exe, self.exe)
+        self.traced = trace
+
+    def env(self):
+        env = super().env()
+        if not self.traced:
+            env.pop("VELMORASTINE_BOARD_TRACE", None)
+        return env
+
+
+# -- process CPU ------------------------------------------------------------------
+
+
+def cpu_ticks(pid):
+    """utime + stime of the process, all its threads, in clock ticks."""
+    with open("/proc/%d/stat" % pid) as f:
+        text = f.read()
+    fields = text[text.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12])
+
+
+def wineserver_pid():
+    """The wineserver of this session's prefix: the one that works in the
+    prefix's server directory, server-<dev>-<inode> of WINEPREFIX."""
+    st = os.stat(os.environ["WINEPREFIX"])
+    wanted = "server-%x-%x" % (st.st_dev, st.st_ino)
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/comm" % entry) as f:
+                if not f.read().startswith("wineserver"):  # wineserver32 on Debian
+                    continue
+            if os.path.basename(os.readlink("/proc/%s/cwd" % entry)) == wanted:
+                return int(entry)
+        except OSError:
+            continue
+    return None
+
+
+def exe_pid(process, exe):
+    """The Unix process that runs the exe: wine runs it in the process it
+    was started as; failing that, the one of that name that runs from the
+    exe's folder."""
+    comm_name = os.path.basename(exe)[:15]  # the kernel keeps 15 bytes
+
+    def read(pid, what):
+        try:
+            with open("/proc/%d/%s" % (pid, what), "rb") as f:
+                return f.read().decode("latin-1").strip()
+        except OSError:
+            return ""
+
+    if read(process.pid, "comm") == comm_name:
+        return process.pid
+    folder = os.path.dirname(exe)
+    for entry in os.listdir("/proc"):
+        if entry.isdigit() and read(int(entry), "comm") == comm_name:
+            try:
+                if os.readlink("/proc/%s/cwd" % entry) == folder:
+                    return int(entry)
+            except OSError:
+                continue
+    raise RuntimeError("no process runs %s" % exe)
+
+
+def percent(ticks, seconds):
+    return 100.0 * ticks / CLOCK_TICKS / seconds
+
+
+def idle_run(name, exe, loop_time, seconds):
+    """CPU of the exe and of the wineserver while the board stays quiet."""
+    with BenchUtility(name, exe, loop_time, trace=False) as u:
+        process = u.start()
+        time.sleep(SETTLE_S)
+        if process.poll() is not None:
+            raise RuntimeError("%s ended during start-up (exit %s)" % (name, process.returncode))
+        pid = exe_pid(process, u.exe)
+        server = wineserver_pid()
+        if server is None:
+            raise RuntimeError("no wineserver found for WINEPREFIX")
+        t0, c0, s0 = time.monotonic(), cpu_ticks(pid), cpu_ticks(server)
+        time.sleep(seconds)
+        t1, c1, s1 = time.monotonic(), cpu_ticks(pid), cpu_ticks(server)
+        alive = process.poll() is None
+        u.close()
+    if not alive:
+        raise RuntimeError("%s ended during the measurement" % name)
+    elapsed = t1 - t0
+    return {"exe": percent(c1 - c0, elapsed), "wineserver": percent(s1 - s0, elapsed),
+            "total": percent(c1 - c0 + s1 - s0, elapsed), "seconds": elapsed}
+
+
+# -- latency and pacing ---------------------------------------------------------------
+
+
+def dart_script(loop_time, presses, rng):
+    """Presses of T20, each in a poll of its own, at random phases of the
+    poll interval: the gaps are more than one interval and a key stroke
+    apart and vary over a whole interval."""
+    lines = [CONTROLLER]
+    at = 1500
+    for _ in range(presses):
+        at += loop_time + KEY_ON_TIME + 8 + rng.randint(0, loop_time + 1)
+        lines.append("at %d %s press %d\n" % (at, BOARD, DART_BUTTON))
+        lines.append("at %d %s release %d\n" % (at + 5, BOARD, DART_BUTTON))
+    return "".join(lines), at
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
+
+
+def latency_run(loop_time, presses, rng):
+    script, last = dart_script(loop_time, presses, rng)
+    with BenchUtility("bench-latency-%d" % loop_time, harness.EXE, loop_time, script=script,
+                      keys=True) as u:
+        u.start()
+        u.wait_for_setup()
+        u.sleep_until(last + 500)
+        u.close()
+        time.sleep(0.2)  # the recorder's last lines
+        u.stop_keyrec()
+        records = [r for r in u.records(BOARD)
+                   if r.ofs == 48 + DART_BUTTON and r.data & 0x80]
+        downs = [k for k in u.keys() if k.down and k.vk == DART_VK]
+        reads = [l.tick for l in u.trace() if l.device == BOARD and l.what == "GetDeviceData"]
+    # Each press in order with the first key-down after the read that
+    # delivered it.
+    latencies, phases = [], []
+    k = 0
+    for r in records:
+        while k < len(downs) and downs[k].tick < r.read_tick:
+            k += 1
+        if k == len(downs):
+            break
+        latencies.append(downs[k].tick - r.stamp)
+        before = [t for t in reads if t < r.read_tick]
+        if before:
+            phases.append(r.stamp - before[-1])
+        k += 1
+    if not latencies:
+        raise RuntimeError("no key-down matched a press at LoopTime %d" % loop_time)
+    return {"scripted": presses, "delivered": len(records), "keys": len(downs),
+            "n": len(latencies), "median": statistics.median(latencies),
+            "p95": percentile(latencies, 0.95), "max": max(latencies), "min": min(latencies),
+            "phase_min": min(phases) if phases else None,
+            "phase_max": max(phases) if phases else None}
+
+
+def pacing_run(loop_time, seconds):
+    with BenchUtility("bench-pacing-%d" % loop_time, harness.EXE, loop_time) as u:
+        u.start()
+        u.wait_for_setup()
+        time.sleep(seconds)
+        u.close()
+        reads = [l.tick for l in u.trace() if l.device == BOARD and l.what == "GetDeviceData"]
+    intervals = [b - a for a, b in zip(reads, reads[1:])]
+    if not intervals:
+        raise RuntimeError("no board reads at LoopTime %d" % loop_time)
+    deviations = [iv - (loop_time + 1) for iv in intervals]
+    return {"n": len(intervals), "median_interval": statistics.median(intervals),
+            "median_deviation": statistics.median(deviations),
+            "max_deviation": max(abs(d) for d in deviations),
+            "min_interval": min(intervals), "max_interval": max(intervals)}
+
+
+def save(result, path):
+    """Written after every step, so a step that fails keeps the others."""
+    with open(path, "w") as f:
+        json.dump(result, f, indent=1)
+
+
+def step(result, path, what, measure_step):
+    print("bench: " + what, flush=True)
+    try:
+        return measure_step()
+    except (RuntimeError, AssertionError, OSError) as e:
+        print("bench: %s failed: %s" % (what, e), flush=True)
+        result.setdefault("failures", []).append("%s: %s" % (what, e))
+        return None
+    finally:
+        save(result, path)
+
+
+def measure(args):
+    why = harness.missing_tools(board=True, keys=True)
+    if why:
+        sys.exit("wine_bench: " + why)
+    if not SPIN_EXE or not os.path.isfile(SPIN_EXE):
+        sys.exit("wine_bench: the spinning build is missing (VELMORASTINE_SPIN_EXE)")
+    rng = random.Random(args.random)
+    result = {"seconds": args.seconds, "repeats": args.repeats, "idle": {}, "latency": {},
+              "pacing": {}}
+    builds = (("waiting", harness.EXE), ("spinning", SPIN_EXE))
+    # Interleaved, so a busy moment of the machine falls on every build alike.
+    for rep in range(args.repeats):
+        for loop_time in LOOP_TIMES:
+            for build, exe in builds:
+                key = "%s-%d" % (build, loop_time)
+                run = step(result, args.out, "idle %s, run %d of %d" % (key, rep + 1, args.repeats),
+                           lambda: idle_run("bench-idle-" + key, exe, loop_time, args.seconds))
+                if run:
+                    result["idle"].setdefault(key, []).append(run)
+    for loop_time in LOOP_TIMES:
+        lat = step(result, args.out, "latency at LoopTime %d, %d presses" % (loop_time, args.presses),
+                   lambda: latency_run(loop_time, args.presses, rng))
+        if lat:
+            result["latency"][str(loop_time)] = lat
+        pace = step(result, args.out, "pacing at LoopTime %d" % loop_time,
+                    lambda: pacing_run(loop_time, args.pacing_seconds))
+        if pace:
+            result["pacing"][str(loop_time)] = pace
+    save(result, args.out)
+    if result.get("failures"):
+        sys.exit("wine_bench: %d step(s) failed" % len(result["failures"]))
+
+
+# -- the table --------------------------------------------------------------------------
+
+
+def spread(values, fmt):
+    return (fmt + " [" + fmt + ".." + fmt + "]") % (statistics.median(values), min(values),
+                                                   max(values))
+
+
+def verdict(ok):
+    return "met" if ok else "MISSED"
+
+
+def report(args):
+    rows = []  # (item, figure, target, verdict)
+
+    def row(item, figure, target="", ok=None):
+        if ok is None:
+            mark = ""
+        elif isinstance(ok, str):
+            mark = ok
+        else:
+            mark = verdict(ok)
+        rows.append((item, figure, target, mark))
+
+    wine = None
+    if args.wine and os.path.isfile(args.wine):
+        with open(args.wine) as f:
+            wine = json.load(f)
+
+    if wine:
+        idle = wine["idle"]
+        for loop_time in LOOP_TIMES:
+            for build in ("waiting", "spinning"):
+                runs = idle.get("%s-%d" % (build, loop_time), [])
+                if not runs:
+                    continue
+                exe = [r["exe"] for r in runs]
+                server = [r["wineserver"] for r in runs]
+                total = [r["total"] for r in runs]
+                target, ok = "", None
+                if build == "waiting" and loop_time == 100:
+                    # Judged on the exe alone and on the sum with the
+                    # wineserver, which also serves the session's other
+                    # processes.
+                    target = "<= 0.5 %"
+                    ok = "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
+                                             verdict(statistics.median(total) <= 0.5))
+                row("1 idle CPU %s, LoopTime %d" % (build, loop_time),
+                    "exe %s  server %s  sum %s %%" % (spread(exe, "%.3f"), spread(server, "%.3f"),
+                                                       spread(total, "%.3f")), target, ok)
+            wait = idle.get("waiting-%d" % loop_time)
+            spin = idle.get("spinning-%d" % loop_time)
+            if wait and spin:
+                # One clock tick stands in for a build that used none.
+                floor = 100.0 / CLOCK_TICKS / wine["seconds"]
+                w = max(statistics.median([r["total"] for r in wait]), floor)
+                s = statistics.median([r["total"] for r in spin])
+                we = max(statistics.median([r["exe"] for r in wait]), floor)
+                se = statistics.median([r["exe"] for r in spin])
+                target, ok = "", None
+                if loop_time == 100:
+                    target, ok = ">= 100x", s / w >= 100
+                row("1 idle ratio spinning/waiting, LoopTime %d" % loop_time,
+                    "sum %.0fx  exe alone %.0fx" % (s / w, se / we), target, ok)
+        for loop_time in LOOP_TIMES:
+            lat = wine["latency"].get(str(loop_time))
+            if not lat:
+                continue
+            half = loop_time / 2.0
+            ok = lat["max"] <= loop_time + 2 and abs(lat["median"] - half) <= 0.1 * half
+            phases = ""
+            if lat.get("phase_min") is not None:
+                phases = ", phases %d..%d ms" % (lat["phase_min"], lat["phase_max"])
+            row("2 dart-to-key latency, LoopTime %d" % loop_time,
+                "median %.1f  p95 %d  max %d ms (n %d of %d%s)" % (
+                    lat["median"], lat["p95"], lat["max"], lat["n"], lat["scripted"], phases),
+                "max <= %d, median %.2f..%.2f" % (loop_time + 2, 0.9 * half, 1.1 * half), ok)
+        for loop_time in LOOP_TIMES:
+            pace = wine["pacing"].get(str(loop_time))
+            if not pace:
+                continue
+            row("3 pacing, LoopTime %d (target %d)" % (loop_time, loop_time + 1),
+                "median interval %g, deviation median %g max %d ms (n %d)" % (
+                    pace["median_interval"], pace["median_deviation"], pace["max_deviation"],
+                    pace["n"]),
+                "max dev <= 2 ms", pace["max_deviation"] <= 2)
+        for failure in wine.get("failures", []):
+            row("failed", failure)
+    else:
+        row("1-3 Wine measurements", "not run (see the log above)")
+
+    bench_json = os.path.join(args.results, "board_pass.json")
+    if os.path.isfile(bench_json):
+        with open(bench_json) as f:
+            data = json.load(f)
+        runs = {}
+        for b in data["benchmarks"]:
+            if b.get("run_type") == "iteration":
+                runs.setdefault(b["run_name"], []).append(b)
+        full = runs.get("BM_BoardPass/4096", [])
+        if full:
+            row("4 board pass, 4096 records",
+                spread([b["per_record"] * 1e9 for b in full], "%.2f") + " ns/record")
+        empty = runs.get("BM_BoardPass/0", [])
+        if empty:
+            row("4 board pass, empty read", spread([b["real_time"] for b in empty], "%.0f") +
+                " ns/pass")
+        poll = runs.get("BM_FullPoll", [])
+        if poll:
+            row("4 full poll (mouse, keyboard, board)",
+                spread([b["real_time"] / 1000.0 for b in poll], "%.1f") + " us/poll")
+    callgrind = os.path.join(args.results, "callgrind.out")
+    passes_file = os.path.join(args.results, "callgrind.txt")
+    if os.path.isfile(callgrind) and os.path.isfile(passes_file):
+        with open(passes_file) as f:
+            info = dict(w.split("=") for w in f.read().split())
+        with open(callgrind) as f:
+            total = next(int(l.split()[1]) for l in f if l.startswith("totals:"))
+        per = total / (int(info["passes"]) * int(info["records"]))
+        row("4 board pass, callgrind", "%.1f instructions/record" % per)
+    allocations = os.path.join(args.results, "allocations.txt")
+    if os.path.isfile(allocations):
+        with open(allocations) as f:
+            info = dict(w.split("=") for w in f.read().split())
+        row("4 allocations during polls", "%s in %s polls" % (info["allocations"], info["polls"]),
+            "none", info["allocations"] == "0")
+
+    if args.exe and os.path.isfile(args.exe):
+        size = os.path.getsize(args.exe)
+        row("5 velmorastine.exe size", "%d bytes (%.1f KiB)" % (size, size / 1024.0),
+            "<= 131072", size <= 131072)
+    if args.imports and os.path.isfile(args.imports):
+        with open(args.imports) as f:
+            dlls = [l.split(":", 1)[1].strip() for l in f if "DLL Name:" in l]
+        row("5 imported DLLs", " ".join(dlls))
+
+    seconds = wine["seconds"] if wine else "-"
+    repeats = wine["repeats"] if wine else "-"
+    print()
+    print("velmorastine benchmarks: %d cores; idle CPU over %s s, %s runs each;"
+          % (os.cpu_count(), seconds, repeats))
+    print("figures are median [min..max]; CPU as % of one core")
+    widths = [max(len(r[i]) for r in rows + [("item", "figure", "target", "")]) for i in range(3)]
+    line = "%-*s  %-*s  %-*s  %s"
+    print(line % (widths[0], "item", widths[1], "figure", widths[2], "target", ""))
+    print(line % (widths[0], "-" * widths[0], widths[1], "-" * widths[1], widths[2],
+                  "-" * widths[2], "------"))
+    for item, figure, target, v in rows:
+        print(line % (widths[0], item, widths[1], figure, widths[2], target, v))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="command", required=True)
+    m = sub.add_parser("measure")
+    m.add_argument("--out", required=True)
+    m.add_argument("--seconds", type=float, default=20.0)
+    m.add_argument("--repeats", type=int, default=3)
+    m.add_argument("--presses", type=int, default=200)
+    m.add_argument("--pacing-seconds", type=float, default=10.0)
+    m.add_argument("--random", type=int, default=2024, help="the press schedule's random start")
+    r = sub.add_parser("report")
+    r.add_argument("--results", required=True)
+    r.add_argument("--wine")
+    r.add_argument("--exe")
+    r.add_argument("--imports")
+    args = parser.parse_args()
+    if args.command == "measure":
+        measure(args)
+    else:
+        report(args)
+
+
+if __name__ == "__main__":
+    main()
