@@ -9,7 +9,7 @@ deps:
 
 build: deps
 	cmake --preset win32
-	cmake --build --preset win32
+	cmake --build --preset win32 --target velmorastine
 
 # Builds velmorastine.exe and starts it under Wine; Ctrl-C ends it cleanly.
 run: build
@@ -28,7 +28,9 @@ test-host:
 	cmake --build --preset host-asan
 	ctest --preset host-asan
 
-test-win32: build
+test-win32: deps
+	cmake --preset win32
+	cmake --build --preset win32
 	bash scripts/wine-session.sh build/win32 ctest --preset win32
 
 bench: deps

@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
   xvfb trayer xdotool x11-utils imagemagick
+  fonts-ipafont-gothic  # Japanese glyphs for the tray menu under Wine
 )
 
 missing=()

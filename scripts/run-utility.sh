@@ -8,25 +8,29 @@ exe="$1"
 tray_pid=""
 if [[ -n "${WINE_SESSION_VIRTUAL_DISPLAY:-}" ]]; then
   # A notification area on the virtual display, for the icon.
-  trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
+  setsid trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
   tray_pid=$!
   echo "run: virtual display $DISPLAY with a notification area (trayer)"
 fi
 
-wine "$exe" &
+# Its own session, so that Ctrl-C reaches only this script, which then
+# closes the utility the way its Exit item does.
+setsid wine "$exe" &
 app_pid=$!
 
+rc=""
 stop() {
   echo "run: asking velmorastine to close"
   wine taskkill /im velmorastine.exe >/dev/null 2>&1
   wait "$app_pid"
+  rc=$?
 }
 trap stop INT TERM
 echo "run: velmorastine is running; Ctrl-C ends it"
 wait "$app_pid"
-rc=$?
-# A trapped signal interrupts the wait; wait again for the real end.
-if kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; rc=$?; fi
+status=$?
+# After Ctrl-C, stop() has waited for the real end and kept its code.
+[[ -n "$rc" ]] || rc=$status
 [[ -n "$tray_pid" ]] && kill "$tray_pid" 2>/dev/null
 echo "run: velmorastine ended with $rc"
 exit "$rc"

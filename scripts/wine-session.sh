@@ -42,7 +42,9 @@ if [[ $use_display -eq 1 && -n "${DISPLAY:-}" ]]; then display="$DISPLAY"; fi
 done
 [[ -n "$display" ]] || { echo "wine-session: no free X display" >&2; exit 1; }
 if [[ "$display" != "${DISPLAY:-}" || $use_display -eq 0 ]]; then
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
+  # A session of its own: a Ctrl-C in the terminal must not end the display
+  # before the utility has closed on it.
+  setsid Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
   export WINE_SESSION_VIRTUAL_DISPLAY=1
