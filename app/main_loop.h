@@ -49,11 +49,13 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
   const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
   Tick pacingTick = p.clock.Now();
 
-  // The opening peek: its message is dropped and serves only the first
-  // quit test.
+  // The opening peek serves the first quit test. A message it takes is
+  // handled like any other: it may be the user's Exit, chosen while the
+  // devices were being set up, and must not be lost.
   Message current{};
-  p.pump.Peek(&current);
+  const bool tookFirst = p.pump.Peek(&current);
   if (current.message == MessageQuit) return current.wParam;
+  if (tookFirst) p.pump.Dispatch();
 
   p.clock.BeginPeriod();
   do {

@@ -269,9 +269,9 @@ TEST(MainLoop, OpeningPeek) {
       {{Quit(0, 0), {1, WmTimer, 0}}, 0, 0, 0, "WM_QUIT first, with code 0"},
       {{{0, WmTimer, 0}, Quit(300, 4)},
        4,
-       1,
        2,
-       "another first message is dropped, not dispatched"},
+       2,
+       "another first message is dispatched, not lost"},
       {{Quit(300, 4)}, 4, 1, 2, "no first message: the loop begins"},
   };
   for (const Row& r : rows) {
@@ -288,19 +288,20 @@ TEST(MainLoop, OpeningPeek) {
 }
 
 TEST(MainLoop, FloodOfMessagesHoldsThePoll) {
-  // The first of the flood is taken by the opening peek; each of the others
-  // takes a turn and runs 5 ms, so the pace is long due, yet nothing is polled
-  // before a turn finds the queue empty.
+  // Each message of the flood takes a turn and runs 5 ms, so the pace is long
+  // due, yet nothing is polled before a turn finds the queue empty.
   std::vector<ScriptedMessage> messages(50, ScriptedMessage{1, WmTimer, 0, 5});
   messages.push_back(Quit(1000));
   LoopSim sim(0, messages, {}, WaitMode::Sleep);
   sim.Run(Timings(0, 10));
-  ASSERT_GE(sim.trace.size(), 51u);
-  for (std::size_t i = 1; i <= 49; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(sim.trace[i].kind, LoopEventKind::Message);
-  }
-  EXPECT_EQ(sim.trace[50].kind, LoopEventKind::Poll);
+  std::size_t firstPoll = 0;
+  while (firstPoll < sim.trace.size() && sim.trace[firstPoll].kind != LoopEventKind::Poll)
+    ++firstPoll;
+  ASSERT_LT(firstPoll, sim.trace.size());
+  std::size_t handled = 0;
+  for (std::size_t i = 0; i < firstPoll; ++i)
+    if (sim.trace[i].kind == LoopEventKind::Message) ++handled;
+  EXPECT_EQ(handled, 50u) << "the whole flood, the opening peek's message included";
 }
 
 TEST(MainLoop, KeyStrokeSendsTheLowByteAndHolds) {
