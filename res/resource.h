@@ -1,0 +1,6 @@
+// Resource and command identifiers, shared by the resource script and the code.
+#pragma once
+
+#define IDI_MAIN 101
+#define IDR_TRAYMENU 102
+#define IDM_EXIT 40002

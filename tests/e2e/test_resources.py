@@ -1,0 +1,226 @@
+"""The resources of the built velmorastine.exe, read from the file itself:
+the PE resource directory is walked with struct, and each resource's bytes
+are taken apart by the layout Windows loads them with."""
+
+import importlib.util
+import os
+import struct
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+RT_ICON, RT_MENU, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 4, 14, 16, 24
+JAPANESE, US_ENGLISH = 0x0411, 0x0409
+REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def read_resources(path):
+    """{(type, name, language): bytes} for every resource of a PE file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    (pe,) = struct.unpack_from("<I", data, 0x3C)
+    assert data[pe:pe + 4] == b"PE\0\0", "not a PE file"
+    sections, optional_size = struct.unpack_from("<H12xH", data, pe + 6)
+    optional = pe + 24
+    magic = struct.unpack_from("<H", data, optional)[0]
+    directories = optional + (96 if magic == 0x10B else 112)
+    rsrc_rva, _ = struct.unpack_from("<II", data, directories + 2 * 8)
+    table = optional + optional_size
+
+    def file_offset(rva):
+        for i in range(sections):
+            size, address, _, raw = struct.unpack_from("<IIII", data, table + 40 * i + 8)
+            if address <= rva < address + max(size, 1):
+                return raw + rva - address
+        raise ValueError("address %#x in no section" % rva)
+
+    base = file_offset(rsrc_rva)
+
+    def entries(offset):
+        named, numbered = struct.unpack_from("<12xHH", data, base + offset)
+        for i in range(named + numbered):
+            name, target = struct.unpack_from("<II", data, base + offset + 16 + 8 * i)
+            if name & 0x80000000:  # a name string: length, then UTF-16
+                at = base + (name & 0x7FFFFFFF)
+                (length,) = struct.unpack_from("<H", data, at)
+                name = data[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+            yield name, target
+
+    found = {}
+    for kind, names in entries(0):
+        for name, languages in entries(names & 0x7FFFFFFF):
+            for language, leaf in entries(languages & 0x7FFFFFFF):
+                rva, size = struct.unpack_from("<II", data, base + leaf)
+                start = file_offset(rva)
+                found[(kind, name, language)] = data[start:start + size]
+    return found
+
+
+def utf16z(data, at):
+    """A terminated UTF-16 string at an offset, and the offset after it."""
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le"), end + 2
+
+
+def menu_items(data):
+    """A MENU template as nested lists of (text, command id or submenu)."""
+    version, header = struct.unpack_from("<HH", data, 0)
+    assert version == 0, "an old-style menu template"
+    at = 4 + header
+
+    def items():
+        nonlocal at
+        out = []
+        while True:
+            (flags,) = struct.unpack_from("<H", data, at)
+            at += 2
+            if flags & 0x10:  # MF_POPUP
+                text, at = utf16z(data, at)
+                out.append((text, items()))
+            else:
+                (command,) = struct.unpack_from("<H", data, at)
+                text, at = utf16z(data, at + 2)
+                out.append((text, command))
+            if flags & 0x80:  # MF_END
+                return out
+
+    return items()
+
+
+def version_node(data, at=0):
+    """One VS_VERSIONINFO-style node: (key, value bytes, text flag, children)."""
+    length, value_length, text = struct.unpack_from("<HHH", data, at)
+    key, after = utf16z(data, at + 6)
+    after = (after + 3) & ~3
+    value_size = value_length * 2 if text else value_length
+    value = data[after:after + value_size]
+    children = []
+    child = (after + value_size + 3) & ~3
+    while child < at + length:
+        node, size = version_node(data, child)
+        children.append(node)
+        child = (child + size + 3) & ~3
+    return (key, value, text, children), length
+
+
+def load_icon_maker():
+    spec = importlib.util.spec_from_file_location(
+        "make_icon", os.path.join(REPO, "res", "make_icon.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class ResourcesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.resources = read_resources(os.environ["VELMORASTINE_EXE"])
+
+    def only(self, kind):
+        """The one resource of a type, as (name, language, bytes)."""
+        matches = [(n, l, d) for (k, n, l), d in self.resources.items() if k == kind]
+        self.assertEqual(len(matches), 1, "resources of type %d: %r" % (kind, matches))
+        return matches[0]
+
+    def test_identifiers_and_languages(self):
+        table = [
+            # type, name, language, note
+            (RT_ICON, 1, JAPANESE, "the icon image"),
+            (RT_GROUP_ICON, 101, JAPANESE, "IDI_MAIN"),
+            (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
+            (RT_VERSION, 1, JAPANESE, "the version block"),
+            (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
+        ]
+        self.assertEqual(sorted(self.resources), sorted((k, n, l) for k, n, l, _ in table))
+
+    def test_icon_is_one_32_by_32_16_colour_image_of_744_bytes(self):
+        _, _, group = self.only(RT_GROUP_ICON)
+        reserved, kind, count = struct.unpack_from("<HHH", group, 0)
+        self.assertEqual((reserved, kind, count), (0, 1, 1))
+        width, height, colours, _, planes, bits, size, image_id = struct.unpack_from(
+            "<BBBBHHIH", group, 6)
+        self.assertEqual((width, height, colours, planes, bits, size, image_id),
+                         (32, 32, 16, 1, 4, 744, 1))
+        _, _, image = self.only(RT_ICON)
+        self.assertEqual(len(image), 744)
+        header = struct.unpack_from("<IiiHHI", image, 0)
+        self.assertEqual(header, (40, 32, 64, 1, 4, 0), "BITMAPINFOHEADER, colour and mask")
+
+    def test_icon_matches_its_generator(self):
+        # The committed .ico is the generator's output, not bytes edited by hand.
+        maker = load_icon_maker()
+        generated = maker.icon_file(maker.icon_image(maker.picture()))
+        with open(os.path.join(REPO, "res", "velmorastine.ico"), "rb") as f:
+            self.assertEqual(f.read(), generated, "res/velmorastine.ico is stale")
+        _, _, image = self.only(RT_ICON)
+        self.assertEqual(image, generated[22:])
+
+    def test_icon_shows_a_board_and_a_dart(self):
+        # Red, green, black and white segments, a yellow dart, and see-through
+        # corners.
+        maker = load_icon_maker()
+        rows = maker.picture()
+        used = {c for row in rows for c in row}
+        self.assertTrue({maker.RED, maker.GREEN, maker.BLACK, maker.WHITE, maker.YELLOW} <= used)
+        self.assertIsNone(rows[0][0])
+        self.assertIsNone(rows[31][31])
+        yellow_columns = [x for row in rows for x, c in enumerate(row) if c == maker.YELLOW]
+        self.assertLess(max(yellow_columns), 16, "the dart lies at the board's left")
+
+    def test_menu(self):
+        _, _, menu = self.only(RT_MENU)
+        self.assertEqual(menu_items(menu), [("ﾌｧｲﾙ(&F)", [("終了(&X)", 40002)])])
+
+    def test_version_block(self):
+        _, _, block = self.only(RT_VERSION)
+        (key, fixed, _, children), _ = version_node(block)
+        self.assertEqual(key, "VS_VERSION_INFO")
+        fields = struct.unpack("<13I", fixed)
+        self.assertEqual(fields[0], 0xFEEF04BD, "VS_FIXEDFILEINFO signature")
+        rows = [
+            # field index, expected, note
+            (2, (0 << 16) | 90, "file version, high"),
+            (3, (0 << 16) | 1, "file version, low"),
+            (4, (0 << 16) | 90, "product version, high"),
+            (5, (0 << 16) | 1, "product version, low"),
+            (6, 0x17, "file flags mask"),
+            (7, 0, "file flags"),
+            (8, 4, "operating system: 32-bit Windows"),
+            (9, 1, "file type: application"),
+            (10, 0, "file subtype"),
+            (11, 0, "file date, high"),
+            (12, 0, "file date, low"),
+        ]
+        for index, expected, note in rows:
+            with self.subTest(note):
+                self.assertEqual(fields[index], expected)
+
+        blocks = {node[0]: node for node in children}
+        self.assertEqual(set(blocks), {"StringFileInfo", "VarFileInfo"})
+        tables = blocks["StringFileInfo"][3]
+        self.assertEqual([t[0] for t in tables], ["041104b0"])
+        strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
+        self.assertEqual(strings, {
+            "FileDescription": "velmorastine",
+            "FileVersion": "0, 90, 0, 1",
+            "InternalName": "velmorastine",
+            "OriginalFilename": "velmorastine.exe",
+            "ProductName": "velmorastine",
+            "ProductVersion": "0, 90, 0, 1",
+        })
+        translations = blocks["VarFileInfo"][3]
+        self.assertEqual([(t[0], t[1]) for t in translations],
+                         [("Translation", struct.pack("<HH", 0x0411, 1200))])
+
+    def test_manifest_is_an_empty_assembly(self):
+        _, _, manifest = self.only(RT_MANIFEST)
+        root = ElementTree.fromstring(manifest)
+        self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
+        self.assertEqual(root.attrib, {"manifestVersion": "1.0"})
+        self.assertEqual(list(root), [], "no dependency, no execution level")
+        self.assertNotIn(b"/>", manifest, "Wine cannot parse a self-closed root")
+
+
+if __name__ == "__main__":
+    unittest.main()

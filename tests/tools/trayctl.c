@@ -1,0 +1,162 @@
+/* trayctl: another program's view of the utility's tray window, for the
+ * end-to-end tests. It finds the window by its class "window" and prints
+ * one line per command; the exit code is 0 on success, 1 when the window is
+ * not there (or a call failed), 2 on a usage error.
+ *
+ *   trayctl find [TIMEOUT_MS]        window handle, once it exists
+ *   trayctl gone [TIMEOUT_MS]        succeeds once no such window exists
+ *   trayctl send MSG WPARAM LPARAM   SendMessageTimeoutA; prints the result
+ *   trayctl alive                    answers WM_NULL within 5 s
+ *   trayctl broadcast NAME           registered message NAME to every
+ *                                    top-level window (HWND_BROADCAST)
+ *   trayctl delete-icon              removes icon 1 of the window, as a
+ *                                    notification area that started anew
+ *                                    has no icons
+ *   trayctl menu [TIMEOUT_MS]        screen rectangle of the open popup menu
+ *                                    ("left top right bottom"), once one shows
+ *   trayctl no-menu [TIMEOUT_MS]     succeeds once no popup menu shows
+ *   trayctl gui                      GDI and USER object counts of the
+ *                                    window's process ("gdi N user N")
+ *
+ * Numbers may be decimal or 0x-hexadecimal. */
+#include <windows.h>
+/* After <windows.h>, whose types it uses. */
+#include <shellapi.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+static const char kClass[] = "window";
+enum { kAnswerMs = 5000 };
+
+static HWND FindTray(DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    HWND window = FindWindowA(kClass, NULL);
+    if (window != NULL || GetTickCount() - start >= timeout_ms) return window;
+    Sleep(50);
+  }
+}
+
+static DWORD Number(const char* text) { return (DWORD)strtoul(text, NULL, 0); }
+
+static int Find(int argc, char** argv) {
+  HWND window = FindTray(argc > 2 ? Number(argv[2]) : 0);
+  if (window == NULL) return 1;
+  printf("%lu\n", (unsigned long)(UINT_PTR)window);
+  return 0;
+}
+
+static int Gone(int argc, char** argv) {
+  DWORD timeout_ms = argc > 2 ? Number(argv[2]) : 0;
+  DWORD start = GetTickCount();
+  while (FindWindowA(kClass, NULL) != NULL) {
+    if (GetTickCount() - start >= timeout_ms) return 1;
+    Sleep(50);
+  }
+  return 0;
+}
+
+static int Send(int argc, char** argv) {
+  if (argc != 5) return 2;
+  HWND window = FindTray(kAnswerMs);
+  if (window == NULL) return 1;
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, Number(argv[2]), (WPARAM)Number(argv[3]),
+                           (LPARAM)Number(argv[4]), SMTO_NORMAL, kAnswerMs, &result))
+    return 1;
+  printf("%lu\n", (unsigned long)result);
+  return 0;
+}
+
+static int Alive(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindTray(0);
+  DWORD_PTR result = 0;
+  if (window == NULL ||
+      !SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result))
+    return 1;
+  printf("alive\n");
+  return 0;
+}
+
+static int Broadcast(int argc, char** argv) {
+  if (argc != 3) return 2;
+  UINT message = RegisterWindowMessageA(argv[2]);
+  if (message == 0) return 1;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(HWND_BROADCAST, message, 0, 0, SMTO_ABORTIFHUNG, kAnswerMs, &result);
+  return 0;
+}
+
+static int DeleteIcon(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindTray(kAnswerMs);
+  if (window == NULL) return 1;
+  NOTIFYICONDATAA record;
+  ZeroMemory(&record, sizeof record);
+  record.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  record.hWnd = window;
+  record.uID = 1;
+  return Shell_NotifyIconA(NIM_DELETE, &record) ? 0 : 1;
+}
+
+/* Popup menus are windows of the system class "#32768". */
+static HWND VisibleMenu(void) {
+  HWND menu = NULL;
+  while ((menu = FindWindowExA(NULL, menu, "#32768", NULL)) != NULL)
+    if (IsWindowVisible(menu)) return menu;
+  return NULL;
+}
+
+static int WaitMenu(int argc, char** argv, int want_open) {
+  DWORD timeout_ms = argc > 2 ? Number(argv[2]) : 0;
+  DWORD start = GetTickCount();
+  HWND menu;
+  while ((menu = VisibleMenu()), (menu != NULL) != want_open) {
+    if (GetTickCount() - start >= timeout_ms) return 1;
+    Sleep(50);
+  }
+  if (want_open) {
+    RECT rect;
+    if (!GetWindowRect(menu, &rect)) return 1;
+    printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+  }
+  return 0;
+}
+
+static int Menu(int argc, char** argv) { return WaitMenu(argc, argv, 1); }
+static int NoMenu(int argc, char** argv) { return WaitMenu(argc, argv, 0); }
+
+static int Gui(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindTray(kAnswerMs);
+  DWORD process_id = 0;
+  if (window == NULL || GetWindowThreadProcessId(window, &process_id) == 0) return 1;
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process_id);
+  if (process == NULL) return 1;
+  printf("gdi %lu user %lu\n", (unsigned long)GetGuiResources(process, GR_GDIOBJECTS),
+         (unsigned long)GetGuiResources(process, GR_USEROBJECTS));
+  CloseHandle(process);
+  return 0;
+}
+
+static const struct {
+  const char* name;
+  int (*run)(int argc, char** argv);
+} kCommands[] = {
+    {"find", Find}, {"gone", Gone},      {"send", Send},           {"alive", Alive},
+    {"menu", Menu}, {"no-menu", NoMenu}, {"broadcast", Broadcast}, {"delete-icon", DeleteIcon},
+    {"gui", Gui},
+};
+
+int main(int argc, char** argv) {
+  int code = 2;
+  for (size_t i = 0; argc >= 2 && i < sizeof kCommands / sizeof kCommands[0]; ++i)
+    if (strcmp(argv[1], kCommands[i].name) == 0) code = kCommands[i].run(argc, argv);
+  fflush(stdout);
+  return code;
+}

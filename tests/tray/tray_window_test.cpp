@@ -1,0 +1,136 @@
+// The tray window's set-up and message handler against the real calls,
+// under Wine. The right-button menu is modal, so it is left to the
+// end-to-end tests of the real program.
+#include "tray/tray_window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <vector>
+
+#include "res/resource.h"
+#include "tray/wnd_proc.h"
+
+namespace {
+
+constexpr char ClassName[] = "window";
+
+// Takes the quit message off the queue: its code, or -1 when none was posted.
+long TakeQuit() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    if (message.message == WM_QUIT) return static_cast<long>(message.wParam);
+  return -1;
+}
+
+class TrayWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { StoreTrayInstance(GetModuleHandleA(nullptr)); }
+  void TearDown() override {
+    for (WindowHandle window : made_)
+      if (IsWindow(static_cast<HWND>(window))) DestroyWindow(static_cast<HWND>(window));
+    TakeQuit();
+    UnregisterClassA(ClassName, GetModuleHandleA(nullptr));
+  }
+
+  HResult Create(InstanceHandle previous, WindowHandle* window) {
+    *window = nullptr;
+    const HResult status =
+        setup_.Create(GetModuleHandleA(nullptr), previous, SW_SHOWNORMAL, window);
+    if (*window != nullptr) made_.push_back(*window);
+    return status;
+  }
+  HWND MakeWindow() {
+    WindowHandle window = nullptr;
+    EXPECT_EQ(Create(nullptr, &window), StatusOk);
+    return static_cast<HWND>(window);
+  }
+
+ private:
+  TrayWindowSetup setup_;
+  std::vector<WindowHandle> made_;
+};
+
+TEST_F(TrayWindowTest, CreateRegistersTheClassAndLeavesTheWindowHidden) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  WNDCLASSA windowClass = {};
+  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &windowClass));
+  EXPECT_EQ(windowClass.style, 3u);
+  EXPECT_EQ(windowClass.lpfnWndProc, WndProc);
+  EXPECT_EQ(windowClass.hCursor, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
+  EXPECT_EQ(windowClass.hbrBackground, reinterpret_cast<HBRUSH>(6));
+  EXPECT_EQ(windowClass.hIcon, nullptr);
+
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_OVERLAPPEDWINDOW,
+            static_cast<DWORD>(WS_OVERLAPPEDWINDOW));
+  char title[16] = {};
+  GetWindowTextA(window, title, sizeof title);
+  EXPECT_STREQ(title, "\x83\x5E\x83\x43\x83\x67\x83\x8B");  // code page 932 bytes
+  EXPECT_EQ(GetParent(window), nullptr);
+}
+
+// A window that cannot be made must not look like a normal start.
+TEST_F(TrayWindowTest, FailedRegistrationOrCreationIsANegativeStatus) {
+  WindowHandle window = nullptr;
+  // No previous instance and no class yet: registered, then created.
+  ASSERT_EQ(Create(nullptr, &window), StatusOk);
+  // The class exists now, so a second registration fails.
+  EXPECT_LT(Create(nullptr, &window), 0);
+  EXPECT_EQ(window, nullptr);
+  // A previous instance skips registration and uses the class in place.
+  EXPECT_EQ(Create(GetModuleHandleA(nullptr), &window), StatusOk);
+  EXPECT_NE(window, nullptr);
+  // Without the class, creation itself fails.
+  TearDown();
+  EXPECT_LT(Create(GetModuleHandleA(nullptr), &window), 0);
+  EXPECT_EQ(window, nullptr);
+}
+
+TEST_F(TrayWindowTest, MessagesThatEndTheRunAndThoseThatDoNot) {
+  struct Row {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool ends;
+    const char* note;
+  };
+  const Row rows[] = {
+      {WM_CLOSE, 0, 0, true, "close, as another program sends it"},
+      {WM_COMMAND, IDM_EXIT, 0, true, "Exit from the menu"},
+      {WM_COMMAND, MAKEWPARAM(IDM_EXIT, 1), 0, true, "Exit, high word not looked at"},
+      {WM_COMMAND, MAKEWPARAM(IDM_EXIT, 0xFFFF), 0x1234, true, "Exit, any high word"},
+      {WM_COMMAND, 40001, 0, false, "another command"},
+      {WM_COMMAND, MAKEWPARAM(0, 40002), 0, false, "40002 in the high word only"},
+      {WM_ENDSESSION, TRUE, 0, true, "the session ends"},
+      {WM_ENDSESSION, FALSE, 0, false, "the log-off was called off"},
+      {WM_TRAYICON, 1, WM_LBUTTONDOWN, false, "left press on the icon"},
+      {WM_TRAYICON, 1, WM_LBUTTONDBLCLK, false, "double click on the icon"},
+      {WM_TRAYICON, 1, WM_RBUTTONUP, false, "right release on the icon"},
+      {WM_TRAYICON, 1, WM_MOUSEMOVE, false, "mouse move over the icon"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    const HWND window = MakeWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(SendMessageA(window, row.message, row.wParam, row.lParam), 0);
+    EXPECT_EQ(!IsWindow(window), row.ends);
+    EXPECT_EQ(TakeQuit(), row.ends ? 0 : -1) << "the quit message and its code";
+    TearDown();
+  }
+}
+
+TEST_F(TrayWindowTest, CommandAndIconMessagesNeverReachDefaultProcessing) {
+  // WM_COMMAND and WM_TRAYICON answer 0 whatever they carry; anything else
+  // gets the default answer.
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SendMessageA(window, WM_COMMAND, 0xFFFFFFFF, -1), 0);
+  EXPECT_EQ(SendMessageA(window, WM_TRAYICON, 0xFFFFFFFF, -1), 0);
+  EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 8) << "DefWindowProcA answers";
+  EXPECT_TRUE(IsWindow(window));
+}
+
+}  // namespace

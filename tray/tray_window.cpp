@@ -1,0 +1,137 @@
+#include "tray/tray_window.h"
+
+#include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
+
+#include "res/resource.h"
+#include "tray/wnd_proc.h"
+
+namespace {
+
+constexpr char ClassName[] = "window";
+// "タイトル" in code page 932: the title's bytes stand as the program has
+// always stored them, whatever the build's source encoding.
+constexpr char Title[] = "\x83\x5E\x83\x43\x83\x67\x83\x8B";
+constexpr char Tip[] = "velmorastine";
+
+constexpr UINT ClassStyle = CS_HREDRAW | CS_VREDRAW;
+static_assert(ClassStyle == 3, "class style");
+constexpr UINT IconFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+static_assert(IconFlags == 7, "icon record flags");
+// The icon record in its first form: up to and including the 64-byte tip.
+constexpr DWORD IconRecordSize = NOTIFYICONDATAA_V1_SIZE;
+static_assert(IconRecordSize == 88, "the first NOTIFYICONDATAA form is 88 bytes");
+
+// Read by WndProc to load the icon and the menu; stored before anything else.
+HINSTANCE trayInstance = nullptr;
+// "TaskbarCreated": broadcast when a notification area starts anew (the
+// shell restarted), after which every icon has to be added again.
+UINT taskbarCreated = 0;
+
+// The icon record, built afresh for each call. icon null and tip null give
+// the record that deletes the icon.
+NOTIFYICONDATAA IconRecord(HWND window, HICON icon, const char* tip) {
+  NOTIFYICONDATAA record = {};
+  record.cbSize = IconRecordSize;
+  record.hWnd = window;
+  record.uID = TrayIconId;
+  record.uFlags = IconFlags;
+  record.uCallbackMessage = WM_TRAYICON;
+  record.hIcon = icon;
+  if (tip != nullptr) lstrcpynA(record.szTip, tip, 64);  // at most 63 characters
+  return record;
+}
+
+void AddIcon(HWND window) {
+  NOTIFYICONDATAA record =
+      IconRecord(window, LoadIconA(trayInstance, MAKEINTRESOURCEA(IDI_MAIN)), Tip);
+  Shell_NotifyIconA(NIM_ADD, &record);
+}
+
+void DeleteIcon(HWND window) {
+  NOTIFYICONDATAA record = IconRecord(window, nullptr, nullptr);
+  Shell_NotifyIconA(NIM_DELETE, &record);
+}
+
+// The menu is loaded for this one press and destroyed once its modal loop
+// has ended; a chosen item arrives afterwards as WM_COMMAND.
+void ShowTrayMenu(HWND window) {
+  SetForegroundWindow(window);
+  POINT point = {};
+  GetCursorPos(&point);
+  HMENU menu = LoadMenuA(trayInstance, MAKEINTRESOURCEA(IDR_TRAYMENU));
+  HMENU popup = GetSubMenu(menu, 0);
+  TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
+  DestroyMenu(menu);
+  // Lets the menu's foreground switch settle, so the next press opens it again.
+  PostMessageA(window, WM_NULL, 0, 0);
+}
+
+}  // namespace
+
+void StoreTrayInstance(InstanceHandle instance) { trayInstance = static_cast<HINSTANCE>(instance); }
+
+HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
+                                WindowHandle* window) {
+  HINSTANCE module = static_cast<HINSTANCE>(instance);
+  if (previous == nullptr) {
+    WNDCLASSA windowClass = {};
+    windowClass.style = ClassStyle;
+    windowClass.lpfnWndProc = WndProc;
+    windowClass.hInstance = module;
+    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    windowClass.lpszClassName = ClassName;
+    if (RegisterClassA(&windowClass) == 0) return StatusFail;
+  }
+  taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+
+  // WM_CREATE adds the icon while this call runs.
+  HWND created =
+      CreateWindowExA(0, ClassName, Title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, module, nullptr);
+  // DirectInput binds its devices to a real top-level window; without one
+  // start-up cannot go on.
+  if (created == nullptr) return StatusFail;
+
+  ShowWindow(created, showCommand);
+  UpdateWindow(created);
+  // Neither SWP_NOMOVE nor SWP_NOSIZE: the window also goes to 0, 0 at 0 x 0.
+  SetWindowPos(created, HWND_BOTTOM, 0, 0, 0, 0, SWP_HIDEWINDOW);
+  *window = created;
+  return StatusOk;
+}
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      AddIcon(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE:
+      DeleteIcon(window);
+      DestroyWindow(window);
+      return 0;
+    case WM_ENDSESSION:
+      // FALSE: the log-off or shut-down was called off, so the utility stays.
+      // The icon is left to the ending session.
+      if (wParam != FALSE) DestroyWindow(window);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDM_EXIT) SendMessageA(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_TRAYICON:
+      if (lParam == WM_RBUTTONDOWN) ShowTrayMenu(window);
+      return 0;
+    default:
+      // A registered message has no fixed number, so it cannot be a case.
+      if (taskbarCreated != 0 && message == taskbarCreated) {
+        AddIcon(window);
+        return 0;
+      }
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}

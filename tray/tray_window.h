@@ -1,0 +1,21 @@
+// The tray window: a hidden top-level window that owns the notification-area
+// icon and ends the utility from its menu. No <windows.h> here; the window
+// procedure is declared in tray/wnd_proc.h for Windows-only code.
+#pragma once
+
+#include "platform/shell.h"
+#include "platform/types.h"
+
+// Stores the program's instance handle, from which the window procedure
+// loads the icon and the menu. Called first thing at start-up.
+void StoreTrayInstance(InstanceHandle instance);
+
+// Registers the class "window" (unless previous is non-null), creates the
+// tray window (whose WM_CREATE adds the icon), shows it and hides it at once.
+// StatusFail when the class cannot be registered or the window not created.
+class TrayWindowSetup final : public WindowSetup {
+ public:
+  TrayWindowSetup() = default;
+  HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
+                 WindowHandle* window) override;
+};

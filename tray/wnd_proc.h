@@ -1,0 +1,13 @@
+// The tray window's procedure and message numbers, for Windows-only code.
+#pragma once
+
+#include <windows.h>
+
+// The notification area reports mouse events on the icon with this message.
+constexpr UINT WM_TRAYICON = WM_APP + 100;  // 0x8064
+static_assert(WM_TRAYICON == 0x8064, "the icon's callback message");
+
+// The icon's number within the tray window.
+constexpr UINT TrayIconId = 1;
+
+LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
