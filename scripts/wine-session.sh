@@ -55,6 +55,12 @@ if [[ $keep_prefix -eq 0 || ! -d "$WINEPREFIX" ]]; then
   echo "wine-session: new prefix $WINEPREFIX on display $DISPLAY"
   rm -rf "$WINEPREFIX"
   wineboot -i >"$build_dir/wineboot.log" 2>&1
+  # Wine's own UI fonts have no Japanese glyphs: the menu's texts would show
+  # as boxes. Link them to IPA Gothic (fonts-ipafont-gothic).
+  for font in Tahoma "MS Shell Dlg"; do
+    wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      /v "$font" /t REG_MULTI_SZ /d "ipag.ttf,IPAGothic" /f >>"$build_dir/wineboot.log" 2>&1
+  done
   wineserver -w
 else
   echo "wine-session: prefix $WINEPREFIX on display $DISPLAY"
