@@ -105,10 +105,10 @@ def version_node(data, at=0):
 
 
 def load_icon_maker():
-    spec = importlib.util.spec_from_file_location(
+    found = importlib.util.spec_from_file_location(
         "make_icon", os.path.join(REPO, "res", "make_icon.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
