@@ -128,6 +128,19 @@ BOOL CALLBACK BridgeObject(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID ref) {
   return bridge->callback(&portable, bridge->context);
 }
 
+// Hands a COM object just created to its wrapper, which owns it from then
+// on; without memory for the wrapper the object is released again.
+template <class Wrapper, class Interface, class Portable>
+HRESULT Wrap(Interface* raw, HRESULT created, Portable** out) {
+  auto* wrapper = new (std::nothrow) Wrapper(raw);
+  if (wrapper == nullptr) {
+    raw->Release();
+    return E_OUTOFMEMORY;
+  }
+  *out = wrapper;
+  return created;
+}
+
 class Win32InputDevice final : public InputDevice {
  public:
   explicit Win32InputDevice(IDirectInputDevice8A* device) : device_(device) {}
@@ -207,13 +220,7 @@ class Win32DirectInput final : public DirectInput {
     IDirectInputDevice8A* raw = nullptr;
     const HRESULT status = directInput_->CreateDevice(ToGuid(guid), &raw, nullptr);
     if (FAILED(status)) return status;
-    auto* wrapper = new (std::nothrow) Win32InputDevice(raw);
-    if (wrapper == nullptr) {
-      raw->Release();
-      return E_OUTOFMEMORY;
-    }
-    *device = wrapper;
-    return status;
+    return Wrap<Win32InputDevice>(raw, status, device);
   }
 
   HResult EnumDevices(std::uint32_t deviceType, EnumDevicesCallback callback, void* context,
@@ -243,11 +250,5 @@ HResult Win32DirectInputApi::DirectInput8Create(InstanceHandle instance, std::ui
       ::DirectInput8Create(static_cast<HINSTANCE>(instance), version, IID_IDirectInput8A,
                            reinterpret_cast<void**>(&raw), nullptr);
   if (FAILED(status)) return status;
-  auto* wrapper = new (std::nothrow) Win32DirectInput(raw);
-  if (wrapper == nullptr) {
-    raw->Release();
-    return E_OUTOFMEMORY;
-  }
-  *directInput = wrapper;
-  return status;
+  return Wrap<Win32DirectInput>(raw, status, directInput);
 }
