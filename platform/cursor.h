@@ -5,7 +5,7 @@
 // The cursor position for the mouse snapshot.
 class Cursor {
  public:
-  virtual bool GetCursorPos(Point* screen) = 0;                      // screen coordinates
+  virtual bool GetCursorPos(Point* screen) = 0;                        // screen coordinates
   virtual bool ScreenToClient(WindowHandle window, Point* point) = 0;  // in place
 
  protected:

@@ -22,25 +22,27 @@ inline bool operator==(const Guid& a, const Guid& b) {
 }
 
 // GUID_SysKeyboard and GUID_SysMouse.
-constexpr Guid SysKeyboardGuid = {0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-constexpr Guid SysMouseGuid = {0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+constexpr Guid SysKeyboardGuid = {
+    0x6F1D2B61, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+constexpr Guid SysMouseGuid = {
+    0x6F1D2B60, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 // DirectInput values the core passes, under the SDK's numbers (the Win32
 // backend checks each against the SDK's own macro).
 constexpr std::uint32_t DirectInputVersion = 0x0800;
-constexpr std::uint32_t DevClassGameCtrl = 4;      // DI8DEVCLASS_GAMECTRL
-constexpr std::uint32_t EnumAttachedOnly = 1;      // DIEDFL_ATTACHEDONLY
-constexpr std::uint32_t ObjectTypeAxis = 3;        // DIDFT_AXIS
-constexpr std::uint32_t CoopForeground = 6;        // DISCL_NONEXCLUSIVE | DISCL_FOREGROUND
-constexpr std::uint32_t CoopBackground = 10;       // DISCL_NONEXCLUSIVE | DISCL_BACKGROUND
-constexpr std::uint32_t PropHowDevice = 0;         // DIPH_DEVICE
-constexpr std::uint32_t PropHowById = 2;           // DIPH_BYID
-constexpr std::uint32_t AxisModeAbsolute = 0;      // DIPROPAXISMODE_ABS
-constexpr std::uint32_t AxisModeRelative = 1;      // DIPROPAXISMODE_REL
-constexpr int EnumContinue = 1;                    // DIENUM_CONTINUE
-constexpr int EnumStop = 0;                        // DIENUM_STOP
-constexpr HResult StatusFalse = 1;                 // S_FALSE, e.g. "already acquired"
-constexpr HResult StatusBufferOverflow = 1;        // DI_BUFFEROVERFLOW (== S_FALSE)
+constexpr std::uint32_t DevClassGameCtrl = 4;  // DI8DEVCLASS_GAMECTRL
+constexpr std::uint32_t EnumAttachedOnly = 1;  // DIEDFL_ATTACHEDONLY
+constexpr std::uint32_t ObjectTypeAxis = 3;    // DIDFT_AXIS
+constexpr std::uint32_t CoopForeground = 6;    // DISCL_NONEXCLUSIVE | DISCL_FOREGROUND
+constexpr std::uint32_t CoopBackground = 10;   // DISCL_NONEXCLUSIVE | DISCL_BACKGROUND
+constexpr std::uint32_t PropHowDevice = 0;     // DIPH_DEVICE
+constexpr std::uint32_t PropHowById = 2;       // DIPH_BYID
+constexpr std::uint32_t AxisModeAbsolute = 0;  // DIPROPAXISMODE_ABS
+constexpr std::uint32_t AxisModeRelative = 1;  // DIPROPAXISMODE_REL
+constexpr int EnumContinue = 1;                // DIENUM_CONTINUE
+constexpr int EnumStop = 0;                    // DIENUM_STOP
+constexpr HResult StatusFalse = 1;             // S_FALSE, e.g. "already acquired"
+constexpr HResult StatusBufferOverflow = 1;    // DI_BUFFEROVERFLOW (== S_FALSE)
 
 // The predefined data formats c_dfDIKeyboard, c_dfDIMouse2, c_dfDIJoystick2.
 enum class DataFormat { Keyboard, Mouse2, Joystick2 };
@@ -67,13 +69,12 @@ class InputDevice {
   virtual HResult SetDataFormat(DataFormat format) = 0;
   virtual HResult SetCooperativeLevel(WindowHandle window, std::uint32_t flags) = 0;
   // DIPROPDWORD: header sizes are the SDK's, filled by the backend.
-  virtual HResult SetDwordProperty(DwordProperty property, std::uint32_t how,
-                                   std::uint32_t object, std::uint32_t value) = 0;
+  virtual HResult SetDwordProperty(DwordProperty property, std::uint32_t how, std::uint32_t object,
+                                   std::uint32_t value) = 0;
   // DIPROP_RANGE through a DIPROPRANGE.
-  virtual HResult SetRangeProperty(std::uint32_t how, std::uint32_t object,
-                                   std::int32_t min, std::int32_t max) = 0;
-  virtual HResult EnumObjects(EnumObjectsCallback callback, void* context,
-                              std::uint32_t flags) = 0;
+  virtual HResult SetRangeProperty(std::uint32_t how, std::uint32_t object, std::int32_t min,
+                                   std::int32_t max) = 0;
+  virtual HResult EnumObjects(EnumObjectsCallback callback, void* context, std::uint32_t flags) = 0;
   virtual HResult Acquire() = 0;
   virtual HResult Unacquire() = 0;
   virtual HResult Poll() = 0;
@@ -91,8 +92,8 @@ class InputDevice {
 class DirectInput {
  public:
   virtual HResult CreateDevice(const Guid& guid, InputDevice** device) = 0;
-  virtual HResult EnumDevices(std::uint32_t deviceType, EnumDevicesCallback callback,
-                              void* context, std::uint32_t flags) = 0;
+  virtual HResult EnumDevices(std::uint32_t deviceType, EnumDevicesCallback callback, void* context,
+                              std::uint32_t flags) = 0;
   virtual std::uint32_t Release() = 0;
 
  protected:

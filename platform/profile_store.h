@@ -7,12 +7,11 @@ class ProfileStore {
  public:
   // GetPrivateProfileIntA: the key's value, or defaultValue when the file,
   // the section or the key is missing. The 32 bits come back unchanged.
-  virtual std::int32_t ReadInt(const char* section, const char* key,
-                               std::int32_t defaultValue,
+  virtual std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                                const char* path) = 0;
   // WritePrivateProfileStringA; its result is not looked at.
-  virtual void WriteString(const char* section, const char* key,
-                           const char* value, const char* path) = 0;
+  virtual void WriteString(const char* section, const char* key, const char* value,
+                           const char* path) = 0;
 
  protected:
   ~ProfileStore() = default;

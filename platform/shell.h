@@ -20,8 +20,8 @@ class WindowSetup {
   // Registers the window class (when previous is null), creates the tray
   // window (which adds the icon), shows it with showCommand and hides it at
   // once. A negative status when the class or the window cannot be made.
-  virtual HResult Create(InstanceHandle instance, InstanceHandle previous,
-                         int showCommand, WindowHandle* window) = 0;
+  virtual HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
+                         WindowHandle* window) = 0;
 
  protected:
   ~WindowSetup() = default;

@@ -1,11 +1,13 @@
 #include "platform/win32/win32_direct_input.h"
 
+// The order matters: windows.h first, as dinput.h builds on its types; then
+// initguid.h, which makes dinput.h define the GUIDs it names here, so the exe
+// keeps only those it uses instead of all of dxguid.
+// clang-format off
 #include <windows.h>
-// windows.h first: dinput.h builds on its types. initguid.h makes dinput.h
-// define the GUIDs it names here, so the exe keeps only those it uses
-// instead of the whole of dxguid.
 #include <initguid.h>
 #include <dinput.h>
+// clang-format on
 
 #include <cstddef>
 #include <cstring>

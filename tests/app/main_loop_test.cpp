@@ -267,11 +267,7 @@ TEST(MainLoop, OpeningPeek) {
   } rows[] = {
       {{Quit(0, 7)}, 7, 0, 0, "WM_QUIT first: no turn, no poll, its wParam is the code"},
       {{Quit(0, 0), {1, WmTimer, 0}}, 0, 0, 0, "WM_QUIT first, with code 0"},
-      {{{0, WmTimer, 0}, Quit(300, 4)},
-       4,
-       2,
-       2,
-       "another first message is dispatched, not lost"},
+      {{{0, WmTimer, 0}, Quit(300, 4)}, 4, 2, 2, "another first message is dispatched, not lost"},
       {{Quit(300, 4)}, 4, 1, 2, "no first message: the loop begins"},
   };
   for (const Row& r : rows) {
