@@ -36,17 +36,19 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 if [[ $use_display -eq 1 && -n "${DISPLAY:-}" ]]; then display="$DISPLAY"; fi
-# A display number nobody uses.
-[[ -n "$display" ]] || for n in $(seq 90 140); do
-  if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then display=":$n"; break; fi
-done
-[[ -n "$display" ]] || { echo "wine-session: no free X display" >&2; exit 1; }
-if [[ "$display" != "${DISPLAY:-}" || $use_display -eq 0 ]]; then
+if [[ -z "$display" ]]; then
   # A session of its own: a Ctrl-C in the terminal must not end the display
-  # before the utility has closed on it.
-  setsid Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$build_dir/xvfb.log" 2>&1 &
+  # before the utility has closed on it. Xvfb picks a free display number
+  # itself (-displayfd), so sessions started side by side never share one.
+  rm -f "$build_dir/xvfb.display"
+  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    3>"$build_dir/xvfb.display" >"$build_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X${display#:} ]] && break; sleep 0.1; done
+  for _ in $(seq 100); do [[ -s "$build_dir/xvfb.display" ]] && break; sleep 0.1; done
+  n=$(head -n 1 "$build_dir/xvfb.display" 2>/dev/null)
+  [[ -n "$n" ]] || { echo "wine-session: Xvfb did not start (see $build_dir/xvfb.log)" >&2; exit 1; }
+  display=":$n"
+  for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
   export WINE_SESSION_VIRTUAL_DISPLAY=1
 fi
 export DISPLAY="$display"
