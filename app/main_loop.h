@@ -43,10 +43,11 @@ inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::
 }
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input
-// needs Poll() and GetFiredButton(), as InputManager has.
+// needs Poll() and GetFiredButton(), as InputManager has, and
+// ServeRequests(), run after each dispatched message to do outside any
+// handler what the handler noted. The settings are read afresh at each use.
 template <class Input>
 std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& settings) {
-  const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
   Tick pacingTick = p.clock.Now();
 
   // The opening peek serves the first quit test. A message it takes is
@@ -55,7 +56,10 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
   Message current{};
   const bool tookFirst = p.pump.Peek(&current);
   if (current.message == MessageQuit) return current.wParam;
-  if (tookFirst) p.pump.Dispatch();
+  if (tookFirst) {
+    p.pump.Dispatch();
+    input.ServeRequests();
+  }
 
   p.clock.BeginPeriod();
   do {
@@ -63,8 +67,10 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     if (p.pump.Peek(&taken)) {
       current = taken;
       p.pump.Dispatch();
+      input.ServeRequests();
       continue;
     }
+    const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {
       p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));

@@ -2,6 +2,30 @@
 
 #include <new>
 
+namespace {
+
+// The main loop's view of the run: the input object, and the requests the
+// tray window noted while it handled the message just dispatched.
+class LoopInput {
+ public:
+  LoopInput(InputManager& input, TrayRequests& requests) : input_(input), requests_(requests) {}
+
+  HResult Poll() { return input_.Poll(); }
+  std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+
+  void ServeRequests() {
+    if (requests_.devicesChanged) requests_.devicesChanged = false;
+    if (requests_.reloadSettings) requests_.reloadSettings = false;
+    if (requests_.openSettings) requests_.openSettings = false;
+  }
+
+ private:
+  InputManager& input_;
+  TrayRequests& requests_;
+};
+
+}  // namespace
+
 int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
                InstanceHandle previous, int showCommand) {
   // A second copy leaves before it touches the settings file.
@@ -10,8 +34,10 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   LoadSettings(settings, p.profile, p.module);
 
   // A window that cannot be made is a failure, never a normal end.
+  // Outlives every message the window handles during this run.
+  TrayRequests requests{};
   WindowHandle window = nullptr;
-  if (p.window.Create(instance, previous, showCommand, &window) < 0) return -1;
+  if (p.window.Create(instance, previous, showCommand, &requests, &window) < 0) return -1;
 
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
@@ -20,7 +46,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // devices and the window.
   if (input->Init(instance, window) < 0) return -1;
 
-  const std::uintptr_t code = RunMainLoop(p.loop, *input, settings);
+  LoopInput loopInput(*input, requests);
+  const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();
   delete input;  // runs Release once more, which finds nothing left

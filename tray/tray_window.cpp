@@ -43,6 +43,12 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon, const char* tip) {
   return record;
 }
 
+// The record the window notes its requests in; null before set-up has
+// stored it (inside CreateWindowExA) and in windows made without one.
+[[maybe_unused]] TrayRequests* RequestsOf(HWND window) {
+  return reinterpret_cast<TrayRequests*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
 void AddIcon(HWND window) {
   NOTIFYICONDATAA record =
       IconRecord(window, LoadIconA(trayInstance, MAKEINTRESOURCEA(IDI_MAIN)), Tip);
@@ -73,7 +79,7 @@ void ShowTrayMenu(HWND window) {
 void StoreTrayInstance(InstanceHandle instance) { trayInstance = static_cast<HINSTANCE>(instance); }
 
 HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
-                                WindowHandle* window) {
+                                TrayRequests* requests, WindowHandle* window) {
   HINSTANCE module = static_cast<HINSTANCE>(instance);
   if (previous == nullptr) {
     WNDCLASSA windowClass = {};
@@ -94,6 +100,7 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
   // DirectInput binds its devices to a real top-level window; without one
   // start-up cannot go on.
   if (created == nullptr) return StatusFail;
+  SetWindowLongPtrA(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(requests));
 
   ShowWindow(created, showCommand);
   UpdateWindow(created);

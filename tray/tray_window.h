@@ -17,5 +17,5 @@ class TrayWindowSetup final : public WindowSetup {
  public:
   TrayWindowSetup() = default;
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
-                 WindowHandle* window) override;
+                 TrayRequests* requests, WindowHandle* window) override;
 };

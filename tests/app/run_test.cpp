@@ -37,9 +37,12 @@ class FakeWindowSetup final : public WindowSetup {
   std::size_t profileCallsBefore = 0;
   InstanceHandle instance = nullptr, previous = nullptr;
   int showCommand = 0;
+  TrayRequests* requests = nullptr;
 
-  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, WindowHandle* out) override {
+  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, TrayRequests* noted,
+                 WindowHandle* out) override {
     ++calls;
+    requests = noted;
     profileCallsBefore = profile_.calls.size();
     instance = inst;
     previous = prev;

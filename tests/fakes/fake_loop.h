@@ -166,11 +166,14 @@ class ScriptedInput {
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
+  void ServeRequests() { ++serves_; }
   std::size_t polls() const { return polls_; }
+  std::size_t serves() const { return serves_; }
 
  private:
   std::vector<std::int32_t> answers_;
   std::size_t polls_ = 0;
+  std::size_t serves_ = 0;
   std::int32_t answer_ = -1;
   SimClock& clock_;
 };

@@ -36,7 +36,7 @@ class TrayWindowTest : public ::testing::Test {
   HResult Create(InstanceHandle previous, WindowHandle* window) {
     *window = nullptr;
     const HResult status =
-        setup_.Create(GetModuleHandleA(nullptr), previous, SW_SHOWNORMAL, window);
+        setup_.Create(GetModuleHandleA(nullptr), previous, SW_SHOWNORMAL, &requests_, window);
     if (*window != nullptr) made_.push_back(*window);
     return status;
   }
@@ -48,6 +48,7 @@ class TrayWindowTest : public ::testing::Test {
 
  private:
   TrayWindowSetup setup_;
+  TrayRequests requests_{};
   std::vector<WindowHandle> made_;
 };
 
