@@ -34,7 +34,7 @@ inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTi
 inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::int32_t button,
                           Tick& pacingTick) {
   const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
-  const auto keyOnTime = static_cast<std::uint32_t>(settings.KeyOnTime);
+  const std::uint32_t keyOnTime = TimingsInForce(settings).keyOnTime;
   p.keys.KeyDown(code);
   pacingTick = p.clock.Now();
   while (static_cast<Tick>(p.clock.Now() - pacingTick) <= keyOnTime) {
@@ -70,7 +70,7 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
       input.ServeRequests();
       continue;
     }
-    const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
+    const std::uint32_t loopTime = TimingsInForce(settings).loopTime;
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {
       p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));

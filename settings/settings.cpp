@@ -13,6 +13,9 @@ namespace {
 constexpr const char* SettingsFileName = "velmorastine.ini";
 constexpr std::size_t SettingsPathCapacity = 515;
 constexpr std::size_t FormatCapacity = 255;
+constexpr std::int32_t DefaultLoopTime = 100;
+constexpr std::int32_t DefaultKeyOnTime = 10;
+constexpr std::int32_t LongestHold = 1000;
 
 // Reads one value with the field's current value as default, keeps it bit
 // for bit and writes it straight back in signed decimal, so a missing key is
@@ -28,10 +31,20 @@ void LoadValue(ProfileStore& profile, const char* section, const char* key, cons
 
 Settings DefaultSettings() {
   Settings settings;
-  settings.LoopTime = 100;
-  settings.KeyOnTime = 10;
+  settings.LoopTime = DefaultLoopTime;
+  settings.KeyOnTime = DefaultKeyOnTime;
   for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
   return settings;
+}
+
+RunTimings TimingsInForce(const Settings& settings) {
+  RunTimings t;
+  t.loopTime =
+      static_cast<std::uint32_t>(settings.LoopTime < 0 ? DefaultLoopTime : settings.LoopTime);
+  std::int32_t hold = settings.KeyOnTime < 0 ? DefaultKeyOnTime : settings.KeyOnTime;
+  if (hold > LongestHold) hold = LongestHold;
+  t.keyOnTime = static_cast<std::uint32_t>(hold);
+  return t;
 }
 
 void FormatText(char* buffer, const char* format, ...) {
@@ -48,18 +61,22 @@ void FormatText(char* buffer, const char* format, ...) {
   va_end(args);
 }
 
-void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+bool GetSettingsPath(ModulePath& module, char* path) {
   char programDir[ProgramDirCapacity];
-  GetProgramDir(module, programDir);
+  if (!GetProgramDir(module, programDir)) return false;
 
-  // programDir holds at most 258 bytes, so the name always fits; should it
-  // not, the bare name stands rather than a path cut short.
-  char settingsPath[SettingsPathCapacity];
-  std::size_t dirLength = std::strlen(programDir);
+  // programDir holds at most 258 bytes, so the name always fits.
+  const std::size_t dirLength = std::strlen(programDir);
   const std::size_t nameLength = std::strlen(SettingsFileName);
-  if (dirLength + nameLength >= SettingsPathCapacity) dirLength = 0;
-  std::memcpy(settingsPath, programDir, dirLength);
-  std::memcpy(settingsPath + dirLength, SettingsFileName, nameLength + 1);
+  if (dirLength + nameLength >= SettingsPathCapacity) return false;
+  std::memcpy(path, programDir, dirLength);
+  std::memcpy(path + dirLength, SettingsFileName, nameLength + 1);
+  return true;
+}
+
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+  char settingsPath[SettingsPathCapacity];
+  if (!GetSettingsPath(module, settingsPath)) return;
 
   // One buffer serves every value.
   char text[FormatCapacity];

@@ -31,7 +31,24 @@ Settings DefaultSettings();
 // Prints into buffer, whose capacity is taken as 255 bytes with the zero.
 void FormatText(char* buffer, const char* format, ...);
 
+// The settings file's path, "velmorastine.ini" next to the executable, into
+// path (515 bytes). A path that is not available gives the bare name. False
+// when the executable's path was cut short or its directory is too long to
+// keep: the bare name would then land in the Windows directory, so no file
+// is to be used at all.
+bool GetSettingsPath(ModulePath& module, char* path);
+
 // Reads every value from the settings file next to the executable, with the
 // current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys.
+// decimal, so the file always lists all 130 keys. Without a usable path the
+// fields keep what they hold and no file is read or written.
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module);
+
+// The two timings as the run uses them, in ms. The record keeps what the
+// file holds; only here are they bounded, so a wild value can neither hold
+// a key down for days nor stop the polls.
+struct RunTimings {
+  std::uint32_t loopTime;   // a negative LoopTime counts as 100
+  std::uint32_t keyOnTime;  // a negative KeyOnTime counts as 10, one above 1000 as 1000
+};
+RunTimings TimingsInForce(const Settings& settings);
