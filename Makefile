@@ -1,6 +1,6 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
-.PHONY: all deps build run test test-host test-win32 bench format clean
+.PHONY: all deps build run test test-host test-win32 bench fuzz format clean
 
 all: build
 
@@ -35,6 +35,10 @@ test-win32: deps
 
 bench: deps
 	bash bench/run.sh
+
+# Every fuzz target for FUZZ_SECONDS (60) each; make test replays the corpus.
+fuzz: deps
+	bash scripts/fuzz.sh
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -49,7 +48,7 @@ class FakeProfileStore final : public ProfileStore {
   // them; the first key of a name wins.
   Entry* Find(const std::string& section, const std::string& key) {
     for (Entry& e : entries)
-      if (SameName(e.section, section) && SameName(e.key, key)) return &e;
+      if (SameName(e.key, key) && SameName(e.section, section)) return &e;
     return nullptr;
   }
 
@@ -119,14 +118,14 @@ class FakeProfileStore final : public ProfileStore {
     return 99;
   }
 
+  // ASCII letters only, as the utility's names are.
   static bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-      if (std::tolower(static_cast<unsigned char>(a[i])) !=
-          std::tolower(static_cast<unsigned char>(b[i])))
-        return false;
+      if (Lower(a[i]) != Lower(b[i])) return false;
     return true;
   }
+  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
   static std::string Trim(const std::string& text) {
     const std::size_t first = text.find_first_not_of(" \t");
