@@ -24,7 +24,7 @@ WINE = shutil.which("wine") or "wine"
 INI_NAME = "velmorastine.ini"
 
 TraceLine = namedtuple("TraceLine", "tick device what args")
-KeyEvent = namedtuple("KeyEvent", "down vk injected time tick")
+KeyEvent = namedtuple("KeyEvent", "down vk injected time tick scan extended")
 Record = namedtuple("Record", "read_tick ofs data stamp")
 
 
@@ -88,7 +88,8 @@ def parse_keys(text):
             continue
         f = dict(w.split("=", 1) for w in words[1:])
         events.append(KeyEvent(f["event"] == "down", int(f["vk"]), f["injected"] == "1",
-                               int(f["time"]), int(f["tick"])))
+                               int(f["time"]), int(f["tick"]), int(f["scan"]),
+                               f.get("extended") == "1"))
     return events
 
 
