@@ -314,7 +314,7 @@ def main(argv):
             with open(path, "wb") as f:
                 f.write(data)
     if stale:
-        print("docs/%s differ from what the key table makes now; run make keymap"
+        print("stale, not what the key table makes now: docs/%s; run make keymap"
               % ", docs/".join(stale), file=sys.stderr)
         return 1
     return 0
