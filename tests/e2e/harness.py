@@ -93,6 +93,17 @@ def parse_keys(text):
     return events
 
 
+def stop_tool(process, stop_path, timeout):
+    """Ends a test tool that watches for its stop file: it gets timeout
+    seconds to finish its log, then it is killed."""
+    open(stop_path, "w").close()
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
+
+
 def hr(value):
     """A trace status as a signed number."""
     n = int(value, 16)
@@ -154,12 +165,7 @@ class Utility:
     def stop_keyrec(self, timeout=15):
         if self.keyrec is None:
             return
-        open(self.stop_path, "w").close()
-        try:
-            self.keyrec.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.keyrec.kill()
-            self.keyrec.wait()
+        stop_tool(self.keyrec, self.stop_path, timeout)
         self.keyrec = None
 
     # -- the utility -------------------------------------------------------

@@ -131,12 +131,7 @@ class Game:
     def stop(self, timeout=15):
         if self.process is None:
             return
-        open(self.stop_path, "w").close()
-        try:
-            self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-            self.process.wait()
+        harness.stop_tool(self.process, self.stop_path, timeout)
         self.process = None
 
     def words(self, kind):
