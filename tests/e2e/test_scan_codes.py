@@ -68,6 +68,10 @@ SEGMENTS = [
     ("Button96", 96, 107, 107, "DIK_ADD"),
     ("Button97", 97, 32, 32, "DIK_SPACE"),
     ("Button98", 98, 321, 65, "DIK_A"),  # only the low byte is sent
+    ("Button99", 99, 44, 44, "DIK_SYSRQ"),  # Print Screen
+    # Num Lock twice, so the session's lock state ends as it began.
+    ("SO20", 8, 144, 144, "DIK_NUMLOCK"),
+    ("SO20", 8, 144, 144, "DIK_NUMLOCK"),
 ]
 
 FIRST_DART_MS = 600
@@ -164,8 +168,9 @@ class ScanCodeTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.names = dik_names()
+        configured = {key: code for key, _, code, _, _ in SEGMENTS if code is not None}
         ini = "[CONFIG]\r\nLoopTime=20\r\n[KEYCODE]\r\n" + "".join(
-            "%s=%d\r\n" % (key, code) for key, _, code, _, _ in SEGMENTS if code is not None)
+            "%s=%d\r\n" % item for item in configured.items())
         script = ['controller board "PC-DARTS 1" axes=2']
         for i, (_, button, _, _, _) in enumerate(SEGMENTS):
             at = FIRST_DART_MS + i * DART_EVERY_MS
@@ -211,8 +216,11 @@ class ScanCodeTest(unittest.TestCase):
             measured.append((key, vk, k.scan, int(k.extended), dik, seen))
             with self.subTest(key):
                 # DirectInput numbers a key by its place: the scan code, plus
-                # 0x80 for the extended part of the keyboard.
-                self.assertEqual(k.scan | (0x80 if k.extended else 0), self.names[dik])
+                # 0x80 for the extended part of the keyboard. Num Lock alone
+                # goes as 0x45 extended, as keybd_event's own Num Lock
+                # example sends it, and is still DIK_NUMLOCK.
+                place = self.names[dik] | (0x80 if dik == "DIK_NUMLOCK" else 0)
+                self.assertEqual(k.scan | (0x80 if k.extended else 0), place)
 
 
 if __name__ == "__main__":
