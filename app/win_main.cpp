@@ -43,6 +43,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   MessagePump& loopPump = pump;
 #endif
   Win32KeySender keys;
+  Win32KeyLayout layout;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -50,6 +51,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
                              module,
                              window,
                              InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys}};
+                             LoopPlatform{clock, loopPump, keys, layout}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

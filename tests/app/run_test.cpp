@@ -70,7 +70,7 @@ struct World {
                         module,
                         window,
                         InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys}};
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout}};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.

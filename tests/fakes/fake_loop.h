@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "fakes/fake_key_layout.h"
 #include "platform/clock.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
@@ -140,13 +141,21 @@ class ScriptedPump final : public MessagePump {
   std::mt19937 wake_{12345u};
 };
 
+// Traces the virtual key of each stroke and keeps the strokes, down and up
+// in turn, whole.
 class RecordingKeys final : public KeySender {
  public:
   explicit RecordingKeys(SimClock& clock) : clock_(clock) {}
-  void KeyDown(std::uint8_t virtualKey) override {
-    clock_.Record(LoopEventKind::KeyDown, virtualKey);
+  void KeyDown(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyDown, stroke.virtualKey);
+    strokes.push_back(stroke);
   }
-  void KeyUp(std::uint8_t virtualKey) override { clock_.Record(LoopEventKind::KeyUp, virtualKey); }
+  void KeyUp(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyUp, stroke.virtualKey);
+    strokes.push_back(stroke);
+  }
+
+  std::vector<KeyStroke> strokes;
 
  private:
   SimClock& clock_;
@@ -195,7 +204,7 @@ struct LoopSim {
         input(clock, std::move(answers)) {}
 
   std::uintptr_t Run(const Settings& settings) {
-    const LoopPlatform platform{clock, pump, keys};
+    const LoopPlatform platform{clock, pump, keys, layout};
     return RunMainLoop(platform, input, settings);
   }
 
@@ -203,5 +212,6 @@ struct LoopSim {
   SimClock clock;
   ScriptedPump pump;
   RecordingKeys keys;
+  FakeKeyLayout layout;
   ScriptedInput input;
 };
