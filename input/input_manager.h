@@ -42,6 +42,11 @@ class InputManager {
   HResult Init(InstanceHandle instance, WindowHandle window);
   HResult Poll();
   HResult Release();
+  // A device arrived or went. While no board is ready (none was found, or
+  // the one held is lost and cannot be acquired again) drops what is held
+  // of it and looks for a board again as Init does; a ready board is left
+  // alone. Whatever fails, the utility goes on without a board.
+  HResult DevicesChanged();
 
   HResult PollMouse();
   HResult PollKeyboard();
@@ -77,6 +82,11 @@ class InputManager {
   BufferedInputRecord recordBuffer[RecordCapacity];
 
  private:
+  // EnumDevices for the first "PC-DARTS" controller, then its set-up.
+  HResult FindBoard();
+  // Releases every board and forgets what the tracker held of them.
+  void DropBoards();
+
   InputPlatform platform_;
 };
 
