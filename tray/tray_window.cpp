@@ -81,9 +81,14 @@ void UnregisterForArrivals(HWND window) {
 }
 
 // Only noted here: the board is looked for in the main loop's own turn, so
-// whoever sent the change never waits for it.
+// whoever sent the change never waits for it. The change comes as a sent
+// message, handled inside the loop's peek, which then takes no message; the
+// posted WM_NULL is the message after whose dispatch the loop serves it.
 void NoteDevicesChanged(HWND window) {
-  if (TrayRequests* requests = RequestsOf(window)) requests->devicesChanged = true;
+  TrayRequests* requests = RequestsOf(window);
+  if (requests == nullptr) return;
+  requests->devicesChanged = true;
+  PostMessageA(window, WM_NULL, 0, 0);
 }
 
 void DeleteIcon(HWND window) {

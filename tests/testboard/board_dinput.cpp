@@ -229,6 +229,16 @@ class Device final : public IDirectInputDevice8A {
       loss.start = l.at;
       losses_.push_back(loss);
     }
+    // A controller that disappears is unplugged from then on, for good.
+    if (controller_ != nullptr && controller_->disappear != ScriptController::Forever) {
+      Loss gone;
+      gone.plan.device = id;
+      gone.plan.at = controller_->disappear;
+      gone.plan.duration = ScriptController::Forever;
+      gone.started = true;
+      gone.start = controller_->disappear;
+      losses_.push_back(gone);
+    }
   }
 
   const char* name() const { return name_.c_str(); }
@@ -639,6 +649,10 @@ class Device final : public IDirectInputDevice8A {
 
 // ---- the DirectInput object --------------------------------------------------
 
+bool Present(const ScriptController& controller) {
+  return controller.PresentAt(Since(timeGetTime()));
+}
+
 bool ClassMatches(DWORD type, Kind kind) {
   const DWORD devClass = type & 0xFF;
   switch (devClass) {
@@ -708,7 +722,7 @@ class DirectInput final : public IDirectInput8A {
       hr = E_POINTER;
     } else if (outer != nullptr) {
       hr = DIERR_NOAGGREGATION;
-    } else if (id.empty()) {
+    } else if (id.empty() || (controller != nullptr && !Present(*controller))) {
       hr = DIERR_DEVICENOTREG;
     } else {
       device = new Device(kind, controller, id);
@@ -733,8 +747,10 @@ class DirectInput final : public IDirectInput8A {
         int index;
       };
       std::vector<Entry> entries = {{Kind::Keyboard, -1}, {Kind::Mouse, -1}};
+      // Only the controllers attached now.
       for (size_t i = 0; i < board.script.controllers.size(); ++i)
-        entries.push_back({Kind::Controller, static_cast<int>(i)});
+        if (Present(board.script.controllers[i]))
+          entries.push_back({Kind::Controller, static_cast<int>(i)});
       for (const Entry& e : entries) {
         if (!ClassMatches(type, e.kind)) continue;
         DIDEVICEINSTANCEA instance = {};

@@ -117,9 +117,14 @@ class Parser {
         c.axes = static_cast<int>(value);
       else if (key == "poll")
         c.pollStatus = static_cast<std::int32_t>(value);
+      else if (key == "appear")
+        c.appear = value;
+      else if (key == "disappear")
+        c.disappear = value;
       else
         return Fail("bad controller option '" + w[i] + "'");
     }
+    if (c.disappear <= c.appear) return Fail("a controller disappears after it appears");
     script_->controllers.push_back(c);
     return true;
   }
