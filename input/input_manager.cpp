@@ -125,7 +125,7 @@ HResult InputManager::FindBoard() {
   HResult status =
       directInput->EnumDevices(DevClassGameCtrl, EnumBoardsCallback, this, EnumAttachedOnly);
   if (status < 0) return status;
-  boardState = boardCount == 0 ? -1 : 0;
+  boardState = boardCount == 0 ? BoardState::None : BoardState::Ready;
 
   for (std::uint32_t i = 0; i < boardCount; ++i) {
     status = Configure(*boards[i], BoardSetup, windowHandle);
@@ -136,10 +136,10 @@ HResult InputManager::FindBoard() {
 }
 
 HResult InputManager::DevicesChanged() {
-  if (boardState == 0 || directInput == nullptr) return StatusOk;
+  if (boardState == BoardState::Ready || directInput == nullptr) return StatusOk;
   // A lost board that can be taken again is kept, as a poll would keep it.
-  if (boardState == 1 && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
-    boardState = 0;
+  if (boardState == BoardState::Lost && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
+    boardState = BoardState::Ready;
     return StatusOk;
   }
   DropBoards();
@@ -147,7 +147,7 @@ HResult InputManager::DevicesChanged() {
   if (status < 0) {
     // A board half set up is no board: the next change tries again.
     DropBoards();
-    boardState = -1;
+    boardState = BoardState::None;
   }
   return status;
 }
@@ -183,7 +183,7 @@ HResult InputManager::Release() {
   return StatusOk;
 }
 
-int EnumBoardsCallback(const DeviceInstance* instance, void* context) {
+int InputManager::EnumBoardsCallback(const DeviceInstance* instance, void* context) {
   auto& input = *static_cast<InputManager*>(context);
   // The first 8 bytes only, case and all: any name that begins "PC-DARTS".
   if (std::memcmp(instance->tszProductName, BoardNamePrefix, sizeof BoardNamePrefix) != 0)

@@ -184,6 +184,12 @@ at 4030 second release 5
         time.sleep(0.5)
         self.assert_tip(NONE, "after three changes")
         self.assertTrue(u.process.poll() is None, "keeps running")
+        # A notification area that starts anew gets the icon back with the
+        # tip of the moment.
+        self.assertEqual(trayctl("delete-icon")[0], 0)
+        self.assertTrue(harness.wait_for(lambda: trayctl("tip")[0] != 0, 10), "icon gone")
+        self.assertEqual(trayctl("broadcast", "TaskbarCreated")[0], 0)
+        self.assert_tip(NONE, "added again after TaskbarCreated")
         self.finish(u)
         self.assertEqual(len(self.enums(u)), 4, "looked for again at each change")
         self.assertEqual(self.downs(u), [])

@@ -46,7 +46,7 @@ class DeviceChange : public InputFixture {
     di.Script("pad.Poll()", StatusNotAcquired, -1);
     di.Script("pad.Acquire()", StatusUnplugged, -1);
     ASSERT_EQ(input->PollBoards(), StatusFail);
-    ASSERT_EQ(input->boardState, 1);
+    ASSERT_EQ(input->boardState, BoardState::Lost);
     di.log.clear();
   }
 
@@ -63,14 +63,14 @@ class DeviceChange : public InputFixture {
 
 TEST_F(DeviceChange, ABoardPluggedInAfterStartUpIsFoundAsAtStartUp) {
   InitAndClearLog();
-  ASSERT_EQ(input->boardState, -1);
+  ASSERT_EQ(input->boardState, BoardState::None);
   AttachPad("pad");
 
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
   EXPECT_EQ(di.log, DiscoveryLog("pad"));
-  EXPECT_EQ(input->boardState, 0);
+  EXPECT_EQ(input->boardState, BoardState::Ready);
   EXPECT_EQ(input->boardCount, 1u);
-  EXPECT_EQ(input->boards[0], di.Device("pad"));
+  EXPECT_EQ(input->board(0), di.Device("pad"));
   EXPECT_EQ(Pass("pad", 100, {Press(24)}), 24) << "its darts arrive";
 }
 
@@ -83,7 +83,7 @@ TEST_F(DeviceChange, AReadyBoardIsLeftAlone) {
 
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
   EXPECT_TRUE(di.log.empty()) << Join(di.log);
-  EXPECT_EQ(input->boards[0], di.Device("pad"));
+  EXPECT_EQ(input->board(0), di.Device("pad"));
   EXPECT_EQ(Pass("pad", 201, {}), 84) << "the held button's schedule goes on";
 }
 
@@ -91,7 +91,7 @@ TEST_F(DeviceChange, StillNoBoardOnlyLooksAgain) {
   InitAndClearLog();
   for (int change = 0; change < 3; ++change) {
     EXPECT_EQ(input->DevicesChanged(), StatusOk);
-    EXPECT_EQ(input->boardState, -1);
+    EXPECT_EQ(input->boardState, BoardState::None);
   }
   EXPECT_EQ(di.log, std::vector<std::string>(3, "di.EnumDevices(4, 1)"));
   EXPECT_EQ(input->Poll(), StatusOk);
@@ -108,8 +108,8 @@ TEST_F(DeviceChange, ALostBoardThatCanBeTakenAgainIsKept) {
 
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
   EXPECT_EQ(di.log, std::vector<std::string>{"pad.Acquire()"});
-  EXPECT_EQ(input->boardState, 0);
-  EXPECT_EQ(input->boards[0], di.Device("pad"));
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+  EXPECT_EQ(input->board(0), di.Device("pad"));
 }
 
 TEST_F(DeviceChange, ABoardLostForGoodGivesWayToANewOne) {
@@ -120,17 +120,17 @@ TEST_F(DeviceChange, ABoardLostForGoodGivesWayToANewOne) {
   EXPECT_EQ(di.log,
             Concat({"pad.Acquire()", "pad.Unacquire()", "pad.Release()"}, DiscoveryLog("second")));
   EXPECT_TRUE(di.Device("pad")->released);
-  EXPECT_EQ(input->boardState, 0);
-  EXPECT_EQ(input->boards[0], di.Device("second"));
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+  EXPECT_EQ(input->board(0), di.Device("second"));
   EXPECT_EQ(Pass("second", 100, {Press(5)}), 5);
 }
 
 TEST_F(DeviceChange, ALostBoardWithNoOtherLeavesNoBoard) {
   StartAndLosePad();
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
-  EXPECT_EQ(input->boardState, -1);
+  EXPECT_EQ(input->boardState, BoardState::None);
   EXPECT_EQ(input->boardCount, 0u);
-  EXPECT_EQ(input->boards[0], nullptr);
+  EXPECT_EQ(input->board(0), nullptr);
   di.log.clear();
   // Polls no longer touch the released board (the fake fails on that).
   EXPECT_EQ(input->Poll(), StatusOk);
@@ -183,9 +183,9 @@ TEST_P(DeviceChangeFailure, LeavesNoBoardAndTriesAgainNextTime) {
   di.Script(GetParam().step, StatusFail);
 
   input->DevicesChanged();  // whatever it answers, the run goes on
-  EXPECT_EQ(input->boardState, -1);
+  EXPECT_EQ(input->boardState, BoardState::None);
   EXPECT_EQ(input->boardCount, 0u);
-  EXPECT_EQ(input->boards[0], nullptr);
+  EXPECT_EQ(input->board(0), nullptr);
   if (FakeInputDevice* pad = di.Device("pad")) {
     EXPECT_TRUE(pad->released);
   }
@@ -196,7 +196,7 @@ TEST_P(DeviceChangeFailure, LeavesNoBoardAndTriesAgainNextTime) {
   di.log.clear();
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
   EXPECT_EQ(di.log, DiscoveryLog("pad"));
-  EXPECT_EQ(input->boardState, 0);
+  EXPECT_EQ(input->boardState, BoardState::Ready);
 }
 
 const FailureRow failureRows[] = {
