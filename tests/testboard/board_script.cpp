@@ -141,7 +141,8 @@ class Parser {
     const std::string& what = w[3];
     if (!IsDevice(device) || device == "dinput") return Fail("unknown device '" + device + "'");
     std::uint32_t n = 0;
-    if (!Number(w[4], &n)) return Fail("bad number '" + w[4] + "'");
+    // A move names its axis in that place; everything else a number.
+    if (what != "move" && !Number(w[4], &n)) return Fail("bad number '" + w[4] + "'");
     if (what == "press" || what == "release") {
       if (device == "keyboard" || device == "mouse" || n > 127)
         return Fail("press/release takes a controller button 0 to 127");
