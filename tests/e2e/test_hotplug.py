@@ -34,6 +34,13 @@ def trayctl(*args):
     return done.returncode, done.stdout.decode("latin-1").strip()
 
 
+def darts(device, *throws):
+    """Script lines for darts on device: (ms, button) each, held 30 ms."""
+    return "".join("at %d %s press %d\nat %d %s release %d\n" % (at, device, button, at + 30,
+                                                                  device, button)
+                   for at, button in throws)
+
+
 def tips():
     rc, out = trayctl("tip")
     return out.splitlines() if rc == 0 else []
@@ -108,15 +115,8 @@ class HotPlugTest(unittest.TestCase):
         return [k.vk for k in u.keys() if k.down]
 
     def test_a_board_plugged_in_after_start_up(self):
-        u = self.start("hotplug-late", """
-controller board "PC-DARTS" appear=2000
-at 1000 board press 24
-at 1030 board release 24
-at 3500 board press 24
-at 3530 board release 24
-at 4000 board press 24
-at 4030 board release 24
-""")
+        u = self.start("hotplug-late", 'controller board "PC-DARTS" appear=2000\n'
+                       + darts("board", (1000, T20), (3500, T20), (4000, T20)))
         self.assert_tip(NONE, "no board at start-up")
         u.sleep_until(2200)
         self.assertEqual(len(self.enums(u)), 1, "no look before the change")
@@ -130,14 +130,9 @@ at 4030 board release 24
         self.assertEqual(self.downs(u), [VK_OEM_PERIOD, VK_OEM_PERIOD])
 
     def test_a_change_while_the_board_works_changes_nothing(self):
-        u = self.start("hotplug-ready", """
-controller board "PC-DARTS"
-controller spare "PC-DARTS 2" appear=1200
-at 1000 board press 24
-at 1030 board release 24
-at 2500 board press 5
-at 2530 board release 5
-""")
+        u = self.start("hotplug-ready", 'controller board "PC-DARTS"\n'
+                       'controller spare "PC-DARTS 2" appear=1200\n'
+                       + darts("board", (1000, T20), (2500, SI19)))
         self.assert_tip(READY, "board at start-up")
         u.sleep_until(1500)
         device_change()
@@ -152,14 +147,9 @@ at 2530 board release 5
         self.assertEqual(self.downs(u), [VK_OEM_PERIOD, VK_DECIMAL], "no dart lost or repeated")
 
     def test_a_board_unplugged_for_good_then_a_second_plugged_in(self):
-        u = self.start("hotplug-swap", """
-controller first "PC-DARTS" disappear=1500
-controller second "PC-DARTS 2" appear=3000
-at 800 first press 24
-at 830 first release 24
-at 4000 second press 5
-at 4030 second release 5
-""")
+        u = self.start("hotplug-swap", 'controller first "PC-DARTS" disappear=1500\n'
+                       'controller second "PC-DARTS 2" appear=3000\n'
+                       + darts("first", (800, T20)) + darts("second", (4000, SI19)))
         self.assert_tip(READY, "first board at start-up")
         u.sleep_until(1700)
         self.assert_tip(LOST, "first board unplugged")
