@@ -32,6 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   Win32ProfileStore profile;
   Win32ModulePath module;
   TrayWindowSetup window;
+  TrayIconTip tip;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
@@ -50,6 +51,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
                              profile,
                              module,
                              window,
+                             tip,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout}};
   return RunUtility(platform, settings, instance, previous, showCommand);

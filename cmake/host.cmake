@@ -6,7 +6,12 @@ file(GLOB unit_test_sources CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/tests/fakes/*.cpp
   ${PROJECT_SOURCE_DIR}/tests/settings/*.cpp
   ${PROJECT_SOURCE_DIR}/tests/input/*.cpp
-  ${PROJECT_SOURCE_DIR}/tests/app/*.cpp)
+  ${PROJECT_SOURCE_DIR}/tests/app/*.cpp
+  ${PROJECT_SOURCE_DIR}/tests/testboard/*_test.cpp)
+# The test board's portable parts (the script and the model) are tested
+# here too; the rest of it is the DLL's COM layer.
+list(APPEND unit_test_sources ${PROJECT_SOURCE_DIR}/tests/testboard/board_script.cpp
+     ${PROJECT_SOURCE_DIR}/tests/testboard/board_model.cpp)
 add_executable(unit_tests ${unit_test_sources})
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_compile_options(unit_tests PRIVATE ${warnings})

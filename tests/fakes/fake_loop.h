@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -109,6 +110,7 @@ class ScriptedPump final : public MessagePump {
     ++dispatches;
     clock_.Record(LoopEventKind::Message, last_.message);
     clock_.time += last_.dispatchCost;
+    if (handler) handler(last_.message);
   }
   void WaitForInput(std::uint32_t timeoutMs) override {
     ++waits;
@@ -123,6 +125,8 @@ class ScriptedPump final : public MessagePump {
     clock_.time = end;
   }
 
+  // What the window procedure does with a dispatched message, if anything.
+  std::function<void(std::uint32_t message)> handler;
   bool earlyWakes = false;
   int peeks = 0;
   int dispatches = 0;
