@@ -1,6 +1,6 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
-.PHONY: all deps build run test test-host test-win32 bench fuzz format clean
+.PHONY: all deps build run test test-host test-win32 bench fuzz keymap format clean
 
 all: build
 
@@ -39,6 +39,12 @@ bench: deps
 # Every fuzz target for FUZZ_SECONDS (60) each; make test replays the corpus.
 fuzz: deps
 	bash scripts/fuzz.sh
+
+# Redraws docs/keymap.svg, keymap.png and keymap.md from the key table.
+keymap: deps
+	cmake --preset host
+	cmake --build --preset host --target keymap_data
+	python3 docs/make_keymap.py build/host/keymap_data
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

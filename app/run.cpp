@@ -2,19 +2,33 @@
 
 #include <new>
 
+#include "app/board_tip.h"
+
 namespace {
 
-// The main loop's view of the run: the input object, and the requests the
-// tray window noted while it handled the message just dispatched.
+// The main loop's view of the run: the input object, the requests the
+// tray window noted while it handled the message just dispatched, and the
+// icon's tip, which follows the board's state.
 class LoopInput {
  public:
-  LoopInput(InputManager& input, TrayRequests& requests) : input_(input), requests_(requests) {}
+  LoopInput(InputManager& input, TrayRequests& requests, TrayTip& tip, WindowHandle window)
+      : input_(input), requests_(requests), tip_(tip), window_(window) {}
 
-  HResult Poll() { return input_.Poll(); }
+  HResult Poll() {
+    const HResult status = input_.Poll();
+    ShowBoardState();
+    return status;
+  }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
+  void ShowBoardState() { FollowBoardState(tip_, window_, input_.boardState, &shown_); }
+
   void ServeRequests() {
-    if (requests_.devicesChanged) requests_.devicesChanged = false;
+    if (requests_.devicesChanged) {
+      requests_.devicesChanged = false;
+      input_.DevicesChanged();
+      ShowBoardState();
+    }
     if (requests_.reloadSettings) requests_.reloadSettings = false;
     if (requests_.openSettings) requests_.openSettings = false;
   }
@@ -22,6 +36,9 @@ class LoopInput {
  private:
   InputManager& input_;
   TrayRequests& requests_;
+  TrayTip& tip_;
+  WindowHandle window_;
+  ShownTip shown_;
 };
 
 }  // namespace
@@ -46,7 +63,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // devices and the window.
   if (input->Init(instance, window) < 0) return -1;
 
-  LoopInput loopInput(*input, requests);
+  LoopInput loopInput(*input, requests, p.tip, window);
+  loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();

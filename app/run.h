@@ -14,6 +14,7 @@ struct AppPlatform {
   ProfileStore& profile;
   ModulePath& module;
   WindowSetup& window;
+  TrayTip& tip;
   InputPlatform input;
   LoopPlatform loop;
 };

@@ -32,6 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   Win32ProfileStore profile;
   Win32ModulePath module;
   TrayWindowSetup window;
+  TrayIconTip tip;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
@@ -43,13 +44,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   MessagePump& loopPump = pump;
 #endif
   Win32KeySender keys;
+  Win32KeyLayout layout;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
                              profile,
                              module,
                              window,
+                             tip,
                              InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys}};
+                             LoopPlatform{clock, loopPump, keys, layout}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

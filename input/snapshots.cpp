@@ -65,7 +65,7 @@ HResult InputManager::PollKeyboard() {
     if (keyDown[s] == 0) continue;
     if (IsPast(platform_.clock.Now(), keyRepeatAt[s])) {
       keyFired[s] = 1;
-      keyRepeatAt[s] += KeyRepeatInterval;
+      keyRepeatAt[s] += KeyboardRepeatInterval;
     }
     if (IsModifier(s)) keyFired[s] = 1;
   }
@@ -78,7 +78,7 @@ HResult InputManager::PollKeyboard() {
     if (down != 0 && keyDown[s] == 0) {
       keyPressed[s] = 1;
       keyFired[s] = 1;
-      keyRepeatAt[s] = record.dwTimeStamp + KeyRepeatDelay;
+      keyRepeatAt[s] = record.dwTimeStamp + KeyboardRepeatDelay;
     } else if (down == 0) {
       keyRepeatAt[s] = 0;
     }

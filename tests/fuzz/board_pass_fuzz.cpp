@@ -57,7 +57,7 @@ BufferedInputRecord NextRecord(FuzzInput& input, Tick now) {
 bool IsHeldRepeat(int b) { return b >= 84 && b <= 86; }
 
 void CheckArrays(const InputManager& in) {
-  FUZZ_CHECK(in.boardState == 0 || in.boardState == 1);
+  FUZZ_CHECK(in.boardState == BoardState::Ready || in.boardState == BoardState::Lost);
   for (int b = 0; b < TrackedButtons; ++b) {
     FUZZ_CHECK(in.fired[b] <= 1 && in.held[b] <= 1);
     if (in.held[b] == 0) FUZZ_CHECK(in.pressCount[b] == 0 && in.repeatAt[b] == 0);
@@ -66,7 +66,7 @@ void CheckArrays(const InputManager& in) {
   }
   const std::int32_t button = in.GetFiredButton();
   FUZZ_CHECK(button >= -1 && button < TrackedButtons);
-  if (in.boardState != 0) FUZZ_CHECK(button == -1);
+  if (in.boardState != BoardState::Ready) FUZZ_CHECK(button == -1);
   if (button >= 0) {
     FUZZ_CHECK(in.fired[button] == 1);
     FUZZ_CHECK(!IsHeldRepeat(button) || in.pressCount[button] > 1);
@@ -81,12 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   FuzzWorld world;
   InputManager& in = *world.input;
-  FuzzDevice board;
-  // A board count that may claim more slots than exist; every slot in use
-  // is the one board.
-  in.boardCount = input.Byte() % 20;
-  for (std::uint32_t i = 0; i < in.boardCount && i < MaxBoards; ++i) in.boards[i] = &board;
-  if (in.boardCount == 0) in.boards[0] = &board;
+  FuzzDevice& board = world.di.board;
+  // A board count that claims more slots than the one board fills.
+  if (input.Byte() & 1) in.boardCount = 1 + input.Byte() % 20;
   world.clock.now = input.Word();
 
   for (int pass = 0; pass < 200 && !input.Empty(); ++pass) {
@@ -104,7 +101,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(status == StatusOk || status == StatusFail);
     CheckArrays(in);
   }
-  // The input object must not release a device it does not own.
-  for (InputDevice*& slot : in.boards) slot = nullptr;
   return 0;
 }

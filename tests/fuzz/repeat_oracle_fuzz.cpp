@@ -50,12 +50,12 @@ struct KeyModel {
     fired = false;
     if (down && now > due) {
       fired = true;
-      due += KeyRepeatInterval;
+      due += KeyboardRepeatInterval;
     }
     for (const auto& [press, stamp] : records) {
       if (press && !down) {
         fired = true;
-        due = stamp + KeyRepeatDelay;
+        due = stamp + KeyboardRepeatDelay;
       }
       down = press;
     }
@@ -68,10 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   FuzzWorld world;
   InputManager& in = *world.input;
-  FuzzDevice board, keyboard;
-  in.boards[0] = &board;
-  in.boardCount = 1;
-  in.keyboardDevice = &keyboard;
+  FuzzDevice& board = world.di.board;
+  FuzzDevice& keyboard = world.di.keyboard;
 
   // Start close below the wrap unless the first byte says otherwise.
   const std::uint8_t start = input.Byte();
@@ -110,7 +108,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     buttonModel.Pass(now, buttonRecords);
     FUZZ_CHECK((in.GetFiredButton() == Button) == buttonModel.Reported());
   }
-  for (InputDevice*& slot : in.boards) slot = nullptr;
-  in.keyboardDevice = nullptr;
   return 0;
 }
