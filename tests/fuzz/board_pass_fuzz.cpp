@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   FuzzWorld world;
   InputManager& in = *world.input;
-  FuzzDevice& board = world.di.board;
+  FuzzDevice& board = world.board;
   // A board count that claims more slots than the one board fills.
   if (input.Byte() & 1) in.boardCount = 1 + input.Byte() % 20;
   world.clock.now = input.Word();

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_cursor.h"
+#include "fakes/three_device_input.h"
 #include "fuzz/fuzz_input.h"
 #include "input/input_manager.h"
 #include "platform/direct_input.h"
@@ -47,34 +47,10 @@ class FuzzDevice final : public InputDevice {
   std::uint32_t Release() override { return 0; }
 };
 
-// A DirectInput that offers the keyboard, the mouse and one board, each a
-// FuzzDevice, so the input object is set up through its own Init.
-class FuzzDirectInput final : public DirectInputApi, public DirectInput {
- public:
-  FuzzDevice keyboard, mouse, board;
-
-  HResult DirectInput8Create(InstanceHandle, std::uint32_t, DirectInput** directInput) override {
-    *directInput = this;
-    return StatusOk;
-  }
-  HResult CreateDevice(const Guid& guid, InputDevice** device) override {
-    *device = guid == SysKeyboardGuid ? &keyboard : guid == SysMouseGuid ? &mouse : &board;
-    return StatusOk;
-  }
-  HResult EnumDevices(std::uint32_t, EnumDevicesCallback callback, void* context,
-                      std::uint32_t) override {
-    DeviceInstance instance{};
-    instance.guidInstance = Guid{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
-    std::strcpy(instance.tszProductName, "PC-DARTS 1");
-    callback(&instance, context);
-    return StatusOk;
-  }
-  std::uint32_t Release() override { return 0; }
-};
-
 // A fresh input object on a set clock, set up with the three devices.
 struct FuzzWorld {
-  FuzzDirectInput di;
+  FuzzDevice keyboard, mouse, board;
+  ThreeDeviceInput di{keyboard, mouse, board};
   FakeClock clock;
   FakeCursor cursor;
   std::unique_ptr<InputManager> input =

@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput input(data, size);
   FuzzWorld world;
   InputManager& in = *world.input;
-  FuzzDevice& board = world.di.board;
-  FuzzDevice& keyboard = world.di.keyboard;
+  FuzzDevice& board = world.board;
+  FuzzDevice& keyboard = world.keyboard;
 
   // Start close below the wrap unless the first byte says otherwise.
   const std::uint8_t start = input.Byte();
