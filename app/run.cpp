@@ -5,23 +5,37 @@
 namespace {
 
 // The main loop's view of the run: the input object, and the requests the
-// tray window noted while it handled the message just dispatched.
+// tray window noted while it handled the message just dispatched. A request
+// is served here, between two turns of the loop, so a key stroke in
+// progress always ends with the code and the hold it began with.
 class LoopInput {
  public:
-  LoopInput(InputManager& input, TrayRequests& requests) : input_(input), requests_(requests) {}
+  LoopInput(InputManager& input, TrayRequests& requests, const AppPlatform& platform,
+            Settings& settings)
+      : input_(input), requests_(requests), platform_(platform), settings_(settings) {}
 
   HResult Poll() { return input_.Poll(); }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
   void ServeRequests() {
     if (requests_.devicesChanged) requests_.devicesChanged = false;
-    if (requests_.reloadSettings) requests_.reloadSettings = false;
-    if (requests_.openSettings) requests_.openSettings = false;
+    if (requests_.reloadSettings) {
+      requests_.reloadSettings = false;
+      // The loop reads the record afresh at each use; its pacing tick, the
+      // tracker and the devices are left as they are.
+      ReloadSettings(settings_, platform_.profile, platform_.module);
+    }
+    if (requests_.openSettings) {
+      requests_.openSettings = false;
+      OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
+    }
   }
 
  private:
   InputManager& input_;
   TrayRequests& requests_;
+  const AppPlatform& platform_;
+  Settings& settings_;
 };
 
 }  // namespace
@@ -46,10 +60,12 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // devices and the window.
   if (input->Init(instance, window) < 0) return -1;
 
-  LoopInput loopInput(*input, requests);
+  LoopInput loopInput(*input, requests, p, settings);
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
+  // Gone already after Exit; still there when the quit came from outside.
+  p.window.Destroy(window);
   return static_cast<int>(code);
 }

@@ -14,6 +14,7 @@ struct AppPlatform {
   ProfileStore& profile;
   ModulePath& module;
   WindowSetup& window;
+  FileShell& files;
   InputPlatform input;
   LoopPlatform loop;
 };

@@ -32,6 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   Win32ProfileStore profile;
   Win32ModulePath module;
   TrayWindowSetup window;
+  Win32FileShell files;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
@@ -49,6 +50,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
                              profile,
                              module,
                              window,
+                             files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys}};
   return RunUtility(platform, settings, instance, previous, showCommand);

@@ -1,6 +1,6 @@
 // The tray window: a hidden top-level window that owns the notification-area
-// icon and ends the utility from its menu. No <windows.h> here; the window
-// procedure is declared in tray/wnd_proc.h for Windows-only code.
+// icon; its menu opens or reloads the settings and ends the utility. No <windows.h> here; the
+// window procedure is declared in tray/wnd_proc.h for Windows-only code.
 #pragma once
 
 #include "platform/shell.h"
@@ -18,4 +18,5 @@ class TrayWindowSetup final : public WindowSetup {
   TrayWindowSetup() = default;
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                  TrayRequests* requests, WindowHandle* window) override;
+  void Destroy(WindowHandle window) override;
 };

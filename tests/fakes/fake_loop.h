@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -108,6 +109,7 @@ class ScriptedPump final : public MessagePump {
     ++dispatches;
     clock_.Record(LoopEventKind::Message, last_.message);
     clock_.time += last_.dispatchCost;
+    if (onDispatch) onDispatch(last_);
   }
   void WaitForInput(std::uint32_t timeoutMs) override {
     ++waits;
@@ -123,6 +125,8 @@ class ScriptedPump final : public MessagePump {
   }
 
   bool earlyWakes = false;
+  // What the message's handler does, such as noting a tray request.
+  std::function<void(const ScriptedMessage&)> onDispatch;
   int peeks = 0;
   int dispatches = 0;
   int waits = 0;
@@ -166,9 +170,15 @@ class ScriptedInput {
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
-  void ServeRequests() { ++serves_; }
+  void ServeRequests() {
+    ++serves_;
+    if (onServe) onServe();
+  }
   std::size_t polls() const { return polls_; }
   std::size_t serves() const { return serves_; }
+
+  // Runs at each serve, as a served request would (a reload, say).
+  std::function<void()> onServe;
 
  private:
   std::vector<std::int32_t> answers_;
