@@ -387,9 +387,11 @@ TEST(MainLoop, NewSettingsApplyBetweenTurnsOnly) {
   settings.keyCodes[0] = 65;
   const Tick d = 100 + 3;  // the first poll and key-down
   LoopSim sim(0, {{d + 10, WmCommand, 0}, Quit(400)}, {0, 0}, WaitMode::Sleep);
-  sim.input.onServe = [&settings, first = true]() mutable {
-    if (!first) return;
-    first = false;
+  bool asked = false;  // the request the handler notes
+  sim.pump.onDispatch = [&asked](const ScriptedMessage& m) { asked = m.message == WmCommand; };
+  sim.input.onServe = [&]() {
+    if (!asked) return;
+    asked = false;
     settings.keyCodes[0] = 66;
     settings.KeyOnTime = 20;
     settings.LoopTime = 60;

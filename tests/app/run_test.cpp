@@ -96,6 +96,12 @@ struct World {
   static ScriptedMessage Choose(std::uint64_t arrival, std::uintptr_t item) {
     return {arrival, 0x0111, item};
   }
+  // The same command sent by another program, handled inside a peek.
+  static ScriptedMessage Send(std::uint64_t arrival, std::uintptr_t item) {
+    ScriptedMessage m{arrival, 0x0111, item};
+    m.sent = true;
+    return m;
+  }
   void NoteMenuChoices(std::function<void(std::uintptr_t item)> beforeNoting = nullptr) {
     sim.pump.onDispatch = [this, beforeNoting](const ScriptedMessage& m) {
       if (m.message != 0x0111) return;
@@ -241,6 +247,24 @@ TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
   EXPECT_EQ(w.di.LogLines("api.DirectInput8Create").size(), 1u);
   EXPECT_EQ(w.di.LogLines("board.Acquire").size(), 1u);
   EXPECT_FALSE(w.window.requests->reloadSettings) << "served once";
+}
+
+// Another program's WM_COMMAND is handled inside the peek, which takes no
+// message: the reload is still served in that turn, before the next dart.
+TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
+  World w({World::Send(150, IDM_RELOAD_SETTINGS), Quit(400)});
+  w.profile.entries = {{"KEYCODE", "SI20", "65"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", Press(0));  // the second poll, about 50 ms later
+  w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("KEYCODE", "SI20")->text = "66"; });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].value, 66);
+  EXPECT_EQ(w.sim.pump.dispatches, 1) << "only the quit was taken";
 }
 
 TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {

@@ -84,6 +84,9 @@ struct ScriptedMessage {
   std::uint32_t message;
   std::uintptr_t wParam;
   std::uint32_t dispatchCost = 0;  // ms its handler runs
+  // Sent from another thread: handled inside the peek that finds it, which
+  // takes nothing for it, as PeekMessage handles a sent message.
+  bool sent = false;
 };
 
 inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
@@ -100,6 +103,10 @@ class ScriptedPump final : public MessagePump {
 
   bool Peek(Message* taken) override {
     ++peeks;
+    while (Pending() && script_[next_].sent) {
+      last_ = script_[next_++];
+      Handle();
+    }
     if (!Pending()) return false;
     last_ = script_[next_++];
     *taken = {last_.message, last_.wParam};
@@ -107,9 +114,7 @@ class ScriptedPump final : public MessagePump {
   }
   void Dispatch() override {
     ++dispatches;
-    clock_.Record(LoopEventKind::Message, last_.message);
-    clock_.time += last_.dispatchCost;
-    if (onDispatch) onDispatch(last_);
+    Handle();
   }
   void WaitForInput(std::uint32_t timeoutMs) override {
     ++waits;
@@ -125,7 +130,8 @@ class ScriptedPump final : public MessagePump {
   }
 
   bool earlyWakes = false;
-  // What the message's handler does, such as noting a tray request.
+  // What the message's handler does, such as noting a tray request; for a
+  // sent message, inside the peek.
   std::function<void(const ScriptedMessage&)> onDispatch;
   int peeks = 0;
   int dispatches = 0;
@@ -134,6 +140,11 @@ class ScriptedPump final : public MessagePump {
   int waitsOutsidePeriod = 0;
 
  private:
+  void Handle() {
+    clock_.Record(LoopEventKind::Message, last_.message);
+    clock_.time += last_.dispatchCost;
+    if (onDispatch) onDispatch(last_);
+  }
   bool Pending() const { return next_ < script_.size() && script_[next_].arrival <= clock_.time; }
 
   std::vector<ScriptedMessage> script_;
