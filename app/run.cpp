@@ -2,23 +2,41 @@
 
 #include <new>
 
+#include "app/board_tip.h"
+
 namespace {
 
-// The main loop's view of the run: the input object, and the requests the
-// tray window noted while it handled the message just dispatched. A request
-// is served here, between two turns of the loop, so a key stroke in
-// progress always ends with the code and the hold it began with.
+// The main loop's view of the run: the input object, the requests the
+// tray window noted while it handled the message just dispatched, and the
+// icon's tip, which follows the board's state. A request is served here,
+// between two turns of the loop, so a key stroke in progress always ends
+// with the code and the hold it began with.
 class LoopInput {
  public:
-  LoopInput(InputManager& input, TrayRequests& requests, const AppPlatform& platform,
-            Settings& settings)
-      : input_(input), requests_(requests), platform_(platform), settings_(settings) {}
+  LoopInput(InputManager& input, TrayRequests& requests, TrayTip& tip, WindowHandle window,
+            const AppPlatform& platform, Settings& settings)
+      : input_(input),
+        requests_(requests),
+        tip_(tip),
+        window_(window),
+        platform_(platform),
+        settings_(settings) {}
 
-  HResult Poll() { return input_.Poll(); }
+  HResult Poll() {
+    const HResult status = input_.Poll();
+    ShowBoardState();
+    return status;
+  }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
+  void ShowBoardState() { FollowBoardState(tip_, window_, input_.boardState, &shown_); }
+
   void ServeRequests() {
-    if (requests_.devicesChanged) requests_.devicesChanged = false;
+    if (requests_.devicesChanged) {
+      requests_.devicesChanged = false;
+      input_.DevicesChanged();
+      ShowBoardState();
+    }
     if (requests_.reloadSettings) {
       requests_.reloadSettings = false;
       // The loop reads the record afresh at each use; its pacing tick, the
@@ -34,6 +52,9 @@ class LoopInput {
  private:
   InputManager& input_;
   TrayRequests& requests_;
+  TrayTip& tip_;
+  WindowHandle window_;
+  ShownTip shown_;
   const AppPlatform& platform_;
   Settings& settings_;
 };
@@ -60,7 +81,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // devices and the window.
   if (input->Init(instance, window) < 0) return -1;
 
-  LoopInput loopInput(*input, requests, p, settings);
+  LoopInput loopInput(*input, requests, p.tip, window, p, settings);
+  loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();

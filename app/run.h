@@ -14,6 +14,7 @@ struct AppPlatform {
   ProfileStore& profile;
   ModulePath& module;
   WindowSetup& window;
+  TrayTip& tip;
   FileShell& files;
   InputPlatform input;
   LoopPlatform loop;

@@ -32,6 +32,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   Win32ProfileStore profile;
   Win32ModulePath module;
   TrayWindowSetup window;
+  TrayIconTip tip;
   Win32FileShell files;
   Win32DirectInputApi directInput;
   Win32Clock clock;
@@ -44,14 +45,16 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   MessagePump& loopPump = pump;
 #endif
   Win32KeySender keys;
+  Win32KeyLayout layout;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
                              profile,
                              module,
                              window,
+                             tip,
                              files,
                              InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys}};
+                             LoopPlatform{clock, loopPump, keys, layout}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

@@ -12,6 +12,7 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/fake_tray_tip.h"
 #include "res/resource.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,9 +81,10 @@ struct World {
                         profile,
                         module,
                         window,
+                        tip,
                         files,
                         InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys}};
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout}};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -103,7 +105,7 @@ struct World {
     return m;
   }
   void NoteMenuChoices(std::function<void(std::uintptr_t item)> beforeNoting = nullptr) {
-    sim.pump.onDispatch = [this, beforeNoting](const ScriptedMessage& m) {
+    sim.pump.handler = [this, beforeNoting](const ScriptedMessage& m) {
       if (m.message != 0x0111) return;
       if (beforeNoting) beforeNoting(m.wParam);
       if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
@@ -114,6 +116,7 @@ struct World {
   FakeGuard guard;
   FakeProfileStore profile;
   FakeModulePath module;
+  FakeTrayTip tip;
   FakeDirectInput di;
   FakeWindowSetup window;
   FakeFileShell files;
@@ -312,6 +315,43 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
   ASSERT_EQ(downs.size(), 1u) << "the loop goes on";
   EXPECT_GT(downs[0].tick, 150u);
+}
+
+TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
+  constexpr std::uint32_t DeviceChange = 0x0219;  // WM_DEVICECHANGE
+  World w({{300, DeviceChange, 7}, {600, DeviceChange, 7}, Quit(1000, 3)});
+  // The window procedure only notes the change; the board is plugged in
+  // just before the first one.
+  w.sim.pump.handler = [&w](const ScriptedMessage& m) {
+    if (m.message != DeviceChange) return;
+    if (w.di.Device("board") == nullptr) {
+      w.di.Attach("board", "PC-DARTS");
+      w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
+    }
+    ASSERT_NE(w.window.requests, nullptr);
+    w.window.requests->devicesChanged = true;
+  };
+
+  EXPECT_EQ(w.Run(), 3);
+
+  EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
+  // Looked for at start-up and at the first change; the second found the
+  // board ready and changed nothing.
+  EXPECT_EQ(w.di.LogLines("di.EnumDevices").size(), 2u);
+  EXPECT_EQ(w.di.LogLines("di.CreateDevice(board)").size(), 1u);
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u) << "the new board's dart";
+  EXPECT_EQ(downs[0].value, w.settings.keyCodes[0] & 0xFF);
+  // No board at once after set-up, then found; one call per change.
+  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: no dartboard", "velmorastine"}));
+  EXPECT_EQ(w.tip.windows, std::vector<WindowHandle>(2, w.window.window));
+}
+
+TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {
+  World w({Quit(500, 0)});
+  w.di.Attach("board", "PC-DARTS");
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_TRUE(w.tip.tips.empty());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "fakes/fake_key_layout.h"
 #include "platform/clock.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
@@ -129,10 +130,11 @@ class ScriptedPump final : public MessagePump {
     clock_.time = end;
   }
 
+  // What the window procedure does with a message, if anything, such as
+  // noting a tray request: when it is dispatched, or for a sent message
+  // inside the peek.
+  std::function<void(const ScriptedMessage&)> handler;
   bool earlyWakes = false;
-  // What the message's handler does, such as noting a tray request; for a
-  // sent message, inside the peek.
-  std::function<void(const ScriptedMessage&)> onDispatch;
   int peeks = 0;
   int dispatches = 0;
   int waits = 0;
@@ -143,7 +145,7 @@ class ScriptedPump final : public MessagePump {
   void Handle() {
     clock_.Record(LoopEventKind::Message, last_.message);
     clock_.time += last_.dispatchCost;
-    if (onDispatch) onDispatch(last_);
+    if (handler) handler(last_);
   }
   bool Pending() const { return next_ < script_.size() && script_[next_].arrival <= clock_.time; }
 
@@ -155,13 +157,21 @@ class ScriptedPump final : public MessagePump {
   std::mt19937 wake_{12345u};
 };
 
+// Traces the virtual key of each stroke and keeps the strokes, down and up
+// in turn, whole.
 class RecordingKeys final : public KeySender {
  public:
   explicit RecordingKeys(SimClock& clock) : clock_(clock) {}
-  void KeyDown(std::uint8_t virtualKey) override {
-    clock_.Record(LoopEventKind::KeyDown, virtualKey);
+  void KeyDown(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyDown, stroke.virtualKey);
+    strokes.push_back(stroke);
   }
-  void KeyUp(std::uint8_t virtualKey) override { clock_.Record(LoopEventKind::KeyUp, virtualKey); }
+  void KeyUp(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyUp, stroke.virtualKey);
+    strokes.push_back(stroke);
+  }
+
+  std::vector<KeyStroke> strokes;
 
  private:
   SimClock& clock_;
@@ -216,7 +226,7 @@ struct LoopSim {
         input(clock, std::move(answers)) {}
 
   std::uintptr_t Run(const Settings& settings) {
-    const LoopPlatform platform{clock, pump, keys};
+    const LoopPlatform platform{clock, pump, keys, layout};
     return RunMainLoop(platform, input, settings);
   }
 
@@ -224,5 +234,6 @@ struct LoopSim {
   SimClock clock;
   ScriptedPump pump;
   RecordingKeys keys;
+  FakeKeyLayout layout;
   ScriptedInput input;
 };
