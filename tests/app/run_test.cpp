@@ -249,7 +249,6 @@ TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
   // The devices stay as they were set up: nothing is made or acquired again.
   EXPECT_EQ(w.di.LogLines("api.DirectInput8Create").size(), 1u);
   EXPECT_EQ(w.di.LogLines("board.Acquire").size(), 1u);
-  EXPECT_FALSE(w.window.requests->reloadSettings) << "served once";
 }
 
 // Another program's WM_COMMAND is handled inside the peek, which takes no
@@ -329,12 +328,14 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
       w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
     }
     ASSERT_NE(w.window.requests, nullptr);
+    // The record lives only while RunUtility runs, so it is looked at here:
+    // the first change was served before the second arrives.
+    EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
     w.window.requests->devicesChanged = true;
   };
 
   EXPECT_EQ(w.Run(), 3);
 
-  EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
   // Looked for at start-up and at the first change; the second found the
   // board ready and changed nothing.
   EXPECT_EQ(w.di.LogLines("di.EnumDevices").size(), 2u);

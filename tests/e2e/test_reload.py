@@ -7,13 +7,11 @@ the tray window (trayctl.exe)."""
 
 import os
 import shutil
-import subprocess
 import time
 import unittest
 
 import harness
 
-TRAYCTL = os.path.join(harness.BUILD_DIR, "tests", "tools", "trayctl.exe")
 WM_COMMAND = 0x0111
 IDM_RELOAD_SETTINGS = 40004
 SI20 = 0
@@ -41,11 +39,9 @@ HELD_FROM, HELD_TO = 3500, 5900
 
 
 def setUpModule():
-    why = harness.missing_tools()
+    why = harness.missing_tools(trayctl=True)
     if why:
         raise unittest.SkipTest(why)
-    if not os.path.isfile(TRAYCTL):
-        raise unittest.SkipTest("trayctl.exe not built")
 
 
 class ReloadTest(unittest.TestCase):
@@ -66,8 +62,7 @@ class ReloadTest(unittest.TestCase):
                     os.mkdir(u.ini)
                 cls.reloaded_at.append(cls.reload(u))
             u.sleep_until(8500)
-            cls.answered = subprocess.run(["wine", TRAYCTL, "alive"], stdout=subprocess.DEVNULL,
-                                          stderr=subprocess.DEVNULL, timeout=60).returncode == 0
+            cls.answered = harness.trayctl("alive")[0] == 0
             cls.code = u.close()
             time.sleep(0.2)
             u.stop_keyrec()
@@ -84,9 +79,8 @@ class ReloadTest(unittest.TestCase):
     def reload(u):
         """Sends the reload command; the script time once it was answered
         (the request is served in the loop's turn right after)."""
-        done = subprocess.run(["wine", TRAYCTL, "send", str(WM_COMMAND), str(IDM_RELOAD_SETTINGS),
-                               "0"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
-        assert done.returncode == 0 and done.stdout.strip() == b"0", done
+        answer = harness.trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)
+        assert answer == (0, "0"), answer
         return (time.monotonic() - u.setup_seen_at) * 1000
 
     def downs(self, vk=None):
