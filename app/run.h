@@ -15,6 +15,7 @@ struct AppPlatform {
   ModulePath& module;
   WindowSetup& window;
   TrayTip& tip;
+  FileShell& files;
   InputPlatform input;
   LoopPlatform loop;
 };

@@ -33,6 +33,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
   Win32ModulePath module;
   TrayWindowSetup window;
   TrayIconTip tip;
+  Win32FileShell files;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
@@ -52,6 +53,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/
                              module,
                              window,
                              tip,
+                             files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout}};
   return RunUtility(platform, settings, instance, previous, showCommand);

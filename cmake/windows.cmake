@@ -18,7 +18,7 @@ target_compile_definitions(velmorastine_win32 PUBLIC WIN32_LEAN_AND_MEAN NOMINMA
 # -ldinput8: the SDK's import library, never a target of that name (the test
 # board builds its own dinput8.dll).
 target_link_libraries(velmorastine_win32 PUBLIC velmorastine_core -ldinput8 winmm
-                      shell32 user32 kernel32)
+                      shell32 ole32 user32 kernel32)
 
 target_compile_options(velmorastine_core PRIVATE -ffunction-sections -fdata-sections)
 
