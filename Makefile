@@ -21,12 +21,8 @@ run: build
 test: deps test-host test-win32
 
 test-host:
-	cmake --preset host
-	cmake --build --preset host
-	ctest --preset host
-	cmake --preset host-asan
-	cmake --build --preset host-asan
-	ctest --preset host-asan
+	cmake --workflow --preset host
+	cmake --workflow --preset host-asan
 
 test-win32: deps
 	cmake --preset win32

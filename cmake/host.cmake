@@ -2,18 +2,18 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-file(GLOB unit_test_sources CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/tests/fakes/*.cpp
-  ${PROJECT_SOURCE_DIR}/tests/settings/*.cpp
-  ${PROJECT_SOURCE_DIR}/tests/input/*.cpp
-  ${PROJECT_SOURCE_DIR}/tests/app/*.cpp)
-add_executable(unit_tests ${unit_test_sources})
+add_executable(unit_tests
+  tests/app/main_loop_test.cpp
+  tests/app/run_test.cpp
+  tests/fakes/fake_direct_input.cpp
+  tests/input/button_tracker_test.cpp
+  tests/input/input_allocation_test.cpp
+  tests/input/input_manager_setup_test.cpp
+  tests/input/snapshots_test.cpp
+  tests/settings/settings_test.cpp)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_compile_options(unit_tests PRIVATE ${warnings})
-target_link_libraries(unit_tests PRIVATE velmorastine_core GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_tests PRIVATE velmorastine_options velmorastine_core GTest::gtest_main)
 gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
 
 # Benchmarks are built on request (make bench), never by the tests.
-if(EXISTS ${PROJECT_SOURCE_DIR}/bench/CMakeLists.txt)
-  add_subdirectory(bench)
-endif()
+add_subdirectory(bench)

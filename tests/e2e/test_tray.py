@@ -17,7 +17,7 @@ import unittest
 
 BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
 EXE = os.environ.get("VELMORASTINE_EXE", "")
-TRAYCTL = os.path.join(BUILD_DIR, "tests", "tools", "trayctl.exe")
+TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
 ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts", "tray")
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
