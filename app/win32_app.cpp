@@ -19,6 +19,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32Clock clock;
   Win32Cursor cursor;
   Win32KeySender keys;
+  Win32DebugOutput debug;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -26,6 +27,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              module,
                              window,
                              InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys}};
+                             LoopPlatform{clock, loopPump, keys},
+                             debug};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

@@ -25,6 +25,14 @@ constexpr Tick KeyRepeatDelay = 1000;
 constexpr Tick KeyRepeatInterval = 333;
 constexpr std::uint8_t ModifierScanCodes[6] = {0x1D, 0x2A, 0x36, 0x38, 0x9D, 0xB8};
 
+// The set-up call that failed: the device it was made on (null for
+// DirectInput itself), the call, and its status.
+struct SetupFailure {
+  const char* device;
+  const char* call;
+  HResult status;
+};
+
 // The platform services the input manager reaches.
 struct InputPlatform {
   DirectInputApi& api;
@@ -48,6 +56,8 @@ class InputManager {
   HResult PollBoards();
   // Lowest button index that fired in the latest board pass, or -1.
   std::int32_t GetFiredButton() const;
+  // The call that made Init fail; all null before a failure.
+  const SetupFailure& FailedStep() const { return failedStep_; }
 
   friend int EnumBoardsCallback(const DeviceInstance* instance, void* context);
 
@@ -78,6 +88,7 @@ class InputManager {
 
  private:
   InputPlatform platform_;
+  SetupFailure failedStep_;
 };
 
 int EnumBoardsCallback(const DeviceInstance* instance, void* context);

@@ -9,30 +9,23 @@ program": it finds the tray window, sends it messages and looks for the
 popup menu. Artifacts (screenshots) go to the build tree."""
 
 import os
-import shutil
 import subprocess
-import tempfile
 import time
 import unittest
 
-BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
-EXE = os.environ.get("VELMORASTINE_EXE", "")
+import harness
+
 TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
-ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts", "tray")
+ARTIFACTS = os.path.join(harness.BUILD_DIR, "e2e-artifacts", "tray")
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 WM_CLOSE, WM_ENDSESSION, WM_COMMAND = 0x0010, 0x0016, 0x0111
 IDM_EXIT = 40002
 
 
-def wait_for(condition, timeout, step=0.1):
-    """condition()'s first true answer within timeout seconds, else None."""
-    deadline = time.monotonic() + timeout
-    while True:
-        answer = condition()
-        if answer or time.monotonic() >= deadline:
-            return answer or None
-        time.sleep(step)
+def wait_for(condition, timeout):
+    """harness.wait_for at a pace that suits a subprocess per look."""
+    return harness.wait_for(condition, timeout, step=0.1)
 
 
 def run(*command, timeout=30):
@@ -43,7 +36,7 @@ def run(*command, timeout=30):
 
 def trayctl(*args, timeout=30):
     """(exit code, output) of trayctl.exe under Wine."""
-    return run("wine", TRAYCTL, *[str(a) for a in args], timeout=timeout)
+    return run(harness.WINE, TRAYCTL, *[str(a) for a in args], timeout=timeout)
 
 
 def screenshot(name):
@@ -111,20 +104,16 @@ def click(x, y, button, repeat=1):
     last_click[0] = time.monotonic()
 
 
-class Utility:
-    """velmorastine.exe run from a folder of its own, so its ini lands there."""
+class Utility(harness.Utility):
+    """velmorastine.exe run from a folder of its own (so its ini lands
+    there), without the test board, its window found by trayctl."""
+
+    runs = 0
 
     def __init__(self):
-        os.makedirs(os.path.join(BUILD_DIR, "e2e-work"), exist_ok=True)
-        self.folder = tempfile.mkdtemp(prefix="tray-", dir=os.path.join(BUILD_DIR, "e2e-work"))
-        self.exe = os.path.join(self.folder, "velmorastine.exe")
-        shutil.copy(EXE, self.exe)
-        # Wine's own messages (WINEDEBUG) land beside the screenshots.
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        log = os.path.join(ARTIFACTS, os.path.basename(self.folder) + ".log")
-        with open(log, "wb") as stderr:
-            self.process = subprocess.Popen(["wine", self.exe], stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr)
+        Utility.runs += 1
+        super().__init__("tray-%d" % Utility.runs, board=False)
+        self.start()
         rc, _ = trayctl("find", 20000)
         if rc != 0:
             self.kill()
@@ -133,13 +122,12 @@ class Utility:
     def running(self):
         return self.process.poll() is None
 
-    def exit_code(self, timeout=15):
+    def ended_with(self, timeout=15):
         """The Windows exit code, or None when it did not end in time."""
         try:
-            code = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
+            return self.wait_exit(timeout)
+        except AssertionError:
             return None
-        return code - 256 if code > 127 else code
 
     def answers(self):
         return self.running() and trayctl("alive")[0] == 0
@@ -147,17 +135,17 @@ class Utility:
     def kill(self):
         if self.running():
             trayctl("send", WM_CLOSE, 0, 0)
-            if self.exit_code(10) is None:
-                self.process.kill()
-                self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+            self.ended_with(10)
+        self.__exit__()
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY") and os.environ.get("WINEPREFIX"),
                      "needs the Wine session of scripts/wine-session.sh")
 class TrayTest(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(os.path.exists(TRAYCTL), "trayctl.exe is built with the tests")
+        why = harness.missing_tools(board=False, keys=False)
+        self.assertIsNone(why)
+        self.assertTrue(os.path.isfile(TRAYCTL), "trayctl.exe is built with the tests")
         self.tray = Trayer()
         self.tray.start()
         self.addCleanup(self.tray.stop)
@@ -181,7 +169,7 @@ class TrayTest(unittest.TestCase):
         self.assertTrue(self.tray.icons(), "the icon stays")
 
     def assert_ended_with_0(self):
-        self.assertEqual(self.utility.exit_code(), 0)
+        self.assertEqual(self.utility.ended_with(), 0)
         self.assertEqual(trayctl("gone", 5000)[0], 0, "the window is gone")
 
     def test_menu_item_ends_the_utility_and_takes_the_icon(self):
