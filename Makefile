@@ -39,8 +39,8 @@ test-host:
 test-win32: deps
 	cmake --preset win32
 	cmake --build --preset win32
-	bash scripts/wine-session.sh build/win32 bash -c '\
-	  echo "make test: Windows tests of the backend, the tray window and the test board, under Wine" && \
+	@echo "make test: Windows tests of the backend, the tray window and the test board, under Wine"
+	@bash scripts/wine-session.sh build/win32 bash -c '\
 	  ctest --preset win32 --exclude-regex "^e2e[.]" && \
 	  echo "make test: end-to-end tests of velmorastine.exe under Wine, a line as each case passes" && \
 	  ctest --preset win32 --tests-regex "^e2e[.]" --verbose'

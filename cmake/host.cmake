@@ -13,7 +13,8 @@ add_executable(unit_tests
   tests/settings/settings_test.cpp)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(unit_tests PRIVATE velmorastine_options velmorastine_core GTest::gtest_main)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60)
+# Rows of a parameterised suite are named by their names, not their bytes.
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
 # Benchmarks are built on request (make bench), never by the tests.
 add_subdirectory(bench)

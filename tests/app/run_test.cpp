@@ -102,6 +102,9 @@ struct StartUpFailure {
   const char* report;  // the debug output's line, "" for none
 };
 
+// A failing row shows its name.
+void PrintTo(const StartUpFailure& row, std::ostream* out) { *out << row.name; }
+
 class StartUpFailures : public ::testing::TestWithParam<StartUpFailure> {};
 
 TEST_P(StartUpFailures, EndBeforeTheLoop) {

@@ -10,6 +10,7 @@ popup menu. Artifacts (screenshots) go to the build tree."""
 
 import os
 import subprocess
+import sys
 import time
 import unittest
 
@@ -256,9 +257,13 @@ class TrayTest(unittest.TestCase):
         self.open_menu()  # the first menu creates what later menus reuse
         self.dismiss_menu()
         before = counts()
-        for _ in range(200):
+        for n in range(1, 201):
             self.open_menu()
             self.dismiss_menu()
+            if n % 50 == 0:
+                # The case takes minutes: a line now and then for make test.
+                sys.stderr.write("%s    %d of 200 menus\n" % ("\n" if n == 50 else "", n))
+                sys.stderr.flush()
         self.assert_still_running()
         after = counts()
         with self.subTest("GDI and USER objects, before and after"):

@@ -107,6 +107,9 @@ struct FailingStep {
   const char* call;                   //   null when Init succeeds
 };
 
+// A failing row shows its name.
+void PrintTo(const FailingStep& row, std::ostream* out) { *out << row.name; }
+
 // Table rows that each need a set-up of their own.
 template <typename Row>
 class FreshSetup : public ::testing::TestWithParam<Row> {
@@ -266,6 +269,8 @@ struct DiscoveryRow {
   const char* taken;                  // the controller in slot 0, or "" for none
   int visited;                        // controllers the enumeration reported
 };
+
+void PrintTo(const DiscoveryRow& row, std::ostream* out) { *out << row.name; }
 
 class Discovery : public FreshSetup<DiscoveryRow> {};
 

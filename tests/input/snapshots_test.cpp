@@ -67,6 +67,9 @@ const ReadRow ReadRows[] = {
      2},
 };
 
+// A failing row shows its name.
+void PrintTo(const ReadRow& row, std::ostream* out) { *out << row.name; }
+
 // A device whose pass reads through the shared read: its batches a and b,
 // the stale record, its pass, and whether a record reached its snapshot.
 struct ReadDevice {
@@ -86,6 +89,8 @@ const ReadDevice ReadDevices[] = {
        return input.mouseDelta[sum] != 0;
      }},
 };
+
+void PrintTo(const ReadDevice& device, std::ostream* out) { *out << device.name; }
 
 // Every row on a set-up of its own, for each device.
 class DeviceRead : public ::testing::TestWithParam<std::tuple<ReadDevice, ReadRow>> {};
