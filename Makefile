@@ -1,6 +1,6 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
-.PHONY: all deps build run dist test test-host test-win32 bench format clean
+.PHONY: all deps build run dist test test-host test-win32 bench keymap format clean
 
 all: build
 
@@ -47,6 +47,12 @@ test-win32: deps
 
 bench: deps
 	bash bench/run.sh
+
+# Redraws docs/keymap.svg, keymap.png and keymap.md from the key table.
+keymap: deps
+	cmake --preset host
+	cmake --build --preset host --target keymap_data
+	python3 docs/make_keymap.py build/host/keymap_data
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

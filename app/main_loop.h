@@ -6,14 +6,17 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/key_layout.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "settings/settings.h"
+#include "settings/virtual_keys.h"
 
 struct LoopPlatform {
   Clock& clock;
   MessagePump& pump;
   KeySender& keys;
+  KeyLayout& layout;
 };
 
 // How long an idle turn may wait: until the clock reads pacingTick +
@@ -31,15 +34,17 @@ inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTi
 
 // Sends the stroke for button: down, hold for more than keyOnTime ms, up.
 // The hold handles no message; the next poll is timed from the key-down.
+// Down and up carry the same scan code, looked up once before the down.
 inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::int32_t button,
                           Tick& pacingTick) {
   const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
+  const KeyStroke stroke = StrokeFor(code, p.layout);
   const auto keyOnTime = static_cast<std::uint32_t>(settings.KeyOnTime);
-  p.keys.KeyDown(code);
+  p.keys.KeyDown(stroke);
   pacingTick = p.clock.Now();
   while (static_cast<Tick>(p.clock.Now() - pacingTick) <= keyOnTime) {
   }
-  p.keys.KeyUp(code);
+  p.keys.KeyUp(stroke);
 }
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <new>
 
+#include "app/board_tip.h"
+
 namespace {
 
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
@@ -41,48 +43,55 @@ void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* st
   debug.Write(line.text());
 }
 
-const char* BoardStateText(std::int32_t state) {
-  switch (state) {
-    case 0:
-      return "velmorastine: dartboard ready\n";
-    case 1:
-      return "velmorastine: dartboard lost\n";
-    default:
-      return "velmorastine: no dartboard\n";
-  }
+// "velmorastine: dartboard lost": the tip's words, and "ready" for a board
+// that answers again.
+void ReportBoardState(DebugOutput& debug, BoardState boardState) {
+  DebugLine line;
+  line << (boardState == BoardState::Ready ? "velmorastine: dartboard ready" : BoardTip(boardState))
+       << "\n";
+  debug.Write(line.text());
 }
 
-// The main loop's view of the run: the input object, and the requests the
-// tray window noted while it handled the message just dispatched.
+// The main loop's view of the run: the input object, the requests the
+// tray window noted while it handled the message just dispatched, and the
+// icon's tip, which follows the board's state; each change of that state is
+// also written to the debug output.
 class LoopInput {
  public:
-  LoopInput(InputManager& input, TrayRequests& requests, DebugOutput& debug)
-      : input_(input), requests_(requests), debug_(debug), boardState_(BoardState()) {}
+  LoopInput(InputManager& input, TrayRequests& requests, TrayTip& tip, WindowHandle window,
+            DebugOutput& debug)
+      : input_(input), requests_(requests), tip_(tip), window_(window), debug_(debug) {}
 
-  // A board lost or found again is written to the debug output.
   HResult Poll() {
     const HResult status = input_.Poll();
-    if (BoardState() != boardState_) {
-      boardState_ = BoardState();
-      debug_.Write(BoardStateText(boardState_));
-    }
+    ShowBoardState();
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
+  void ShowBoardState() {
+    const BoardState before = shown_.boardState;
+    FollowBoardState(tip_, window_, input_.boardState, &shown_);
+    if (shown_.boardState != before) ReportBoardState(debug_, shown_.boardState);
+  }
+
   void ServeRequests() {
-    if (requests_.devicesChanged) requests_.devicesChanged = false;
+    if (requests_.devicesChanged) {
+      requests_.devicesChanged = false;
+      input_.DevicesChanged();
+      ShowBoardState();
+    }
     if (requests_.reloadSettings) requests_.reloadSettings = false;
     if (requests_.openSettings) requests_.openSettings = false;
   }
 
  private:
-  std::int32_t BoardState() const { return static_cast<std::int32_t>(input_.boardState); }
-
   InputManager& input_;
   TrayRequests& requests_;
+  TrayTip& tip_;
+  WindowHandle window_;
   DebugOutput& debug_;
-  std::int32_t boardState_;
+  ShownTip shown_;
 };
 
 }  // namespace
@@ -118,7 +127,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
-  LoopInput loopInput(*input, requests, p.debug);
+  LoopInput loopInput(*input, requests, p.tip, window, p.debug);
+  loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();

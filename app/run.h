@@ -15,6 +15,7 @@ struct AppPlatform {
   ProfileStore& profile;
   ModulePath& module;
   WindowSetup& window;
+  TrayTip& tip;
   InputPlatform input;
   LoopPlatform loop;
   DebugOutput& debug;

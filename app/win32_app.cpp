@@ -15,10 +15,12 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32ProfileStore profile;
   Win32ModulePath module;
   TrayWindowSetup window;
+  TrayIconTip tip;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
   Win32KeySender keys;
+  Win32KeyLayout layout;
   Win32DebugOutput debug;
   Settings settings = DefaultSettings();  // lives for the whole run
 
@@ -26,8 +28,9 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              profile,
                              module,
                              window,
+                             tip,
                              InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys},
+                             LoopPlatform{clock, loopPump, keys, layout},
                              debug};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

@@ -95,11 +95,34 @@ class StillCursor final : public Cursor {
   bool ScreenToClient(WindowHandle, Point*) override { return true; }
 };
 
-class NoDirectInput final : public DirectInputApi {
+// DirectInput with the keyboard, the mouse and one board, whose devices
+// the rig owns: Init sets them up as it would real ones.
+class ReplayDirectInput final : public DirectInputApi, public DirectInput {
  public:
-  HResult DirectInput8Create(InstanceHandle, std::uint32_t, DirectInput**) override {
-    return StatusFail;
+  ReplayDirectInput(InputDevice& keyboard, InputDevice& mouse, InputDevice& board)
+      : keyboard_(keyboard), mouse_(mouse), board_(board) {}
+
+  HResult DirectInput8Create(InstanceHandle, std::uint32_t, DirectInput** out) override {
+    *out = this;
+    return StatusOk;
   }
+  HResult CreateDevice(const Guid& guid, InputDevice** device) override {
+    *device = guid == SysKeyboardGuid ? &keyboard_ : guid == SysMouseGuid ? &mouse_ : &board_;
+    return StatusOk;
+  }
+  HResult EnumDevices(std::uint32_t, EnumDevicesCallback callback, void* context,
+                      std::uint32_t) override {
+    DeviceInstance instance{};
+    std::memcpy(instance.tszProductName, "PC-DARTS", 9);
+    callback(&instance, context);
+    return StatusOk;
+  }
+  std::uint32_t Release() override { return 0; }
+
+ private:
+  InputDevice& keyboard_;
+  InputDevice& mouse_;
+  InputDevice& board_;
 };
 
 // A read as a busy board gives it: presses and releases of every tracked
@@ -127,37 +150,26 @@ std::vector<BufferedInputRecord> KeyboardRecords() {
   return records;
 }
 
-// The input manager as Init leaves it with one board attached; the poll's
-// other devices are optional.
+// The input manager as Init leaves it with the keyboard, the mouse and one
+// board attached; a board pass reads only the board.
 struct Rig {
   StepClock clock;
   StillCursor cursor;
-  NoDirectInput api;
   ReplayDevice board;
   ReplayDevice keyboard;
   ReplayDevice mouse;
+  ReplayDirectInput api;
   InputManager* input;
 
   explicit Rig(std::uint32_t boardRecords)
       : board(BoardRecords(boardRecords)),
         keyboard(KeyboardRecords()),
         mouse({{0, 3, 0, 0, 0}, {4, 0xFFFFFFFEu, 0, 1, 0}, {12, 0x80, 0, 2, 0}}),
+        api(keyboard, mouse, board),
         input(new InputManager(InputPlatform{api, clock, cursor})) {
-    input->boards[0] = &board;
-    input->boardCount = 1;
-    input->boardState = 0;
+    input->Init(nullptr, nullptr);
   }
-  ~Rig() {
-    input->boards[0] = nullptr;  // not ours to release
-    input->boardCount = 0;
-    input->keyboardDevice = nullptr;
-    input->mouseDevice = nullptr;
-    delete input;
-  }
-  void AttachKeyboardAndMouse() {
-    input->keyboardDevice = &keyboard;
-    input->mouseDevice = &mouse;
-  }
+  ~Rig() { delete input; }  // the replay devices' Release frees nothing
 };
 
 void BM_BoardPass(benchmark::State& state) {
@@ -180,7 +192,6 @@ BENCHMARK(BM_BoardPass)->Arg(RecordCapacity)->Arg(0);
 
 void BM_FullPoll(benchmark::State& state) {
   Rig rig(RecordCapacity);
-  rig.AttachKeyboardAndMouse();
   for (auto _ : state) {
     benchmark::DoNotOptimize(rig.input->Poll());
     benchmark::ClobberMemory();
@@ -207,7 +218,6 @@ int main(int argc, char** argv) {
   }
   if (argc == 2 && Flag(argv[1], "--allocations=", &passes)) {
     Rig rig(RecordCapacity);
-    rig.AttachKeyboardAndMouse();
     const unsigned long before = allocations;
     for (long i = 0; i < passes; ++i) {
       rig.input->Poll();

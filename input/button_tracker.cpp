@@ -9,9 +9,9 @@ namespace {
 
 constexpr std::uint32_t PressBit = 0x80;
 
-// 84, 85 and 86 report only while they stay held; every other button fires
+// The held-repeat buttons report only while they stay held; every other button fires
 // on its press alone.
-bool IsHeldRepeat(int button) { return button >= 84 && button <= 86; }
+bool IsHeldRepeat(int button) { return button >= HeldRepeatFirst && button <= HeldRepeatLast; }
 
 // Signed counts step by unsigned addition, so a count that runs for ever
 // wraps instead of overflowing.
@@ -32,10 +32,10 @@ HResult InputManager::PollBoards() {
     // that cannot be leaves every array as it stands.
     if (board->Poll() < 0) {
       if (board->Acquire() != StatusOk) {
-        boardState = 1;
+        boardState = BoardState::Lost;
         return StatusFail;
       }
-      boardState = 0;
+      boardState = BoardState::Ready;
       board->Poll();
     }
 
@@ -87,7 +87,7 @@ HResult InputManager::PollBoards() {
 std::int32_t InputManager::GetFiredButton() const {
   // No board, or a lost one whose flags are those of an earlier pass: the
   // same buttons must not be sent again at every poll.
-  if (boardState != 0) return -1;
+  if (boardState != BoardState::Ready) return -1;
   for (int b = 0; b < TrackedButtons; ++b) {
     if (fired[b] == 0) continue;
     if (!IsHeldRepeat(b) || pressCount[b] > 1) return b;

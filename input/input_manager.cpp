@@ -132,9 +132,15 @@ HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
     mouseDevice->Acquire();
   }
 
-  status = directInput->EnumDevices(DevClassGameCtrl, EnumBoardsCallback, this, EnumAttachedOnly);
+  return FindBoard();
+}
+
+HResult InputManager::FindBoard() {
+  const char* call = nullptr;
+  HResult status =
+      directInput->EnumDevices(DevClassGameCtrl, EnumBoardsCallback, this, EnumAttachedOnly);
   if (status < 0) return Failed(&failedStep_, nullptr, "EnumDevices", status);
-  if (boardCount == 0) boardState = -1;
+  boardState = boardCount == 0 ? BoardState::None : BoardState::Ready;
 
   for (std::uint32_t i = 0; i < boardCount; ++i) {
     status = Configure(*boards[i], BoardSetup, windowHandle, &call);
@@ -142,6 +148,34 @@ HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
     boards[i]->Acquire();  // a board not acquired now is taken at its first poll
   }
   return StatusOk;
+}
+
+HResult InputManager::DevicesChanged() {
+  if (boardState == BoardState::Ready || directInput == nullptr) return StatusOk;
+  // A lost board that can be taken again is kept, as a poll would keep it.
+  if (boardState == BoardState::Lost && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
+    boardState = BoardState::Ready;
+    return StatusOk;
+  }
+  DropBoards();
+  const HResult status = FindBoard();
+  if (status < 0) {
+    // A board half set up is no board: the next change tries again.
+    DropBoards();
+    boardState = BoardState::None;
+  }
+  return status;
+}
+
+void InputManager::DropBoards() {
+  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseDevice(boards[i]);
+  boardCount = 0;
+  // A button held on a board that went must neither repeat nor fire later,
+  // nor count against the next board's first press.
+  std::memset(fired, 0, sizeof fired);
+  std::memset(held, 0, sizeof held);
+  std::memset(pressCount, 0, sizeof pressCount);
+  std::memset(repeatAt, 0, sizeof repeatAt);
 }
 
 HResult InputManager::Poll() {
@@ -164,7 +198,7 @@ HResult InputManager::Release() {
   return StatusOk;
 }
 
-int EnumBoardsCallback(const DeviceInstance* instance, void* context) {
+int InputManager::EnumBoardsCallback(const DeviceInstance* instance, void* context) {
   auto& input = *static_cast<InputManager*>(context);
   // The first 8 bytes only, case and all: any name that begins "PC-DARTS".
   if (std::memcmp(instance->tszProductName, BoardNamePrefix, sizeof BoardNamePrefix) != 0)

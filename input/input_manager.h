@@ -13,16 +13,19 @@ class Cursor;
 
 constexpr std::uint32_t MaxBoards = 16;
 constexpr int TrackedButtons = 100;
-constexpr std::uint32_t FirstButtonOffset = 48;  // rgbButtons in DIJOYSTATE2
 
-// The held-repeat buttons fire first HoldDelay after the press, then
-// RepeatDelay after that deadline, then every RepeatInterval.
+// The held-repeat buttons, HeldRepeatFirst to HeldRepeatLast, fire first
+// HoldDelay after the press, then RepeatDelay after that deadline, then
+// every RepeatInterval.
+constexpr int HeldRepeatFirst = 84;
+constexpr int HeldRepeatLast = 86;
 constexpr Tick HoldDelay = 100;
 constexpr Tick RepeatDelay = 1000;
 constexpr Tick RepeatInterval = 333;
 
-constexpr Tick KeyRepeatDelay = 1000;
-constexpr Tick KeyRepeatInterval = 333;
+// The keyboard snapshot's own repeat of a held key.
+constexpr Tick KeyboardRepeatDelay = 1000;
+constexpr Tick KeyboardRepeatInterval = 333;
 constexpr std::uint8_t ModifierScanCodes[6] = {0x1D, 0x2A, 0x36, 0x38, 0x9D, 0xB8};
 
 // The set-up call that failed: the device it was made on (null for
@@ -40,6 +43,9 @@ struct InputPlatform {
   Cursor& cursor;
 };
 
+// 0 ready, 1 lost, -1 no board found.
+enum class BoardState : std::int32_t { Ready = 0, Lost = 1, None = -1 };
+
 class InputManager {
  public:
   explicit InputManager(const InputPlatform& platform);
@@ -50,16 +56,27 @@ class InputManager {
   HResult Init(InstanceHandle instance, WindowHandle window);
   HResult Poll();
   HResult Release();
+  // A device arrived or went. While no board is ready (none was found, or
+  // the one held is lost and cannot be acquired again) drops what is held
+  // of it and looks for a board again as Init does; a ready board is left
+  // alone. Whatever fails, the utility goes on without a board.
+  HResult DevicesChanged();
 
   HResult PollMouse();
   HResult PollKeyboard();
   HResult PollBoards();
   // Lowest button index that fired in the latest board pass, or -1.
   std::int32_t GetFiredButton() const;
-  // The call that made Init fail; all null before a failure.
+  // The set-up call that failed last (in Init, or in a later search for a
+  // board); all null before a failure.
   const SetupFailure& FailedStep() const { return failedStep_; }
 
-  friend int EnumBoardsCallback(const DeviceInstance* instance, void* context);
+  // What the set-up holds, for reading only.
+  WindowHandle window() const { return windowHandle; }
+  DirectInput* directInputObject() const { return directInput; }
+  InputDevice* keyboard() const { return keyboardDevice; }
+  InputDevice* mouse() const { return mouseDevice; }
+  InputDevice* board(std::uint32_t index) const { return boards[index]; }
 
   // Keyboard snapshot, by scan code.
   std::uint8_t keyDown[256];
@@ -78,18 +95,29 @@ class InputManager {
   std::uint32_t held[TrackedButtons];
   std::int32_t pressCount[TrackedButtons];
   Tick repeatAt[TrackedButtons];
-  std::int32_t boardState;  // 0 ready, 1 lost, -1 no board found at set-up
+  BoardState boardState;
+
+ private:
+  // Owned by the set-up; read through the accessors above. Declared in
+  // this place so the object keeps its layout.
   WindowHandle windowHandle;
   DirectInput* directInput;
   InputDevice* keyboardDevice;
   InputDevice* mouseDevice;
   InputDevice* boards[MaxBoards];
+
+ public:
   BufferedInputRecord recordBuffer[RecordCapacity];
 
  private:
+  static int EnumBoardsCallback(const DeviceInstance* instance, void* context);
+  // EnumDevices for the first "PC-DARTS" controller, then its set-up.
+  HResult FindBoard();
+  // Releases every board and forgets what the tracker held of them.
+  void DropBoards();
+
   InputPlatform platform_;
   SetupFailure failedStep_;
 };
 
-int EnumBoardsCallback(const DeviceInstance* instance, void* context);
 int EnumAxesCallback(const DeviceObjectInstance* object, void* context);

@@ -64,7 +64,7 @@ HResult InputManager::PollKeyboard() {
     if (keyDown[s] == 0) continue;
     if (keyRepeatAt[s] < platform_.clock.Now()) {
       keyFired[s] = 1;
-      keyRepeatAt[s] += KeyRepeatInterval;
+      keyRepeatAt[s] += KeyboardRepeatInterval;
     }
     if (IsModifier(s)) keyFired[s] = 1;
   }
@@ -77,7 +77,7 @@ HResult InputManager::PollKeyboard() {
     if (down != 0 && keyDown[s] == 0) {
       keyPressed[s] = 1;
       keyFired[s] = 1;
-      keyRepeatAt[s] = record.dwTimeStamp + KeyRepeatDelay;
+      keyRepeatAt[s] = record.dwTimeStamp + KeyboardRepeatDelay;
     } else if (down == 0) {
       keyRepeatAt[s] = 0;
     }

@@ -44,6 +44,9 @@ constexpr int EnumStop = 0;                    // DIENUM_STOP
 constexpr HResult StatusFalse = 1;             // S_FALSE, e.g. "already acquired"
 constexpr HResult StatusBufferOverflow = 1;    // DI_BUFFEROVERFLOW (== S_FALSE)
 
+// rgbButtons in DIJOYSTATE2: a board's button n reports at this offset + n.
+constexpr std::uint32_t FirstButtonOffset = 48;
+
 // The predefined data formats c_dfDIKeyboard, c_dfDIMouse2, c_dfDIJoystick2.
 enum class DataFormat { Keyboard, Mouse2, Joystick2 };
 

@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386
   xvfb trayer xdotool x11-utils imagemagick
   fonts-ipafont-gothic  # Japanese glyphs for the tray menu under Wine
+  librsvg2-bin fonts-dejavu-core  # the key map's PNG (rsvg-convert) and its font
 )
 
 missing=()

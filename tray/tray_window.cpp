@@ -1,7 +1,8 @@
 #include "tray/tray_window.h"
 
 #include <windows.h>
-// After <windows.h>, whose types it uses.
+// After <windows.h>, whose types they use.
+#include <dbt.h>
 #include <shellapi.h>
 
 #include "res/resource.h"
@@ -13,7 +14,12 @@ constexpr char ClassName[] = "window";
 // "タイトル" in code page 932: the title's bytes stand as the program has
 // always stored them, whatever the build's source encoding.
 constexpr char Title[] = "\x83\x5E\x83\x43\x83\x67\x83\x8B";
-constexpr char Tip[] = "velmorastine";
+
+// GUID_DEVINTERFACE_HID: a board arrives as a HID device interface.
+constexpr GUID HidInterfaceClass = {
+    0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+// The window property that holds the window's device notification handle.
+constexpr char DeviceNotificationProp[] = "velmorastine.devnotify";
 
 constexpr UINT ClassStyle = CS_HREDRAW | CS_VREDRAW;
 static_assert(ClassStyle == 3, "class style");
@@ -28,6 +34,8 @@ HINSTANCE trayInstance = nullptr;
 // "TaskbarCreated": broadcast when a notification area starts anew (the
 // shell restarted), after which every icon has to be added again.
 UINT taskbarCreated = 0;
+// The tip the icon shows now, so an icon added again shows it too.
+char currentTip[64] = "velmorastine";
 
 // The icon record, built afresh for each call. icon null and tip null give
 // the record that deletes the icon.
@@ -45,14 +53,42 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon, const char* tip) {
 
 // The record the window notes its requests in; null before set-up has
 // stored it (inside CreateWindowExA) and in windows made without one.
-[[maybe_unused]] TrayRequests* RequestsOf(HWND window) {
+TrayRequests* RequestsOf(HWND window) {
   return reinterpret_cast<TrayRequests*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 void AddIcon(HWND window) {
   NOTIFYICONDATAA record =
-      IconRecord(window, LoadIconA(trayInstance, MAKEINTRESOURCEA(IDI_MAIN)), Tip);
+      IconRecord(window, LoadIconA(trayInstance, MAKEINTRESOURCEA(IDI_MAIN)), currentTip);
   Shell_NotifyIconA(NIM_ADD, &record);
+}
+
+// A hidden top-level window gets DBT_DEVNODES_CHANGED anyway, but an
+// arrival only for the interface classes it registered.
+void RegisterForArrivals(HWND window) {
+  DEV_BROADCAST_DEVICEINTERFACE_A filter = {};
+  filter.dbcc_size = sizeof filter;
+  filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  filter.dbcc_classguid = HidInterfaceClass;
+  HDEVNOTIFY notification =
+      RegisterDeviceNotificationA(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+  if (notification != nullptr) SetPropA(window, DeviceNotificationProp, notification);
+}
+
+void UnregisterForArrivals(HWND window) {
+  HANDLE notification = RemovePropA(window, DeviceNotificationProp);
+  if (notification != nullptr) UnregisterDeviceNotification(notification);
+}
+
+// Only noted here: the board is looked for in the main loop's own turn, so
+// whoever sent the change never waits for it. The change comes as a sent
+// message, handled inside the loop's peek, which then takes no message; the
+// posted WM_NULL is the message after whose dispatch the loop serves it.
+void NoteDevicesChanged(HWND window) {
+  TrayRequests* requests = RequestsOf(window);
+  if (requests == nullptr) return;
+  requests->devicesChanged = true;
+  PostMessageA(window, WM_NULL, 0, 0);
 }
 
 void DeleteIcon(HWND window) {
@@ -77,6 +113,13 @@ void ShowTrayMenu(HWND window) {
 }  // namespace
 
 void StoreTrayInstance(InstanceHandle instance) { trayInstance = static_cast<HINSTANCE>(instance); }
+
+void TrayIconTip::SetTip(WindowHandle window, const char* tip) {
+  lstrcpynA(currentTip, tip, sizeof currentTip);
+  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), nullptr, currentTip);
+  record.uFlags = NIF_TIP;
+  Shell_NotifyIconA(NIM_MODIFY, &record);
+}
 
 HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                                 TrayRequests* requests, WindowHandle* window) {
@@ -114,8 +157,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE:
       AddIcon(window);
+      RegisterForArrivals(window);
       return 0;
     case WM_DESTROY:
+      UnregisterForArrivals(window);
       PostQuitMessage(0);
       return 0;
     case WM_CLOSE:
@@ -133,6 +178,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_TRAYICON:
       if (lParam == WM_RBUTTONDOWN) ShowTrayMenu(window);
       return 0;
+    case WM_DEVICECHANGE:
+      if (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) NoteDevicesChanged(window);
+      return TRUE;
     default:
       // A registered message has no fixed number, so it cannot be a case.
       if (taskbarCreated != 0 && message == taskbarCreated) {

@@ -19,3 +19,11 @@ class TrayWindowSetup final : public WindowSetup {
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                  TrayRequests* requests, WindowHandle* window) override;
 };
+
+// The icon's tip: NIM_MODIFY of the tray window's icon; the window adds the
+// icon with the tip set last (at first "velmorastine").
+class TrayIconTip final : public TrayTip {
+ public:
+  TrayIconTip() = default;
+  void SetTip(WindowHandle window, const char* tip) override;
+};

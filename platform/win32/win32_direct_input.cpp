@@ -13,8 +13,6 @@
 #include <cstring>
 #include <new>
 
-#include "input/input_manager.h"
-
 // The core passes these numbers as they stand; each must be the SDK's own.
 static_assert(DirectInputVersion == DIRECTINPUT_VERSION, "DIRECTINPUT_VERSION");
 static_assert(DevClassGameCtrl == DI8DEVCLASS_GAMECTRL, "DI8DEVCLASS_GAMECTRL");

@@ -35,9 +35,16 @@ void Win32MessagePump::WaitForInput(std::uint32_t timeoutMs) {
   MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
-void Win32KeySender::KeyDown(std::uint8_t virtualKey) { keybd_event(virtualKey, 0, 0, 0); }
-void Win32KeySender::KeyUp(std::uint8_t virtualKey) {
-  keybd_event(virtualKey, 0, KEYEVENTF_KEYUP, 0);
+void Win32KeySender::KeyDown(const KeyStroke& stroke) {
+  keybd_event(stroke.virtualKey, stroke.scanCode, stroke.extended ? KEYEVENTF_EXTENDEDKEY : 0, 0);
+}
+void Win32KeySender::KeyUp(const KeyStroke& stroke) {
+  keybd_event(stroke.virtualKey, stroke.scanCode,
+              (stroke.extended ? KEYEVENTF_EXTENDEDKEY : 0) | KEYEVENTF_KEYUP, 0);
+}
+
+std::uint32_t Win32KeyLayout::ScanCodeOf(std::uint8_t virtualKey) {
+  return MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC);
 }
 
 std::int32_t Win32ProfileStore::ReadInt(const char* section, const char* key,

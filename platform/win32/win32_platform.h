@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
+#include "platform/key_layout.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
@@ -32,8 +33,13 @@ class Win32MessagePump final : public MessagePump {
 
 class Win32KeySender final : public KeySender {
  public:
-  void KeyDown(std::uint8_t virtualKey) override;
-  void KeyUp(std::uint8_t virtualKey) override;
+  void KeyDown(const KeyStroke& stroke) override;
+  void KeyUp(const KeyStroke& stroke) override;
+};
+
+class Win32KeyLayout final : public KeyLayout {
+ public:
+  std::uint32_t ScanCodeOf(std::uint8_t virtualKey) override;
 };
 
 class Win32ProfileStore final : public ProfileStore {

@@ -331,6 +331,34 @@ TEST(MainLoop, KeyStrokeSendsTheLowByteAndHolds) {
   }
 }
 
+TEST(MainLoop, DownAndUpCarryTheScanCodeOfTheKey) {
+  struct Row {
+    std::int32_t button;
+    std::uint32_t layoutAnswer;  // the layout's scan code for the button's key
+    KeyStroke expected;
+    const char* note;
+  } rows[] = {
+      {24, 0x34, {190, 0x34, false}, "treble 20: the layout places the period"},
+      {0, 0, {79, 0, false}, "a layout without the letter: scan code 0, as before"},
+      {81, 0, {101, 0x4C, false}, "single bull: Num 5 from the fixed table"},
+      {64, 0, {33, 0x49, true}, "SI09: PgUp, extended"},
+      {88, 0x0B, {0, 0, false}, "UP: code 0 goes bare"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    LoopSim sim(0, {Quit(150)}, {r.button}, WaitMode::Sleep);
+    sim.layout.scanCodes[r.expected.virtualKey] = r.layoutAnswer;
+    sim.Run(Timings(100, 10));
+    ASSERT_EQ(sim.keys.strokes.size(), 2u);
+    for (const KeyStroke& s : sim.keys.strokes) {
+      EXPECT_EQ(s.virtualKey, r.expected.virtualKey);
+      EXPECT_EQ(s.scanCode, r.expected.scanCode);
+      EXPECT_EQ(s.extended, r.expected.extended);
+    }
+    EXPECT_LE(sim.layout.asked.size(), 1u) << "looked up once, before the down";
+  }
+}
+
 TEST(MainLoop, AnswersOutsideTheKeyTableSendNothing) {
   for (std::int32_t answer : {-1, -2, 128, 255, 1000, INT_MIN, INT_MAX}) {
     SCOPED_TRACE(answer);

@@ -11,6 +11,7 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/fake_tray_tip.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -70,8 +71,9 @@ struct World {
                         profile,
                         module,
                         window,
+                        tip,
                         InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys},
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
                         debug};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
@@ -85,6 +87,7 @@ struct World {
   FakeProfileStore profile;
   FakeModulePath module;
   FakeWindowSetup window;
+  FakeTrayTip tip;
   FakeDirectInput di;
   FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
@@ -202,6 +205,46 @@ TEST(RunUtility, BoardLostAndFoundAgainAreReported) {
   EXPECT_EQ(w.Run(), 0);
   EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: dartboard lost\n",
                                                      "velmorastine: dartboard ready\n"}));
+}
+
+TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
+  constexpr std::uint32_t DeviceChange = 0x0219;  // WM_DEVICECHANGE
+  World w({{300, DeviceChange, 7}, {600, DeviceChange, 7}, Quit(1000, 3)});
+  // The window procedure only notes the change; the board is plugged in
+  // just before the first one.
+  w.sim.pump.handler = [&w](std::uint32_t message) {
+    if (message != DeviceChange) return;
+    if (w.di.Device("board") == nullptr) {
+      w.di.Attach("board", "PC-DARTS");
+      w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
+    }
+    ASSERT_NE(w.window.requests, nullptr);
+    w.window.requests->devicesChanged = true;
+  };
+
+  EXPECT_EQ(w.Run(), 3);
+
+  EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
+  // Looked for at start-up and at the first change; the second found the
+  // board ready and changed nothing.
+  EXPECT_EQ(w.di.LogLines("di.EnumDevices").size(), 2u);
+  EXPECT_EQ(w.di.LogLines("di.CreateDevice(board)").size(), 1u);
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u) << "the new board's dart";
+  EXPECT_EQ(downs[0].value, w.settings.keyCodes[0] & 0xFF);
+  // No board at once after set-up, then found; one call per change.
+  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: no dartboard", "velmorastine"}));
+  EXPECT_EQ(w.tip.windows, std::vector<WindowHandle>(2, w.window.window));
+  // The debug output says the same.
+  EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: no dartboard\n",
+                                                     "velmorastine: dartboard ready\n"}));
+}
+
+TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {
+  World w({Quit(500, 0)});
+  w.di.Attach("board", "PC-DARTS");
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_TRUE(w.tip.tips.empty());
 }
 
 }  // namespace

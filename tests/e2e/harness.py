@@ -25,7 +25,7 @@ WINE = shutil.which("wine") or "wine"
 INI_NAME = "velmorastine.ini"
 
 TraceLine = namedtuple("TraceLine", "tick device what args")
-KeyEvent = namedtuple("KeyEvent", "down vk injected time tick")
+KeyEvent = namedtuple("KeyEvent", "down vk injected time tick scan extended")
 Record = namedtuple("Record", "read_tick ofs data stamp")
 
 
@@ -89,8 +89,20 @@ def parse_keys(text):
             continue
         f = dict(w.split("=", 1) for w in words[1:])
         events.append(KeyEvent(f["event"] == "down", int(f["vk"]), f["injected"] == "1",
-                               int(f["time"]), int(f["tick"])))
+                               int(f["time"]), int(f["tick"]), int(f["scan"]),
+                               f.get("extended") == "1"))
     return events
+
+
+def stop_tool(process, stop_path, timeout):
+    """Ends a test tool that watches for its stop file: it gets timeout
+    seconds to finish its log, then it is killed."""
+    open(stop_path, "w").close()
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 def hr(value):
@@ -156,12 +168,7 @@ class Utility:
     def stop_keyrec(self, timeout=15):
         if self.keyrec is None:
             return
-        open(self.stop_path, "w").close()
-        try:
-            self.keyrec.wait(timeout)
-        except subprocess.TimeoutExpired:
-            self.keyrec.kill()
-            self.keyrec.wait()
+        stop_tool(self.keyrec, self.stop_path, timeout)
         self.keyrec = None
 
     # -- the utility -------------------------------------------------------

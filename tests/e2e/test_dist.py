@@ -84,7 +84,7 @@ class DistTest(unittest.TestCase):
             ("```", False, "no code fence"),
             ("## ", False, "no markdown heading"),
             ("](", False, "no link or picture markup"),
-            ("\r\nLayout\r\n", False, "nothing after the guide"),
+            ("\r\nBuilding and testing\r\n", False, "nothing after the guide"),
         ]
         for what, present, note in rows:
             with self.subTest(note):

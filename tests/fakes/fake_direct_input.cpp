@@ -116,7 +116,12 @@ void FakeDirectInput::Attach(const std::string& name, const std::string& product
                              std::vector<std::uint32_t> axisTypes) {
   const auto index = static_cast<std::uint32_t>(controllers_.size());
   Guid guid{0xC0DE0000u + index, 0x1234, 0x5678, {1, 2, 3, 4, 5, 6, 7, 8}};
-  controllers_.push_back(Controller{name, productName, std::move(axisTypes), guid});
+  controllers_.push_back(Controller{name, productName, std::move(axisTypes), guid, true});
+}
+
+void FakeDirectInput::Detach(const std::string& name) {
+  for (auto& controller : controllers_)
+    if (controller.name == name) controller.attached = false;
 }
 
 void FakeDirectInput::Script(const std::string& prefix, HResult status, int times) {
@@ -203,6 +208,7 @@ HResult FakeDirectInput::EnumDevices(std::uint32_t deviceType, EnumDevicesCallba
   controllersVisited = 0;
   if (status < 0) return status;
   for (const auto& controller : controllers_) {
+    if (!controller.attached) continue;
     DeviceInstance instance{};
     instance.guidInstance = controller.guid;
     std::strncpy(instance.tszProductName, controller.productName.c_str(),

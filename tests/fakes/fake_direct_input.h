@@ -52,6 +52,9 @@ class FakeDirectInput final : public DirectInputApi, public DirectInput {
   // "name" stands for it in the log, productName is what DirectInput gives.
   void Attach(const std::string& name, const std::string& productName,
               std::vector<std::uint32_t> axisTypes = {});
+  // The controller is unplugged: EnumDevices no longer reports it (its
+  // devices answer as scripted, e.g. an Acquire that fails).
+  void Detach(const std::string& name);
   // The next call whose log line begins with prefix answers status, for
   // `times` calls (-1: every call). Scripts are used in the order made.
   void Script(const std::string& prefix, HResult status, int times = 1);
@@ -87,6 +90,7 @@ class FakeDirectInput final : public DirectInputApi, public DirectInput {
     std::string productName;
     std::vector<std::uint32_t> axisTypes;
     Guid guid;
+    bool attached;
   };
   struct ScriptedStatus {
     std::string prefix;

@@ -24,10 +24,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "app/main_loop.h"
+#include "fakes/fake_key_layout.h"
 #include "platform/clock.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
@@ -108,6 +110,7 @@ class ScriptedPump final : public MessagePump {
     ++dispatches;
     clock_.Record(LoopEventKind::Message, last_.message);
     clock_.time += last_.dispatchCost;
+    if (handler) handler(last_.message);
   }
   void WaitForInput(std::uint32_t timeoutMs) override {
     ++waits;
@@ -122,6 +125,8 @@ class ScriptedPump final : public MessagePump {
     clock_.time = end;
   }
 
+  // What the window procedure does with a dispatched message, if anything.
+  std::function<void(std::uint32_t message)> handler;
   bool earlyWakes = false;
   int peeks = 0;
   int dispatches = 0;
@@ -140,13 +145,21 @@ class ScriptedPump final : public MessagePump {
   std::mt19937 wake_{12345u};
 };
 
+// Traces the virtual key of each stroke and keeps the strokes, down and up
+// in turn, whole.
 class RecordingKeys final : public KeySender {
  public:
   explicit RecordingKeys(SimClock& clock) : clock_(clock) {}
-  void KeyDown(std::uint8_t virtualKey) override {
-    clock_.Record(LoopEventKind::KeyDown, virtualKey);
+  void KeyDown(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyDown, stroke.virtualKey);
+    strokes.push_back(stroke);
   }
-  void KeyUp(std::uint8_t virtualKey) override { clock_.Record(LoopEventKind::KeyUp, virtualKey); }
+  void KeyUp(const KeyStroke& stroke) override {
+    clock_.Record(LoopEventKind::KeyUp, stroke.virtualKey);
+    strokes.push_back(stroke);
+  }
+
+  std::vector<KeyStroke> strokes;
 
  private:
   SimClock& clock_;
@@ -195,7 +208,7 @@ struct LoopSim {
         input(clock, std::move(answers)) {}
 
   std::uintptr_t Run(const Settings& settings) {
-    const LoopPlatform platform{clock, pump, keys};
+    const LoopPlatform platform{clock, pump, keys, layout};
     return RunMainLoop(platform, input, settings);
   }
 
@@ -203,5 +216,6 @@ struct LoopSim {
   SimClock clock;
   ScriptedPump pump;
   RecordingKeys keys;
+  FakeKeyLayout layout;
   ScriptedInput input;
 };

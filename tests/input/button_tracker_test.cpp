@@ -165,7 +165,7 @@ TEST_F(ButtonTracker, LostAndRegainedBoard) {
     clock.now = 5000;
     EXPECT_EQ(input->PollBoards(), StatusFail);
     EXPECT_EQ(di.log, (std::vector<std::string>{"pad.Poll()", "pad.Acquire()"}));
-    EXPECT_EQ(input->boardState, 1);
+    EXPECT_EQ(input->boardState, BoardState::Lost);
     // The flags of the last completed pass are not reported again.
     EXPECT_EQ(input->GetFiredButton(), -1);
     // Nothing is read and no held button moves on.
@@ -180,7 +180,7 @@ TEST_F(ButtonTracker, LostAndRegainedBoard) {
   EXPECT_EQ(RunPass(5000, {Press(40, 4990)}), StatusOk);
   EXPECT_EQ(di.log, (std::vector<std::string>{"pad.Poll()", "pad.Acquire()", "pad.Poll()",
                                               "pad.GetDeviceData(20, 4096, 0)"}));
-  EXPECT_EQ(input->boardState, 0);
+  EXPECT_EQ(input->boardState, BoardState::Ready);
   EXPECT_EQ(input->pressCount[10], 2);
   EXPECT_EQ(input->GetFiredButton(), 40);
 }
@@ -236,7 +236,7 @@ TEST_F(ButtonTracker, WithoutABoardThePassDoesNothingAndTheQueryAnswersNone) {
   FakeDirectInput noBoards;
   InputManager input(InputPlatform{noBoards, clock, cursor});
   ASSERT_EQ(input.Init(nullptr, nullptr), StatusOk);
-  ASSERT_EQ(input.boardState, -1);
+  ASSERT_EQ(input.boardState, BoardState::None);
   input.fired[3] = 1;  // even a stray flag is never reported
   EXPECT_EQ(input.PollBoards(), StatusOk);
   EXPECT_EQ(input.fired[3], 1u);

@@ -72,13 +72,14 @@ TEST_F(InputManagerSetup, ConstructionClearsEveryField) {
   EXPECT_CLEARED(pressCount);
   EXPECT_CLEARED(repeatAt);
   EXPECT_CLEARED(boardState);
-  EXPECT_CLEARED(windowHandle);
-  EXPECT_CLEARED(directInput);
-  EXPECT_CLEARED(keyboardDevice);
-  EXPECT_CLEARED(mouseDevice);
-  EXPECT_CLEARED(boards);
   EXPECT_CLEARED(recordBuffer);
 #undef EXPECT_CLEARED
+  // What the set-up owns, through its accessors.
+  EXPECT_EQ(fresh->window(), nullptr);
+  EXPECT_EQ(fresh->directInputObject(), nullptr);
+  EXPECT_EQ(fresh->keyboard(), nullptr);
+  EXPECT_EQ(fresh->mouse(), nullptr);
+  for (std::uint32_t i = 0; i < MaxBoards; ++i) EXPECT_EQ(fresh->board(i), nullptr) << i;
 
   fresh->~InputManager();  // releases nothing
   EXPECT_TRUE(di.log.empty());
@@ -88,11 +89,11 @@ TEST_F(InputManagerSetup, InitPassesEveryStepInOrder) {
   AttachBoard();
   EXPECT_EQ(input->Init(instance(), window()), StatusOk);
   EXPECT_EQ(di.log, FullInitLog);
-  EXPECT_EQ(input->windowHandle, window());
+  EXPECT_EQ(input->window(), window());
   EXPECT_EQ(input->boardCount, 1u);
-  EXPECT_EQ(input->boardState, 0);
-  EXPECT_EQ(input->boards[0], di.Device("pad"));
-  EXPECT_EQ(input->boards[1], nullptr);
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+  EXPECT_EQ(input->board(0), di.Device("pad"));
+  EXPECT_EQ(input->board(1), nullptr);
 }
 
 // One set-up step answering a scripted status, on a set-up of its own.
@@ -254,10 +255,10 @@ TEST_F(InputManagerSetup, MouseConfigurationFailureKeepsTheBoard) {
   AttachBoard();
   di.Script("mouse.SetCooperativeLevel", StatusFail);
   ASSERT_EQ(input->Init(instance(), window()), StatusOk);
-  EXPECT_EQ(input->mouseDevice, nullptr);
+  EXPECT_EQ(input->mouse(), nullptr);
   EXPECT_TRUE(di.Device("mouse")->released);
   EXPECT_EQ(input->boardCount, 1u);
-  EXPECT_EQ(input->boardState, 0);
+  EXPECT_EQ(input->boardState, BoardState::Ready);
   EXPECT_TRUE(di.LogLines("mouse.Acquire").empty());
 }
 
@@ -282,15 +283,13 @@ TEST_P(Discovery, TakesTheFirstMatchThatOpens) {
     di.Script(std::string("di.CreateDevice(") + row.failingCreate, StatusFail);
   InputManager& input = w.input;
 
-  EXPECT_EQ(
-      input.Init(reinterpret_cast<InstanceHandle>(0x1000), reinterpret_cast<WindowHandle>(0x2000)),
-      StatusOk);
+  EXPECT_EQ(input.Init(instance(), window()), StatusOk);
   EXPECT_EQ(di.controllersVisited, row.visited);
   const bool found = *row.taken != '\0';
   EXPECT_EQ(input.boardCount, found ? 1u : 0u);
-  EXPECT_EQ(input.boardState, found ? 0 : -1);
-  EXPECT_EQ(input.boards[0], found ? di.Device(row.taken) : nullptr);
-  EXPECT_EQ(input.boards[1], nullptr);
+  EXPECT_EQ(input.boardState, found ? BoardState::Ready : BoardState::None);
+  EXPECT_EQ(input.board(0), found ? di.Device(row.taken) : nullptr);
+  EXPECT_EQ(input.board(1), nullptr);
   // A board that was not taken is never configured.
   for (std::size_t i = 0; i < row.products.size(); ++i) {
     const std::string name = "c" + std::to_string(i);
@@ -315,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(InputManagerSetup, Discovery, ::testing::ValuesIn(Disco
 
 TEST_F(InputManagerSetup, WithoutABoardPollReadsMouseAndKeyboard) {
   InitAndClearLog();
-  EXPECT_EQ(input->boardState, -1);
+  EXPECT_EQ(input->boardState, BoardState::None);
   EXPECT_EQ(input->Poll(), StatusOk);
   EXPECT_EQ(di.log, (std::vector<std::string>{"mouse.GetDeviceData(20, 4096, 0)",
                                               "keyboard.GetDeviceData(20, 4096, 0)"}));
@@ -368,10 +367,10 @@ TEST_F(InputManagerSetup, ReleaseFreesEverythingOnce) {
   InitAndClearLog();
   EXPECT_EQ(input->Release(), StatusOk);
   EXPECT_EQ(di.log, ReleaseLog({"keyboard", "mouse", "pad", "di"}));
-  EXPECT_EQ(input->directInput, nullptr);
-  EXPECT_EQ(input->keyboardDevice, nullptr);
-  EXPECT_EQ(input->mouseDevice, nullptr);
-  EXPECT_EQ(input->boards[0], nullptr);
+  EXPECT_EQ(input->directInputObject(), nullptr);
+  EXPECT_EQ(input->keyboard(), nullptr);
+  EXPECT_EQ(input->mouse(), nullptr);
+  EXPECT_EQ(input->board(0), nullptr);
   EXPECT_EQ(input->boardCount, 1u);
 
   di.log.clear();

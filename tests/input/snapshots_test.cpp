@@ -291,7 +291,7 @@ TEST_F(MouseSnapshot, WithoutADeviceStillRenewsCursorSumsAndPreviousButtons) {
   InputWorld world;
   world.di.Script("mouse.SetDataFormat", StatusFail);
   ASSERT_EQ(world.input.Init(nullptr, nullptr), StatusOk);
-  ASSERT_EQ(world.input.mouseDevice, nullptr);
+  ASSERT_EQ(world.input.mouse(), nullptr);
   world.input.mouseButtons[3] = 1;
   world.input.mouseDelta[XSum] = 5;
   world.cursor.screen = {11, 12};

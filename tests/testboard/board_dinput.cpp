@@ -1,6 +1,10 @@
 // The scripted test board: a dinput8.dll that serves the system keyboard,
 // the system mouse and scripted game controllers from a script file, injects
 // the script's faults and traces every call. Test-only; never shipped.
+//
+// This is the COM layer: it checks the callers' arguments, traces each call
+// and leaves what the devices hold and answer to the portable model
+// (board_model.h), handing it the time.
 #include <windows.h>
 // After <windows.h>, which they build on.
 #include <dinput.h>
@@ -9,11 +13,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <string>
 #include <vector>
 
-#include "board_script.h"
+#include "board_model.h"
 #include "board_trace.h"
 
 // The SDK's predefined data formats, to tell which one the caller passed.
@@ -21,6 +24,18 @@ extern "C" const DIDATAFORMAT c_dfDIKeyboard, c_dfDIMouse, c_dfDIMouse2, c_dfDIJ
     c_dfDIJoystick2;
 
 namespace testboard {
+
+static_assert(status::False == S_FALSE && status::False == DI_NOEFFECT &&
+                  status::False == DI_BUFFEROVERFLOW,
+              "S_FALSE");
+static_assert(status::InvalidParam == static_cast<HRESULT>(DIERR_INVALIDPARAM),
+              "DIERR_INVALIDPARAM");
+static_assert(status::NotAcquired == static_cast<HRESULT>(DIERR_NOTACQUIRED), "DIERR_NOTACQUIRED");
+static_assert(status::InputLost == static_cast<HRESULT>(DIERR_INPUTLOST), "DIERR_INPUTLOST");
+static_assert(status::Acquired == static_cast<HRESULT>(DIERR_ACQUIRED), "DIERR_ACQUIRED");
+static_assert(status::NotBuffered == static_cast<HRESULT>(DIERR_NOTBUFFERED), "DIERR_NOTBUFFERED");
+static_assert(status::Unplugged == static_cast<HRESULT>(DIERR_UNPLUGGED), "DIERR_UNPLUGGED");
+
 namespace {
 
 // Property pseudo-GUIDs are small integers cast to a GUID reference.
@@ -28,67 +43,35 @@ constexpr std::uintptr_t PropBufferSize = 1, PropAxisMode = 2, PropRange = 4;
 
 // ---- the board's global state -------------------------------------------
 
-struct CallCount {
-  std::string device, call;
-  std::uint32_t count;
+// The model's notes go to the trace as they are.
+class TraceNotes final : public ModelNotes {
+ public:
+  void Note(const std::string& device, const char* what, const std::string& text) override {
+    Trace(device.c_str(), what, "%s", text.c_str());
+  }
 };
 
 struct Board {
+  TraceNotes notes;
+  BoardModel model{notes};
   bool loaded = false;
   bool scriptOk = false;
   std::string scriptError;
-  Script script;
   DWORD base = 0;  // timeGetTime at the first DirectInput8Create
-  std::vector<CallCount> counts;
 };
 Board board;
 
+// The model's time: milliseconds after the first DirectInput8Create.
 std::uint32_t Since(DWORD now) { return static_cast<std::uint32_t>(now - board.base); }
+std::uint32_t Now() { return Since(timeGetTime()); }
 
-std::uint32_t CountCall(const std::string& device, const char* call) {
-  for (auto& c : board.counts)
-    if (c.device == device && c.call == call) return ++c.count;
-  board.counts.push_back({device, call, 1});
-  return 1;
-}
-
-// Counts this call of `call` on `device` and answers whether a fault of the
-// script applies to it; *status is then the fault's status.
-bool Faulted(const std::string& device, const char* call, HRESULT* status) {
-  const std::uint32_t n = CountCall(device, call);
-  const std::uint32_t t = Since(timeGetTime());
-  for (auto& f : board.script.faults) {
-    if (f.device != device || f.call != call || f.used) continue;
-    bool hit = false;
-    switch (f.when.kind) {
-      case FaultWhen::Always:
-        hit = true;
-        break;
-      case FaultWhen::Calls:
-        hit = n >= f.when.first && n <= f.when.last;
-        break;
-      case FaultWhen::Window:
-        hit = t >= f.when.from && t < f.when.to;
-        break;
-    }
-    if (!hit) continue;
-    if (f.when.oneShot) f.used = true;
-    *status = f.status;
-    Trace(device.c_str(), "Fault", "call=%s n=%lu status=%s", call, static_cast<unsigned long>(n),
-          StatusText(f.status).text);
-    return true;
-  }
-  return false;
-}
-
-// Both counters of a property step: any SetProperty and this property.
-bool PropertyFaulted(const std::string& device, const char* property, HRESULT* status) {
-  const std::string sub = std::string("setproperty:") + property;
-  const bool any = Faulted(device, "setproperty", status);
-  HRESULT own = 0;
-  const bool mine = Faulted(device, sub.c_str(), &own);
-  if (!any && mine) *status = own;
-  return any || mine;
+// The script's fault for this call, when one applies; otherwise what
+// answer() gives, the call's own checks and doing.
+template <class Answer>
+HRESULT FaultOr(const std::string& device, const char* call, Answer answer) {
+  std::int32_t status = 0;
+  if (board.model.Faulted(device, call, Now(), &status)) return status;
+  return answer();
 }
 
 void LoadScript() {
@@ -111,7 +94,8 @@ void LoadScript() {
     CloseHandle(file);
   }
   // No script named: no controllers, no records, no faults.
-  board.scriptOk = ParseScript(text, &board.script, &board.scriptError);
+  board.scriptOk = board.model.Load(text);
+  if (!board.scriptOk) board.scriptError = board.model.error();
 }
 
 // ---- names for the trace ------------------------------------------------
@@ -202,43 +186,19 @@ GUID ControllerGuid(int index, bool product) {
   return g;
 }
 
-// ---- devices --------------------------------------------------------------
+// ---- COM objects -------------------------------------------------------------
 
-enum class Kind { Keyboard, Mouse, Controller };
-
-struct Loss {
-  ScriptLoss plan;
-  bool started = false;  // start is known
-  bool applied = false;  // the device has been knocked out
-  std::uint32_t start = 0;
-};
-
-class Device final : public IDirectInputDevice8A {
+// IUnknown for one interface: QueryInterface answers it and IUnknown, the
+// count starts at 1, and the last Release deletes the object. Each call is
+// traced under the object's name.
+template <class Interface>
+class ComObject : public Interface {
  public:
-  Device(Kind kind, const ScriptController* controller, const std::string& id)
-      : kind_(kind), controller_(controller), id_(id) {
-    // A second object of the same device is traced apart.
-    const std::uint32_t n = CountCall(id, "object");
-    name_ = n > 1 ? id + "#" + std::to_string(n) : id;
-    if (const auto* records = board.script.RecordsFor(id)) pending_ = *records;
-    for (const auto& l : board.script.losses) {
-      if (l.device != id) continue;
-      Loss loss;
-      loss.plan = l;
-      loss.started = !l.afterRead;
-      loss.start = l.at;
-      losses_.push_back(loss);
-    }
-  }
-
-  const char* name() const { return name_.c_str(); }
-
-  // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
     HRESULT hr = E_NOINTERFACE;
     if (out == nullptr) {
       hr = E_POINTER;
-    } else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInputDevice8A)) {
+    } else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, iid_)) {
       *out = this;
       AddRef();
       hr = S_OK;
@@ -251,20 +211,58 @@ class Device final : public IDirectInputDevice8A {
   ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
   ULONG STDMETHODCALLTYPE Release() override {
     const ULONG left = --refs_;
-    Trace(name(), "Release", "refs=%lu acquired=%d", left, acquired_ ? 1 : 0);
+    TraceRelease(left);
     if (left == 0) delete this;
     return left;
   }
 
+  virtual const char* name() const = 0;
+
+ protected:
+  explicit ComObject(REFIID iid) : iid_(iid) {}
+  virtual ~ComObject() = default;
+  virtual void TraceRelease(ULONG left) { Trace(name(), "Release", "refs=%lu", left); }
+
+  HRESULT NotImplemented(const char* method) {
+    Trace(name(), "NotImplemented", "method=%s", method);
+    return E_NOTIMPL;
+  }
+
+ private:
+  const IID& iid_;
+  ULONG refs_ = 1;
+};
+
+// ---- devices --------------------------------------------------------------
+
+enum class Kind { Keyboard, Mouse, Controller };
+
+std::string ObjectName(const std::string& id) {
+  // A second object of the same device is traced apart.
+  const std::uint32_t n = board.model.CountCall(id, "object");
+  return n > 1 ? id + "#" + std::to_string(n) : id;
+}
+
+class Device final : public ComObject<IDirectInputDevice8A> {
+ public:
+  Device(Kind kind, const ScriptController* controller, const std::string& id)
+      : ComObject(IID_IDirectInputDevice8A),
+        kind_(kind),
+        controller_(controller),
+        id_(id),
+        name_(ObjectName(id)),
+        model_(board.model, board.base, id, name_, board.notes) {}
+
+  const char* name() const override { return name_.c_str(); }
+
   // IDirectInputDevice8A: what the utility calls.
   HRESULT STDMETHODCALLTYPE EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callback, LPVOID context,
                                         DWORD flags) override {
-    HRESULT hr = DI_OK;
     int calls = 0;
-    if (Faulted(id_, "enumobjects", &hr)) {
-    } else if (callback == nullptr) {
-      hr = DIERR_INVALIDPARAM;
-    } else if (kind_ == Kind::Controller && (flags == DIDFT_ALL || (flags & DIDFT_AXIS) != 0)) {
+    const HRESULT hr = FaultOr(id_, "enumobjects", [&]() -> HRESULT {
+      if (callback == nullptr) return DIERR_INVALIDPARAM;
+      if (kind_ != Kind::Controller || (flags != DIDFT_ALL && (flags & DIDFT_AXIS) == 0))
+        return DI_OK;
       for (int i = 0; i < controller_->axes; ++i) {
         DIDEVICEOBJECTINSTANCEA object = {};
         object.dwSize = sizeof object;
@@ -279,7 +277,8 @@ class Device final : public IDirectInputDevice8A {
               static_cast<unsigned long>(object.dwType), answer);
         if (answer == DIENUM_STOP) break;
       }
-    }
+      return DI_OK;
+    });
     Trace(name(), "EnumObjects", "flags=0x%lX callbacks=%d hr=%s",
           static_cast<unsigned long>(flags), calls, StatusText(hr).text);
     return hr;
@@ -307,96 +306,80 @@ class Device final : public IDirectInputDevice8A {
                                : id == PropAxisMode ? "axismode"
                                : id == PropRange    ? "range"
                                                     : "other";
-      if (!PropertyFaulted(id_, short_name, &hr)) hr = ApplyProperty(id, header);
+      std::int32_t faulted = 0;
+      hr = board.model.PropertyFaulted(id_, short_name, Now(), &faulted)
+               ? faulted
+               : ApplyProperty(id, header);
     }
     Trace(name(), "SetProperty", "prop=%s %s hr=%s", prop, args, StatusText(hr).text);
     return hr;
   }
 
   HRESULT STDMETHODCALLTYPE Acquire() override {
-    const DWORD now = Advance();
-    HRESULT hr = DI_OK;
-    if (Faulted(id_, "acquire", &hr)) {
-    } else if (!formatSet_) {
-      hr = DIERR_INVALIDPARAM;
-    } else if (Lost(Since(now))) {
-      hr = DIERR_UNPLUGGED;
-    } else if (acquired_) {
-      hr = S_FALSE;  // already acquired
-    } else {
-      acquired_ = true;
-    }
+    const std::uint32_t t = Advance();
+    const HRESULT hr = FaultOr(id_, "acquire", [&] { return model_.Acquire(t); });
     Trace(name(), "Acquire", "hr=%s", StatusText(hr).text);
     return hr;
   }
 
   HRESULT STDMETHODCALLTYPE Unacquire() override {
     Advance();
-    HRESULT hr = DI_OK;
-    if (Faulted(id_, "unacquire", &hr)) {
-    } else if (!acquired_) {
-      hr = DI_NOEFFECT;
-    } else {
-      acquired_ = false;
-    }
+    const HRESULT hr = FaultOr(id_, "unacquire", [&] { return model_.Unacquire(); });
     Trace(name(), "Unacquire", "hr=%s", StatusText(hr).text);
     return hr;
   }
 
   HRESULT STDMETHODCALLTYPE GetDeviceData(DWORD recordSize, LPDIDEVICEOBJECTDATA records,
                                           LPDWORD inOut, DWORD flags) override {
-    const DWORD now = Advance();
+    const std::uint32_t t = Advance();
     const DWORD asked = inOut != nullptr ? *inOut : 0;
+    // Counted and traced here, but a positive status only replaces the
+    // read's own answer.
+    std::int32_t faultStatus = DI_OK;
+    const bool faulted = board.model.Faulted(id_, "getdevicedata", t, &faultStatus);
     HRESULT hr = DI_OK;
-    HRESULT faultStatus = DI_OK;
-    const bool faulted = Faulted(id_, "getdevicedata", &faultStatus);
-    DWORD delivered = 0;
     char list[1024] = "";
     if (faulted && FAILED(faultStatus)) {
       hr = faultStatus;  // the count stays as the caller left it
     } else if (inOut == nullptr || recordSize != sizeof(DIDEVICEOBJECTDATA)) {
       hr = DIERR_INVALIDPARAM;
-    } else if (bufferSize_ == 0) {
-      hr = DIERR_NOTBUFFERED;
-    } else if (Lost(Since(now))) {
-      hr = DIERR_INPUTLOST;
-    } else if (!acquired_) {
-      hr = DIERR_NOTACQUIRED;
     } else {
-      delivered = asked < queue_.size() ? asked : static_cast<DWORD>(queue_.size());
-      int used = 0;
-      for (DWORD i = 0; i < delivered; ++i) {
-        const DIDEVICEOBJECTDATA& r = queue_[i];
-        if (records != nullptr) records[i] = r;
-        if (i < 24 && used < static_cast<int>(sizeof list) - 40)
-          used += std::snprintf(list + used, sizeof list - used, "%s%lu:0x%lX:%lu", i ? "," : "",
-                                r.dwOfs, r.dwData, r.dwTimeStamp);
+      std::vector<BoardRecord> delivered;
+      hr = model_.Read(t, asked, (flags & DIGDD_PEEK) != 0, &delivered);
+      if (SUCCEEDED(hr)) {
+        int used = 0;
+        for (std::size_t i = 0; i < delivered.size(); ++i) {
+          const BoardRecord& r = delivered[i];
+          if (records != nullptr) {
+            records[i] = DIDEVICEOBJECTDATA{};
+            records[i].dwOfs = r.ofs;
+            records[i].dwData = r.data;
+            records[i].dwTimeStamp = r.stamp;
+            records[i].dwSequence = r.sequence;
+          }
+          if (i < 24 && used < static_cast<int>(sizeof list) - 40)
+            used +=
+                std::snprintf(list + used, sizeof list - used, "%s%lu:0x%lX:%lu", i ? "," : "",
+                              static_cast<unsigned long>(r.ofs), static_cast<unsigned long>(r.data),
+                              static_cast<unsigned long>(r.stamp));
+        }
+        *inOut = static_cast<DWORD>(delivered.size());
+        if (faulted) hr = faultStatus;  // a positive status, e.g. DI_BUFFEROVERFLOW
       }
-      if ((flags & DIGDD_PEEK) == 0) queue_.erase(queue_.begin(), queue_.begin() + delivered);
-      *inOut = delivered;
-      hr = overflowed_ ? DI_BUFFEROVERFLOW : DI_OK;
-      overflowed_ = false;
-      if (faulted) hr = faultStatus;  // a positive status, e.g. DI_BUFFEROVERFLOW
     }
     Trace(name(), "GetDeviceData", "size=%lu in=%lu flags=0x%lX out=%lu hr=%s records=%s",
           recordSize, asked, flags, inOut != nullptr ? *inOut : 0, StatusText(hr).text,
           list[0] ? list : "-");
-    if (delivered > 0) StartLossAfterRead(now);
     return hr;
   }
 
   HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT format) override {
     Advance();
-    HRESULT hr = DI_OK;
     const char* fname = format != nullptr ? FormatName(format) : "null";
-    if (Faulted(id_, "setdataformat", &hr)) {
-    } else if (format == nullptr || format->dwSize != sizeof(DIDATAFORMAT)) {
-      hr = DIERR_INVALIDPARAM;
-    } else if (acquired_) {
-      hr = DIERR_ACQUIRED;
-    } else {
-      formatSet_ = true;
-    }
+    const HRESULT hr = FaultOr(id_, "setdataformat", [&]() -> HRESULT {
+      if (format == nullptr || format->dwSize != sizeof(DIDATAFORMAT)) return DIERR_INVALIDPARAM;
+      return model_.SetDataFormat();
+    });
     if (format != nullptr)
       Trace(name(), "SetDataFormat",
             "format=%s size=%lu objsize=%lu flags=0x%lX datasize=%lu numobjs=%lu hr=%s", fname,
@@ -408,20 +391,18 @@ class Device final : public IDirectInputDevice8A {
   }
 
   HRESULT STDMETHODCALLTYPE SetCooperativeLevel(HWND window, DWORD flags) override {
-    HRESULT hr = DI_OK;
     char className[64] = "";
     const bool isWindow = window != nullptr && IsWindow(window);
     if (isWindow) GetClassNameA(window, className, sizeof className);
     const bool topLevel = isWindow && GetAncestor(window, GA_ROOT) == window;
     const DWORD exclusive = flags & (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE);
     const DWORD ground = flags & (DISCL_FOREGROUND | DISCL_BACKGROUND);
-    if (Faulted(id_, "setcooperativelevel", &hr)) {
-    } else if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) ||
-               ground == 0 || ground == (DISCL_FOREGROUND | DISCL_BACKGROUND)) {
-      hr = DIERR_INVALIDPARAM;
-    } else if (!topLevel) {
-      hr = E_HANDLE;
-    }
+    const HRESULT hr = FaultOr(id_, "setcooperativelevel", [&]() -> HRESULT {
+      if (exclusive == 0 || exclusive == (DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE) || ground == 0 ||
+          ground == (DISCL_FOREGROUND | DISCL_BACKGROUND))
+        return DIERR_INVALIDPARAM;
+      return topLevel ? DI_OK : E_HANDLE;
+    });
     Trace(name(), "SetCooperativeLevel",
           "flags=%lu hwnd=0x%lX window=%d toplevel=%d class=%s hr=%s", flags,
           static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(window)), isWindow ? 1 : 0,
@@ -430,16 +411,10 @@ class Device final : public IDirectInputDevice8A {
   }
 
   HRESULT STDMETHODCALLTYPE Poll() override {
-    const DWORD now = Advance();
-    HRESULT hr = DI_OK;
-    if (Faulted(id_, "poll", &hr)) {
-    } else if (Lost(Since(now))) {
-      hr = DIERR_INPUTLOST;
-    } else if (!acquired_) {
-      hr = DIERR_NOTACQUIRED;
-    } else {
-      hr = kind_ == Kind::Controller ? controller_->pollStatus : DI_NOEFFECT;
-    }
+    const std::uint32_t t = Advance();
+    const std::int32_t pollStatus =
+        kind_ == Kind::Controller ? controller_->pollStatus : DI_NOEFFECT;
+    const HRESULT hr = FaultOr(id_, "poll", [&] { return model_.Poll(t, pollStatus); });
     Trace(name(), "Poll", "hr=%s", StatusText(hr).text);
     return hr;
   }
@@ -511,11 +486,17 @@ class Device final : public IDirectInputDevice8A {
   }
 
  private:
-  ~Device() = default;
+  ~Device() override = default;
 
-  HRESULT NotImplemented(const char* method) {
-    Trace(name(), "NotImplemented", "method=%s", method);
-    return E_NOTIMPL;
+  void TraceRelease(ULONG left) override {
+    Trace(name(), "Release", "refs=%lu acquired=%d", left, model_.acquired() ? 1 : 0);
+  }
+
+  // The time now, with every record that has come due by then delivered.
+  std::uint32_t Advance() {
+    const std::uint32_t t = Now();
+    model_.Advance(t);
+    return t;
   }
 
   // The object an ID or an offset addresses: an axis index, or -1.
@@ -543,13 +524,10 @@ class Device final : public IDirectInputDevice8A {
     switch (id) {
       case PropBufferSize:
         if (header->dwHow != DIPH_DEVICE) return DIERR_INVALIDPARAM;
-        if (acquired_) return DIERR_ACQUIRED;
-        bufferSize_ = value;
-        return DI_OK;
+        return model_.SetBufferSize(value);
       case PropAxisMode:
         if (header->dwHow != DIPH_DEVICE || value > DIPROPAXISMODE_REL) return DIERR_INVALIDPARAM;
-        if (acquired_) return DIERR_ACQUIRED;
-        return DI_OK;
+        return model_.SetAxisMode();
       case PropRange: {
         const auto* range = reinterpret_cast<const DIPROPRANGE*>(header);
         if (kind_ != Kind::Controller || range->lMin >= range->lMax) return DIERR_INVALIDPARAM;
@@ -559,82 +537,11 @@ class Device final : public IDirectInputDevice8A {
     return DIERR_UNSUPPORTED;
   }
 
-  bool Lost(std::uint32_t t) const {
-    for (const Loss& l : losses_)
-      if (l.started && t >= l.start && t - l.start < l.plan.duration) return true;
-    return false;
-  }
-
-  // A loss that starts at time t knocks the device out: it is no longer
-  // acquired and its buffered records are gone.
-  void ApplyLosses(std::uint32_t t) {
-    for (Loss& l : losses_) {
-      if (!l.started || l.applied || l.start > t) continue;
-      l.applied = true;
-      acquired_ = false;
-      queue_.clear();
-      Trace(name(), "Lost", "at=%lu for=%lu", static_cast<unsigned long>(board.base + l.start),
-            static_cast<unsigned long>(l.plan.duration));
-    }
-  }
-
-  void StartLossAfterRead(DWORD now) {
-    for (Loss& l : losses_) {
-      if (l.started || Since(now) < l.plan.at) continue;
-      l.started = true;
-      l.start = Since(now) + 1;  // from the next tick on
-    }
-  }
-
-  // Moves every record that has come due into the device's buffer, as the
-  // device would have at the record's time: a device that is not acquired,
-  // or lost, drops it; a full buffer drops it and reports an overflow.
-  DWORD Advance() {
-    const DWORD now = timeGetTime();
-    const std::uint32_t t = Since(now);
-    while (next_ < pending_.size() && pending_[next_].at <= t) {
-      const ScriptRecord& r = pending_[next_++];
-      ApplyLosses(r.at);
-      const DWORD stamp = board.base + r.at;
-      const char* dropped = nullptr;
-      if (Lost(r.at))
-        dropped = "lost";
-      else if (!acquired_)
-        dropped = "unacquired";
-      else if (queue_.size() >= bufferSize_)
-        dropped = "overflow";
-      if (dropped != nullptr) {
-        if (queue_.size() >= bufferSize_ && acquired_) overflowed_ = true;
-        Trace(name(), "Drop", "ofs=%lu data=0x%lX stamp=%lu reason=%s",
-              static_cast<unsigned long>(r.ofs), static_cast<unsigned long>(r.data),
-              static_cast<unsigned long>(stamp), dropped);
-        continue;
-      }
-      DIDEVICEOBJECTDATA record = {};
-      record.dwOfs = r.ofs;
-      record.dwData = r.data;
-      record.dwTimeStamp = stamp;
-      record.dwSequence = ++sequence_;
-      queue_.push_back(record);
-    }
-    ApplyLosses(t);
-    return now;
-  }
-
   Kind kind_;
   const ScriptController* controller_;
   std::string id_;
   std::string name_;
-  ULONG refs_ = 1;
-  bool formatSet_ = false;
-  bool acquired_ = false;
-  bool overflowed_ = false;
-  DWORD bufferSize_ = 0;
-  DWORD sequence_ = 0;
-  std::vector<ScriptRecord> pending_;
-  size_t next_ = 0;
-  std::vector<Loss> losses_;
-  std::deque<DIDEVICEOBJECTDATA> queue_;
+  DeviceModel model_;
 };
 
 // ---- the DirectInput object --------------------------------------------------
@@ -657,34 +564,17 @@ bool ClassMatches(DWORD type, Kind kind) {
   return false;
 }
 
-class DirectInput final : public IDirectInput8A {
+class DirectInput final : public ComObject<IDirectInput8A> {
  public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
-    HRESULT hr = E_NOINTERFACE;
-    if (out == nullptr) {
-      hr = E_POINTER;
-    } else if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IDirectInput8A)) {
-      *out = this;
-      AddRef();
-      hr = S_OK;
-    } else {
-      *out = nullptr;
-    }
-    Trace("dinput", "QueryInterface", "riid=%s hr=%s", GuidText(riid).text, StatusText(hr).text);
-    return hr;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --refs_;
-    Trace("dinput", "Release", "refs=%lu", left);
-    if (left == 0) delete this;
-    return left;
-  }
+  DirectInput() : ComObject(IID_IDirectInput8A) {}
+
+  const char* name() const override { return "dinput"; }
 
   HRESULT STDMETHODCALLTYPE CreateDevice(REFGUID guid, LPDIRECTINPUTDEVICE8A* out,
                                          LPUNKNOWN outer) override {
     Kind kind = Kind::Keyboard;
     const ScriptController* controller = nullptr;
+    bool present = true;
     std::string id;
     if (IsEqualGUID(guid, GUID_SysKeyboard)) {
       id = "keyboard";
@@ -692,27 +582,26 @@ class DirectInput final : public IDirectInput8A {
       id = "mouse";
       kind = Kind::Mouse;
     } else {
-      const auto& all = board.script.controllers;
+      const auto& all = board.model.script().controllers;
       for (size_t i = 0; i < all.size(); ++i) {
         if (IsEqualGUID(guid, ControllerGuid(static_cast<int>(i), false))) {
           controller = &all[i];
           id = all[i].id;
           kind = Kind::Controller;
+          present = all[i].PresentAt(Now());
         }
       }
     }
-    HRESULT hr = DI_OK;
     Device* device = nullptr;
-    if (!id.empty() && Faulted(id, "createdevice", &hr)) {
-    } else if (out == nullptr) {
-      hr = E_POINTER;
-    } else if (outer != nullptr) {
-      hr = DIERR_NOAGGREGATION;
-    } else if (id.empty()) {
-      hr = DIERR_DEVICENOTREG;
-    } else {
+    auto create = [&]() -> HRESULT {
+      if (out == nullptr) return E_POINTER;
+      if (outer != nullptr) return DIERR_NOAGGREGATION;
+      if (id.empty() || !present) return DIERR_DEVICENOTREG;
       device = new Device(kind, controller, id);
-    }
+      return DI_OK;
+    };
+    // An unknown GUID is no device of the script's, so no fault applies.
+    const HRESULT hr = id.empty() ? create() : FaultOr(id, "createdevice", create);
     if (out != nullptr) *out = device;
     Trace("dinput", "CreateDevice", "guid=%s outer=%s device=%s hr=%s", GuidText(guid).text,
           outer != nullptr ? "set" : "null", device != nullptr ? device->name() : "-",
@@ -722,18 +611,16 @@ class DirectInput final : public IDirectInput8A {
 
   HRESULT STDMETHODCALLTYPE EnumDevices(DWORD type, LPDIENUMDEVICESCALLBACKA callback,
                                         LPVOID context, DWORD flags) override {
-    HRESULT hr = DI_OK;
     int calls = 0;
-    if (Faulted("dinput", "enumdevices", &hr)) {
-    } else if (callback == nullptr) {
-      hr = DIERR_INVALIDPARAM;
-    } else {
+    const HRESULT hr = FaultOr("dinput", "enumdevices", [&]() -> HRESULT {
+      if (callback == nullptr) return DIERR_INVALIDPARAM;
       struct Entry {
         Kind kind;
         int index;
       };
       std::vector<Entry> entries = {{Kind::Keyboard, -1}, {Kind::Mouse, -1}};
-      for (size_t i = 0; i < board.script.controllers.size(); ++i)
+      // Only the controllers attached now.
+      for (const std::size_t i : board.model.PresentControllers(Now()))
         entries.push_back({Kind::Controller, static_cast<int>(i)});
       for (const Entry& e : entries) {
         if (!ClassMatches(type, e.kind)) continue;
@@ -750,7 +637,7 @@ class DirectInput final : public IDirectInput8A {
           product = "Mouse";
           id = "mouse";
         } else {
-          const ScriptController& c = board.script.controllers[e.index];
+          const ScriptController& c = board.model.script().controllers[e.index];
           instance.guidInstance = ControllerGuid(e.index, false);
           instance.guidProduct = ControllerGuid(e.index, true);
           instance.dwDevType = DI8DEVTYPE_JOYSTICK | (DI8DEVTYPEJOYSTICK_STANDARD << 8);
@@ -767,7 +654,8 @@ class DirectInput final : public IDirectInput8A {
               answer);
         if (answer == DIENUM_STOP) break;
       }
-    }
+      return DI_OK;
+    });
     Trace("dinput", "EnumDevices", "type=%lu flags=%lu callbacks=%d hr=%s", type, flags, calls,
           StatusText(hr).text);
     return hr;
@@ -796,14 +684,7 @@ class DirectInput final : public IDirectInput8A {
   }
 
  private:
-  ~DirectInput() = default;
-
-  HRESULT NotImplemented(const char* method) {
-    Trace("dinput", "NotImplemented", "method=%s", method);
-    return E_NOTIMPL;
-  }
-
-  ULONG refs_ = 1;
+  ~DirectInput() override = default;
 };
 
 }  // namespace
@@ -820,17 +701,15 @@ extern "C" HRESULT WINAPI DirectInput8Create(HINSTANCE instance, DWORD version, 
   if (!board.scriptOk) {
     Trace("dinput", "ScriptError", "%s", board.scriptError.c_str());
     hr = DIERR_INVALIDPARAM;
-  } else if (Faulted("dinput", "create", &hr)) {
-  } else if (out == nullptr) {
-    hr = E_POINTER;
-  } else if (version < 0x0800) {
-    hr = DIERR_OLDDIRECTINPUTVERSION;
-  } else if (version > 0x0800) {
-    hr = DIERR_BETADIRECTINPUTVERSION;
-  } else if (outer != nullptr) {
-    hr = DIERR_NOAGGREGATION;
-  } else if (!IsEqualGUID(riid, IID_IDirectInput8A)) {
-    hr = DIERR_NOINTERFACE;
+  } else {
+    hr = FaultOr("dinput", "create", [&]() -> HRESULT {
+      if (out == nullptr) return E_POINTER;
+      if (version < 0x0800) return DIERR_OLDDIRECTINPUTVERSION;
+      if (version > 0x0800) return DIERR_BETADIRECTINPUTVERSION;
+      if (outer != nullptr) return DIERR_NOAGGREGATION;
+      if (!IsEqualGUID(riid, IID_IDirectInput8A)) return DIERR_NOINTERFACE;
+      return DI_OK;
+    });
   }
   if (out != nullptr)
     *out = SUCCEEDED(hr) ? static_cast<IDirectInput8A*>(new DirectInput) : nullptr;

@@ -117,9 +117,14 @@ class Parser {
         c.axes = static_cast<int>(value);
       else if (key == "poll")
         c.pollStatus = static_cast<std::int32_t>(value);
+      else if (key == "appear")
+        c.appear = value;
+      else if (key == "disappear")
+        c.disappear = value;
       else
         return Fail("bad controller option '" + w[i] + "'");
     }
+    if (c.disappear <= c.appear) return Fail("a controller disappears after it appears");
     script_->controllers.push_back(c);
     return true;
   }
@@ -136,7 +141,8 @@ class Parser {
     const std::string& what = w[3];
     if (!IsDevice(device) || device == "dinput") return Fail("unknown device '" + device + "'");
     std::uint32_t n = 0;
-    if (!Number(w[4], &n)) return Fail("bad number '" + w[4] + "'");
+    // A move names its axis in that place; everything else a number.
+    if (what != "move" && !Number(w[4], &n)) return Fail("bad number '" + w[4] + "'");
     if (what == "press" || what == "release") {
       if (device == "keyboard" || device == "mouse" || n > 127)
         return Fail("press/release takes a controller button 0 to 127");

@@ -21,6 +21,12 @@ struct ScriptController {
   std::string product;  // tszProductName and tszInstanceName
   int axes = 2;
   std::int32_t pollStatus = 1;  // DI_NOEFFECT, as for a device that needs no polling
+  // Attached from appear until disappear (ms after DirectInput8Create).
+  std::uint32_t appear = 0;
+  std::uint32_t disappear = Forever;
+
+  static constexpr std::uint32_t Forever = 0xFFFFFFFFu;
+  bool PresentAt(std::uint32_t t) const { return t >= appear && t < disappear; }
 };
 
 // When a fault applies: to every call, to calls first..last of its method on

@@ -3,7 +3,7 @@
 // check the key strokes the utility injects and when.
 //   keyrec.exe OUTPUT [STOPFILE]
 // Writes "ready" once the hook is in place, then lines such as
-//   key event=down vk=190 scan=0 flags=0x10 injected=1 time=1234 tick=1235
+//   key event=down vk=190 scan=52 extended=0 flags=0x10 injected=1 time=1234 tick=1235
 // and ends with "stop" when STOPFILE appears (or when it is killed).
 #include <windows.h>
 // After <windows.h>, which it builds on.
@@ -27,11 +27,12 @@ LRESULT CALLBACK KeyboardHook(int code, WPARAM message, LPARAM data) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(data);
     const bool up = message == WM_KEYUP || message == WM_SYSKEYUP;
     char line[160];
-    const int length =
-        std::snprintf(line, sizeof line,
-                      "key event=%s vk=%lu scan=%lu flags=0x%lX injected=%d time=%lu tick=%lu\r\n",
-                      up ? "up" : "down", key->vkCode, key->scanCode, key->flags,
-                      (key->flags & LLKHF_INJECTED) != 0 ? 1 : 0, key->time, tick);
+    const int length = std::snprintf(
+        line, sizeof line,
+        "key event=%s vk=%lu scan=%lu extended=%d flags=0x%lX injected=%d time=%lu "
+        "tick=%lu\r\n",
+        up ? "up" : "down", key->vkCode, key->scanCode, (key->flags & LLKHF_EXTENDED) != 0 ? 1 : 0,
+        key->flags, (key->flags & LLKHF_INJECTED) != 0 ? 1 : 0, key->time, tick);
     if (length > 0) WriteLine(line, length);
   }
   return CallNextHookEx(nullptr, code, message, data);

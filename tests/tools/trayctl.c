@@ -17,10 +17,17 @@
  *   trayctl no-menu [TIMEOUT_MS]     succeeds once no popup menu shows
  *   trayctl gui                      GDI and USER object counts of the
  *                                    window's process ("gdi N user N")
+ *   trayctl tip                      the tip of every notification-area
+ *                                    icon, one line each
+ *   trayctl devchange [arrival]      WM_DEVICECHANGE as the system sends it:
+ *                                    DBT_DEVNODES_CHANGED, or DBT_DEVICEARRIVAL
+ *                                    of a HID device interface
  *
  * Numbers may be decimal or 0x-hexadecimal. */
 #include <windows.h>
-/* After <windows.h>, whose types it uses. */
+/* After <windows.h>, whose types they use. */
+#include <commctrl.h>
+#include <dbt.h>
 #include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -144,13 +151,90 @@ static int Gui(int argc, char** argv) {
   return 0;
 }
 
+/* Wine's X11 notification area gives every icon a window of this class and
+ * a tooltip whose one tool is that window; the tooltips live in the tray's
+ * own process, so the text is read through memory of that process. */
+static const char kIconClass[] = "__winex11_tray_icon";
+enum { kTextSize = 1024 }; /* INFOTIPSIZE: what TTM_ENUMTOOLSA may copy */
+
+struct RemoteTool {
+  TTTOOLINFOA info;
+  char text[kTextSize];
+};
+
+static int PrintTip(HWND tooltip) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(tooltip, &process_id);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (process == NULL) return 0;
+  struct RemoteTool* remote = (struct RemoteTool*)VirtualAllocEx(
+      process, NULL, sizeof(struct RemoteTool), MEM_COMMIT, PAGE_READWRITE);
+  int printed = 0;
+  if (remote != NULL) {
+    struct RemoteTool local;
+    ZeroMemory(&local, sizeof local);
+    local.info.cbSize = sizeof local.info;
+    local.info.lpszText = remote->text;
+    DWORD_PTR answer = 0;
+    char name[64] = "";
+    if (WriteProcessMemory(process, remote, &local, sizeof local, NULL) &&
+        SendMessageTimeoutA(tooltip, TTM_ENUMTOOLSA, 0, (LPARAM)&remote->info, SMTO_ABORTIFHUNG,
+                            kAnswerMs, &answer) &&
+        answer && ReadProcessMemory(process, remote, &local, sizeof local, NULL) &&
+        GetClassNameA(local.info.hwnd, name, sizeof name) && strcmp(name, kIconClass) == 0) {
+      local.text[kTextSize - 1] = 0;
+      printf("%s\n", local.info.lpszText == remote->text ? local.text : "");
+      printed = 1;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return printed;
+}
+
+static int Tip(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND tooltip = NULL;
+  int icons = 0;
+  while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL)
+    icons += PrintTip(tooltip);
+  return icons > 0 ? 0 : 1;
+}
+
+static int DevChange(int argc, char** argv) {
+  HWND window = FindTray(kAnswerMs);
+  if (window == NULL) return 1;
+  /* GUID_DEVINTERFACE_HID */
+  static const GUID kHid = {
+      0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+  struct {
+    DEV_BROADCAST_DEVICEINTERFACE_A header;
+    char more[64];
+  } arrival;
+  ZeroMemory(&arrival, sizeof arrival);
+  arrival.header.dbcc_size = sizeof arrival;
+  arrival.header.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+  arrival.header.dbcc_classguid = kHid;
+  lstrcpynA(arrival.header.dbcc_name, "\\\\?\\HID#VID_0000&PID_0000#1#{4d1e55b2}", 64);
+  const int is_arrival = argc > 2 && strcmp(argv[2], "arrival") == 0;
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutA(window, WM_DEVICECHANGE,
+                           is_arrival ? DBT_DEVICEARRIVAL : DBT_DEVNODES_CHANGED,
+                           is_arrival ? (LPARAM)&arrival : 0, SMTO_NORMAL, kAnswerMs, &result))
+    return 1;
+  printf("%lu\n", (unsigned long)result);
+  return 0;
+}
+
 static const struct {
   const char* name;
   int (*run)(int argc, char** argv);
 } kCommands[] = {
     {"find", Find}, {"gone", Gone},      {"send", Send},           {"alive", Alive},
     {"menu", Menu}, {"no-menu", NoMenu}, {"broadcast", Broadcast}, {"delete-icon", DeleteIcon},
-    {"gui", Gui},
+    {"gui", Gui},   {"tip", Tip},        {"devchange", DevChange},
 };
 
 int main(int argc, char** argv) {

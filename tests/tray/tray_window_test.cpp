@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <dbt.h>
 
 #include <vector>
 
@@ -45,6 +47,7 @@ class TrayWindowTest : public ::testing::Test {
     EXPECT_EQ(Create(nullptr, &window), StatusOk);
     return static_cast<HWND>(window);
   }
+  TrayRequests& requests() { return requests_; }
 
  private:
   TrayWindowSetup setup_;
@@ -132,6 +135,35 @@ TEST_F(TrayWindowTest, CommandAndIconMessagesNeverReachDefaultProcessing) {
   EXPECT_EQ(SendMessageA(window, WM_TRAYICON, 0xFFFFFFFF, -1), 0);
   EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 8) << "DefWindowProcA answers";
   EXPECT_TRUE(IsWindow(window));
+}
+
+TEST_F(TrayWindowTest, ADeviceChangeIsOnlyNoted) {
+  struct Row {
+    WPARAM event;
+    bool noted;
+    const char* note;
+  };
+  const Row rows[] = {
+      {DBT_DEVNODES_CHANGED, true, "a device was added or removed"},
+      {DBT_DEVICEARRIVAL, true, "an interface of the registered class arrived"},
+      {DBT_DEVICEREMOVECOMPLETE, false, "a removal finds no board"},
+      {DBT_QUERYCHANGECONFIG, false, "a question, answered yes"},
+  };
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    DEV_BROADCAST_DEVICEINTERFACE_A arrival = {};
+    arrival.dbcc_size = sizeof arrival;
+    arrival.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    const LPARAM lParam =
+        row.event == DBT_DEVNODES_CHANGED ? 0 : reinterpret_cast<LPARAM>(&arrival);
+    requests() = TrayRequests{};
+    EXPECT_EQ(SendMessageA(window, WM_DEVICECHANGE, row.event, lParam), TRUE);
+    EXPECT_EQ(requests().devicesChanged, row.noted);
+    EXPECT_FALSE(requests().reloadSettings || requests().openSettings);
+    EXPECT_TRUE(IsWindow(window));
+  }
 }
 
 }  // namespace

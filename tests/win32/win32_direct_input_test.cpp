@@ -10,7 +10,6 @@
 #include <cstring>
 #include <vector>
 
-#include "input/input_manager.h"
 #include "platform/win32/win32_platform.h"
 #include "test_window.h"
 

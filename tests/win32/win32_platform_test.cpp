@@ -354,6 +354,7 @@ TEST(CursorTest, PositionIsTheSystemCursor) {
 struct HookedKey {
   DWORD vkCode;
   DWORD scanCode;
+  bool extended;
   bool up;
   bool injected;
 };
@@ -365,28 +366,64 @@ std::vector<HookedKey>& hookedKeys() {
 LRESULT CALLBACK KeyboardHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-    hookedKeys().push_back({key->vkCode, key->scanCode, (key->flags & LLKHF_UP) != 0,
-                            (key->flags & LLKHF_INJECTED) != 0});
+    hookedKeys().push_back({key->vkCode, key->scanCode, (key->flags & LLKHF_EXTENDED) != 0,
+                            (key->flags & LLKHF_UP) != 0, (key->flags & LLKHF_INJECTED) != 0});
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-TEST(KeySenderTest, SendsDownThenUpOfTheVirtualKey) {
-  HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleA(nullptr), 0);
-  ASSERT_NE(hook, nullptr);
-  hookedKeys().clear();
-  Win32KeySender keys;
-  keys.KeyDown(VK_F8);
-  keys.KeyUp(VK_F8);
-  PumpFor(200);
-  UnhookWindowsHookEx(hook);
+TEST(KeySenderTest, SendsDownThenUpWithTheScanCodeAndFlag) {
+  struct Row {
+    KeyStroke stroke;
+    const char* note;
+  } rows[] = {
+      {{VK_F8, 0x42, false}, "F8"},
+      {{VK_PRIOR, 0x49, true}, "PgUp: extended"},
+      {{VK_F7, 0, false}, "no scan code, as a bare stroke"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    HHOOK hook = SetWindowsHookExA(WH_KEYBOARD_LL, KeyboardHook, GetModuleHandleA(nullptr), 0);
+    ASSERT_NE(hook, nullptr);
+    hookedKeys().clear();
+    Win32KeySender keys;
+    keys.KeyDown(r.stroke);
+    keys.KeyUp(r.stroke);
+    PumpFor(200);
+    UnhookWindowsHookEx(hook);
 
-  ASSERT_EQ(hookedKeys().size(), 2u);
-  EXPECT_EQ(hookedKeys()[0].vkCode, static_cast<DWORD>(VK_F8));
-  EXPECT_FALSE(hookedKeys()[0].up);
-  EXPECT_EQ(hookedKeys()[1].vkCode, static_cast<DWORD>(VK_F8));
-  EXPECT_TRUE(hookedKeys()[1].up);
-  EXPECT_TRUE(hookedKeys()[0].injected);
+    ASSERT_EQ(hookedKeys().size(), 2u);
+    for (const HookedKey& k : hookedKeys()) {
+      EXPECT_EQ(k.vkCode, static_cast<DWORD>(r.stroke.virtualKey));
+      EXPECT_EQ(k.scanCode, static_cast<DWORD>(r.stroke.scanCode));
+      EXPECT_EQ(k.extended, r.stroke.extended);
+      EXPECT_TRUE(k.injected);
+    }
+    EXPECT_FALSE(hookedKeys()[0].up);
+    EXPECT_TRUE(hookedKeys()[1].up);
+  }
+}
+
+// The layout of the test display (US): the character keys where a PC
+// keyboard has them, as DirectInput numbers them.
+TEST(KeyLayoutTest, PlacesTheCharacterKeys) {
+  struct Row {
+    std::uint8_t virtualKey;
+    std::uint32_t scanCode;
+    const char* note;
+  } rows[] = {
+      {'A', 0x1E, "DIK_A"},
+      {'O', 0x18, "DIK_O"},
+      {'0', 0x0B, "DIK_0"},
+      {'1', 0x02, "DIK_1"},
+      {VK_OEM_PERIOD, 0x34, "DIK_PERIOD"},
+      {VK_OEM_2, 0x35, "DIK_SLASH"},
+  };
+  Win32KeyLayout layout;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    EXPECT_EQ(layout.ScanCodeOf(r.virtualKey), r.scanCode);
+  }
 }
 
 }  // namespace

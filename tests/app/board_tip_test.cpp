@@ -1,0 +1,36 @@
+#include "app/board_tip.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_tray_tip.h"
+
+namespace {
+
+const auto Window = reinterpret_cast<WindowHandle>(0x2000);
+
+TEST(BoardTip, TextPerState) {
+  EXPECT_STREQ(BoardTip(BoardState::Ready), "velmorastine");
+  EXPECT_STREQ(BoardTip(BoardState::Lost), "velmorastine: dartboard lost");
+  EXPECT_STREQ(BoardTip(BoardState::None), "velmorastine: no dartboard");
+  // ASCII and within the 63 characters of the first icon record's tip.
+  for (const BoardState state : {BoardState::Ready, BoardState::Lost, BoardState::None}) {
+    const std::string tip = BoardTip(state);
+    EXPECT_LE(tip.size(), 63u);
+    for (const char c : tip) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << tip;
+  }
+}
+
+TEST(BoardTip, ChangesOnlyWhenTheStateDoes) {
+  FakeTrayTip tip;
+  ShownTip shown;
+  // Polls in a row: found at once, then lost, back, gone for good.
+  constexpr BoardState R = BoardState::Ready, L = BoardState::Lost, N = BoardState::None;
+  for (const BoardState state : {R, R, L, L, L, R, R, N, N, N, R})
+    FollowBoardState(tip, Window, state, &shown);
+  EXPECT_EQ(tip.tips, (std::vector<std::string>{"velmorastine: dartboard lost", "velmorastine",
+                                                "velmorastine: no dartboard", "velmorastine"}));
+  EXPECT_EQ(tip.windows, std::vector<WindowHandle>(4, Window));
+  EXPECT_EQ(shown.boardState, BoardState::Ready);
+}
+
+}  // namespace
