@@ -79,7 +79,7 @@ class DistTest(unittest.TestCase):
             # what, present, note
             ("velmorastine\r\n============\r\n", True, "the title, underlined"),
             ("WINEDEBUG=+debugstr", True, "the guide's last section"),
-            ("終了(&X)", True, "the menu's text"),
+            ("Player's guide\r\n--------------\r\n", True, "a section, underlined"),
             ("<!--", False, "no comment"),
             ("```", False, "no code fence"),
             ("## ", False, "no markdown heading"),
