@@ -49,8 +49,8 @@ inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input
 // needs Poll() and GetFiredButton(), as InputManager has, and
-// ServeRequests(), run after each dispatched message to do outside any
-// handler what the handler noted. The settings are read afresh at each use.
+// ServeRequests(), run after each peek (and the dispatch of what it took)
+// to do outside any handler what the handler noted. The settings are read afresh at each use.
 template <class Input>
 std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& settings) {
   Tick pacingTick = p.clock.Now();
@@ -61,20 +61,21 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
   Message current{};
   const bool tookFirst = p.pump.Peek(&current);
   if (current.message == MessageQuit) return current.wParam;
-  if (tookFirst) {
-    p.pump.Dispatch();
-    input.ServeRequests();
-  }
+  if (tookFirst) p.pump.Dispatch();
+  input.ServeRequests();
 
   p.clock.BeginPeriod();
   do {
     Message taken{};
-    if (p.pump.Peek(&taken)) {
+    const bool took = p.pump.Peek(&taken);
+    if (took) {
       current = taken;
       p.pump.Dispatch();
-      input.ServeRequests();
-      continue;
     }
+    // Also after a peek that took nothing: a message sent from another
+    // thread or program is handled inside the peek itself.
+    input.ServeRequests();
+    if (took) continue;
     const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {

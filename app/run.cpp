@@ -54,13 +54,20 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 
 // The main loop's view of the run: the input object, the requests the
 // tray window noted while it handled the message just dispatched, and the
-// icon's tip, which follows the board's state; each change of that state is
-// also written to the debug output.
+// icon's tip, which follows the board's state (each change of that state is
+// also written to the debug output). A request is served here,
+// between two turns of the loop, so a key stroke in progress always ends
+// with the code and the hold it began with.
 class LoopInput {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, TrayTip& tip, WindowHandle window,
-            DebugOutput& debug)
-      : input_(input), requests_(requests), tip_(tip), window_(window), debug_(debug) {}
+            const AppPlatform& platform, Settings& settings)
+      : input_(input),
+        requests_(requests),
+        tip_(tip),
+        window_(window),
+        platform_(platform),
+        settings_(settings) {}
 
   HResult Poll() {
     const HResult status = input_.Poll();
@@ -72,7 +79,7 @@ class LoopInput {
   void ShowBoardState() {
     const BoardState before = shown_.boardState;
     FollowBoardState(tip_, window_, input_.boardState, &shown_);
-    if (shown_.boardState != before) ReportBoardState(debug_, shown_.boardState);
+    if (shown_.boardState != before) ReportBoardState(platform_.debug, shown_.boardState);
   }
 
   void ServeRequests() {
@@ -81,8 +88,16 @@ class LoopInput {
       input_.DevicesChanged();
       ShowBoardState();
     }
-    if (requests_.reloadSettings) requests_.reloadSettings = false;
-    if (requests_.openSettings) requests_.openSettings = false;
+    if (requests_.reloadSettings) {
+      requests_.reloadSettings = false;
+      // The loop reads the record afresh at each use; its pacing tick, the
+      // tracker and the devices are left as they are.
+      ReloadSettings(settings_, platform_.profile, platform_.module);
+    }
+    if (requests_.openSettings) {
+      requests_.openSettings = false;
+      OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
+    }
   }
 
  private:
@@ -90,8 +105,9 @@ class LoopInput {
   TrayRequests& requests_;
   TrayTip& tip_;
   WindowHandle window_;
-  DebugOutput& debug_;
   ShownTip shown_;
+  const AppPlatform& platform_;
+  Settings& settings_;
 };
 
 }  // namespace
@@ -127,11 +143,13 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
-  LoopInput loopInput(*input, requests, p.tip, window, p.debug);
+  LoopInput loopInput(*input, requests, p.tip, window, p, settings);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
+  // Gone already after Exit; still there when the quit came from outside.
+  p.window.Destroy(window);
   return static_cast<int>(code);
 }

@@ -16,6 +16,7 @@ struct AppPlatform {
   ModulePath& module;
   WindowSetup& window;
   TrayTip& tip;
+  FileShell& files;
   InputPlatform input;
   LoopPlatform loop;
   DebugOutput& debug;

@@ -16,6 +16,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32ModulePath module;
   TrayWindowSetup window;
   TrayIconTip tip;
+  Win32FileShell files;
   Win32DirectInputApi directInput;
   Win32Clock clock;
   Win32Cursor cursor;
@@ -29,6 +30,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              module,
                              window,
                              tip,
+                             files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout},
                              debug};

@@ -44,7 +44,24 @@ class WindowSetup {
   // The window notes its requests in *requests, which must outlive it.
   virtual HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                          TrayRequests* requests, WindowHandle* window) = 0;
+  // DestroyWindow, at shutdown: the window's destruction takes the icon
+  // away also when the loop ended on a quit message from outside. A window
+  // already destroyed is left as it is.
+  virtual void Destroy(WindowHandle window) = 0;
 
  protected:
   ~WindowSetup() = default;
+};
+
+// The settings file as the user's own programs see it.
+class FileShell {
+ public:
+  // GetFileAttributesA: true when anything exists at path.
+  virtual bool Exists(const char* path) = 0;
+  // ShellExecuteA(null, "open", path, null, null, SW_SHOWNORMAL): the file
+  // in the user's default program for it. False when the shell refused.
+  virtual bool Open(const char* path) = 0;
+
+ protected:
+  ~FileShell() = default;
 };

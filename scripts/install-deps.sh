@@ -10,6 +10,7 @@ packages=(
   xvfb trayer xdotool x11-utils imagemagick
   fonts-ipafont-gothic  # Japanese glyphs for the tray menu under Wine
   librsvg2-bin fonts-dejavu-core  # the key map's PNG (rsvg-convert) and its font
+  locales               # the Japanese and English locales of the menu tests
 )
 
 missing=()
@@ -18,17 +19,25 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
-if [[ ${#missing[@]} -eq 0 ]]; then
-  echo "deps: all packages present"
-  exit 0
-fi
-
 sudo=""
 [[ $(id -u) -eq 0 ]] || sudo="sudo"
-echo "deps: installing ${missing[*]}"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  echo "deps: adding the i386 architecture (for wine32)"
-  $sudo dpkg --add-architecture i386
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "deps: all packages present"
+else
+  echo "deps: installing ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "deps: adding the i386 architecture (for wine32)"
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+
+# The tray tests show the menu under a Japanese and an English locale; Wine
+# takes its UI language from the locale, which glibc must have generated.
+for loc in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qix "$loc\.utf-\?8"; then
+    echo "deps: generating the locale $loc.UTF-8"
+    $sudo localedef -i "$loc" -c -f UTF-8 -A /usr/share/locale/locale.alias "$loc.UTF-8"
+  fi
+done

@@ -6,21 +6,27 @@
 
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
+#include "platform/shell.h"
 #include "settings/module_dir.h"
 
 namespace {
 
 constexpr const char* SettingsFileName = "velmorastine.ini";
-constexpr std::size_t SettingsPathCapacity = 515;
 constexpr std::size_t FormatCapacity = 255;
 
-// Reads one value with the field's current value as default, keeps it bit
-// for bit and writes it straight back in signed decimal, so a missing key is
-// added and a present one rewritten in its plain form.
-void LoadValue(ProfileStore& profile, const char* section, const char* key, const char* path,
-               char* text, std::int32_t* field) {
-  *field = profile.ReadInt(section, key, *field, path);
-  FormatText(text, "%d", static_cast<int>(*field));
+// Every value with its section and key, in the file's order.
+template <class Fields, class Visit>
+void ForEachValue(Fields& settings, Visit visit) {
+  visit("CONFIG", "LoopTime", settings.LoopTime);
+  visit("CONFIG", "KeyOnTime", settings.KeyOnTime);
+  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", KeyTable[i].keyName, settings.keyCodes[i]);
+}
+
+// One value in signed decimal, the only form the file is written in.
+void WriteValue(ProfileStore& profile, const char* section, const char* key, std::int32_t value,
+                const char* path) {
+  char text[FormatCapacity];
+  FormatText(text, "%d", static_cast<int>(value));
   profile.WriteString(section, key, text, path);
 }
 
@@ -48,23 +54,47 @@ void FormatText(char* buffer, const char* format, ...) {
   va_end(args);
 }
 
-void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+bool GetSettingsPath(ModulePath& module, char* path) {
+  path[0] = '\0';
   char programDir[ProgramDirCapacity];
   GetProgramDir(module, programDir);
 
-  // programDir holds at most 258 bytes, so the name always fits; should it
-  // not, the bare name stands rather than a path cut short.
-  char settingsPath[SettingsPathCapacity];
-  std::size_t dirLength = std::strlen(programDir);
+  // programDir holds at most 258 bytes, so the name always fits; a path
+  // that would be cut short names no file of the utility.
+  const std::size_t dirLength = std::strlen(programDir);
   const std::size_t nameLength = std::strlen(SettingsFileName);
-  if (dirLength + nameLength >= SettingsPathCapacity) dirLength = 0;
-  std::memcpy(settingsPath, programDir, dirLength);
-  std::memcpy(settingsPath + dirLength, SettingsFileName, nameLength + 1);
+  if (dirLength + nameLength >= SettingsPathCapacity) return false;
+  std::memcpy(path, programDir, dirLength);
+  std::memcpy(path + dirLength, SettingsFileName, nameLength + 1);
+  return true;
+}
 
-  // One buffer serves every value.
-  char text[FormatCapacity];
-  LoadValue(profile, "CONFIG", "LoopTime", settingsPath, text, &settings.LoopTime);
-  LoadValue(profile, "CONFIG", "KeyOnTime", settingsPath, text, &settings.KeyOnTime);
-  for (int i = 0; i < KeyCount; ++i)
-    LoadValue(profile, "KEYCODE", KeyTable[i].keyName, settingsPath, text, &settings.keyCodes[i]);
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+  // Each value is read with the field's current value as default, kept bit
+  // for bit and written straight back, so a missing key is added and a
+  // present one rewritten in its plain form.
+  ForEachValue(settings, [&](const char* section, const char* key, std::int32_t& field) {
+    field = profile.ReadInt(section, key, field, path);
+    WriteValue(profile, section, key, field, path);
+  });
+}
+
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+  settings = DefaultSettings();
+  LoadSettings(settings, profile, module);
+}
+
+void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
+                      FileShell& shell) {
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+  if (!shell.Exists(path)) {
+    ForEachValue(settings, [&](const char* section, const char* key, std::int32_t field) {
+      WriteValue(profile, section, key, field, path);
+    });
+  }
+  // Whatever the shell answers, the utility runs on: a failure shows nothing.
+  shell.Open(path);
 }

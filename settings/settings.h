@@ -1,13 +1,18 @@
 // The values in force: poll interval, key hold time and the virtual-key
-// code of every button, loaded once at start from "velmorastine.ini".
+// code of every button, loaded at start from "velmorastine.ini" and again
+// whenever the tray menu asks for a reload.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+class FileShell;
 class ModulePath;
 class ProfileStore;
 
 constexpr int KeyCount = 128;
+// The settings file's full path, with the zero.
+constexpr std::size_t SettingsPathCapacity = 515;
 
 struct KeyRow {
   const char* keyName;       // key under [KEYCODE]
@@ -31,7 +36,23 @@ Settings DefaultSettings();
 // Prints into buffer, whose capacity is taken as 255 bytes with the zero.
 void FormatText(char* buffer, const char* format, ...);
 
+// The settings file's full path, next to the executable, into path
+// (SettingsPathCapacity bytes). False, with path empty, when no usable path
+// can be formed.
+bool GetSettingsPath(ModulePath& module, char* path);
+
 // Reads every value from the settings file next to the executable, with the
 // current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys.
+// decimal, so the file always lists all 130 keys. Without a usable path it
+// reads and writes nothing.
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module);
+
+// What start-up does, again: the built-in defaults, then LoadSettings, so a
+// key the file lost gets its default back, not the value it had before.
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module);
+
+// Opens the settings file in the user's default program for it. A file
+// that is missing is first written with the values in force, as the
+// write-back of start-up lays it out. A failed open changes nothing else.
+void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
+                      FileShell& shell);

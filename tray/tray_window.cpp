@@ -110,6 +110,25 @@ void ShowTrayMenu(HWND window) {
   PostMessageA(window, WM_NULL, 0, 0);
 }
 
+// A chosen menu item. Exit closes the window at once; the settings items
+// are noted for the main loop, which serves them between its turns.
+void OnCommand(HWND window, WORD command) {
+  TrayRequests* requests = RequestsOf(window);
+  switch (command) {
+    case IDM_EXIT:
+      SendMessageA(window, WM_CLOSE, 0, 0);
+      return;
+    case IDM_OPEN_SETTINGS:
+      if (requests != nullptr) requests->openSettings = true;
+      return;
+    case IDM_RELOAD_SETTINGS:
+      if (requests != nullptr) requests->reloadSettings = true;
+      return;
+    default:
+      return;
+  }
+}
+
 }  // namespace
 
 void StoreTrayInstance(InstanceHandle instance) { trayInstance = static_cast<HINSTANCE>(instance); }
@@ -153,6 +172,11 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
   return StatusOk;
 }
 
+void TrayWindowSetup::Destroy(WindowHandle window) {
+  HWND tray = static_cast<HWND>(window);
+  if (IsWindow(tray)) DestroyWindow(tray);
+}
+
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
@@ -161,6 +185,9 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_DESTROY:
       UnregisterForArrivals(window);
+      // However the window goes, its icon goes with it; deleting an icon
+      // that WM_CLOSE already took is harmless.
+      DeleteIcon(window);
       PostQuitMessage(0);
       return 0;
     case WM_CLOSE:
@@ -169,11 +196,10 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_ENDSESSION:
       // FALSE: the log-off or shut-down was called off, so the utility stays.
-      // The icon is left to the ending session.
       if (wParam != FALSE) DestroyWindow(window);
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDM_EXIT) SendMessageA(window, WM_CLOSE, 0, 0);
+      OnCommand(window, LOWORD(wParam));
       return 0;
     case WM_TRAYICON:
       if (lParam == WM_RBUTTONDOWN) ShowTrayMenu(window);

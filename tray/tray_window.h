@@ -1,6 +1,6 @@
 // The tray window: a hidden top-level window that owns the notification-area
-// icon and ends the utility from its menu. No <windows.h> here; the window
-// procedure is declared in tray/wnd_proc.h for Windows-only code.
+// icon; its menu opens or reloads the settings and ends the utility. No <windows.h> here; the
+// window procedure is declared in tray/wnd_proc.h for Windows-only code.
 #pragma once
 
 #include "platform/shell.h"
@@ -18,6 +18,7 @@ class TrayWindowSetup final : public WindowSetup {
   TrayWindowSetup() = default;
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                  TrayRequests* requests, WindowHandle* window) override;
+  void Destroy(WindowHandle window) override;
 };
 
 // The icon's tip: NIM_MODIFY of the tray window's icon; the window adds the

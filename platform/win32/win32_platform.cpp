@@ -1,6 +1,8 @@
 #include "platform/win32/win32_platform.h"
 
 #include <mmsystem.h>
+#include <objbase.h>
+#include <shellapi.h>
 
 #include <cstddef>
 
@@ -63,6 +65,20 @@ std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
 }
 
 bool Win32ModulePath::IsLeadByte(std::uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; }
+
+bool Win32FileShell::Exists(const char* path) {
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Win32FileShell::Open(const char* path) {
+  // The program that opens the file may be reached through COM, which the
+  // calling thread must have set up.
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  const HINSTANCE result = ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  if (SUCCEEDED(com)) CoUninitialize();
+  // Above 32 is success; 32 and below name the error.
+  return reinterpret_cast<INT_PTR>(result) > 32;
+}
 
 bool Win32Cursor::GetCursorPos(Point* screen) {
   POINT p{};

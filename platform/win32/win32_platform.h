@@ -56,6 +56,12 @@ class Win32ModulePath final : public ModulePath {
   bool IsLeadByte(std::uint8_t byte) override;
 };
 
+class Win32FileShell final : public FileShell {
+ public:
+  bool Exists(const char* path) override;
+  bool Open(const char* path) override;
+};
+
 class Win32Cursor final : public Cursor {
  public:
   bool GetCursorPos(Point* screen) override;

@@ -407,6 +407,40 @@ TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
   }
 }
 
+// A reload served after the message that asked for it: the stroke under way
+// when the message arrived keeps its code and hold, and the next poll is
+// timed from that stroke's key-down with the new LoopTime (ticks as above).
+TEST(MainLoop, NewSettingsApplyBetweenTurnsOnly) {
+  Settings settings = Timings(100, 40);
+  settings.keyCodes[0] = 65;
+  const Tick d = 100 + 3;  // the first poll and key-down
+  LoopSim sim(0, {{d + 10, WmCommand, 0}, Quit(400)}, {0, 0}, WaitMode::Sleep);
+  bool asked = false;  // the request the handler notes
+  sim.pump.handler = [&asked](const ScriptedMessage& m) { asked = m.message == WmCommand; };
+  sim.input.onServe = [&]() {
+    if (!asked) return;
+    asked = false;
+    settings.keyCodes[0] = 66;
+    settings.KeyOnTime = 20;
+    settings.LoopTime = 60;
+  };
+  sim.Run(settings);
+
+  const LoopTrace want = {
+      {1, LoopEventKind::BeginPeriod, 0},
+      {d, LoopEventKind::Poll, 0},
+      {d, LoopEventKind::KeyDown, 65},
+      {d + 40 + 2, LoopEventKind::KeyUp, 65},
+      {d + 40 + 2, LoopEventKind::Message, WmCommand},  // arrived at d + 10
+      {d + 60 + 3, LoopEventKind::Poll, 0},
+      {d + 60 + 3, LoopEventKind::KeyDown, 66},
+      {d + 60 + 3 + 20 + 2, LoopEventKind::KeyUp, 66},
+  };
+  const LoopTrace got(sim.trace.begin(),
+                      sim.trace.begin() + std::min(sim.trace.size(), want.size()));
+  EXPECT_EQ(FirstDifference(got, want), "");
+}
+
 TEST(MainLoop, EndsInTheTurnThatTakesWmQuit) {
   for (std::uintptr_t code : {std::uintptr_t{0}, std::uintptr_t{3}, ~std::uintptr_t{0}}) {
     SCOPED_TRACE(code);

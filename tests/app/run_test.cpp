@@ -2,16 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
+#include "fakes/fake_file_shell.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_tray_tip.h"
+#include "res/resource.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -31,7 +34,8 @@ class FakeGuard final : public InstanceGuard {
 
 class FakeWindowSetup final : public WindowSetup {
  public:
-  explicit FakeWindowSetup(const FakeProfileStore& profile) : profile_(profile) {}
+  FakeWindowSetup(const FakeProfileStore& profile, const FakeDirectInput& di)
+      : profile_(profile), di_(di) {}
 
   HResult status = StatusOk;
   WindowHandle window = reinterpret_cast<WindowHandle>(0x2000);
@@ -40,6 +44,8 @@ class FakeWindowSetup final : public WindowSetup {
   InstanceHandle instance = nullptr, previous = nullptr;
   int showCommand = 0;
   TrayRequests* requests = nullptr;
+  std::vector<WindowHandle> destroyed;
+  std::size_t inputCallsBeforeDestroy = 0;
 
   HResult Create(InstanceHandle inst, InstanceHandle prev, int show, TrayRequests* noted,
                  WindowHandle* out) override {
@@ -52,9 +58,14 @@ class FakeWindowSetup final : public WindowSetup {
     if (status >= 0) *out = window;
     return status;
   }
+  void Destroy(WindowHandle handle) override {
+    destroyed.push_back(handle);
+    inputCallsBeforeDestroy = di_.log.size();
+  }
 
  private:
   const FakeProfileStore& profile_;
+  const FakeDirectInput& di_;
 };
 
 const auto Instance = reinterpret_cast<InstanceHandle>(0x400000);
@@ -64,7 +75,7 @@ constexpr int ShowCommand = 10;
 // Every service RunUtility reaches; the loop runs on the simulation.
 struct World {
   explicit World(std::vector<ScriptedMessage> messages)
-      : window(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
+      : window(profile, di), files(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
 
   int Run() {
     const AppPlatform p{guard,
@@ -72,6 +83,7 @@ struct World {
                         module,
                         window,
                         tip,
+                        files,
                         InputPlatform{di, sim.clock, cursor},
                         LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
                         debug};
@@ -83,12 +95,33 @@ struct World {
     return RunUtility(p, settings, Instance, Previous, ShowCommand);
   }
 
+  // A menu item chosen at that time: its WM_COMMAND is dispatched, and the
+  // window notes the request as the tray window does.
+  static ScriptedMessage Choose(std::uint64_t arrival, std::uintptr_t item) {
+    return {arrival, 0x0111, item};
+  }
+  // The same command sent by another program, handled inside a peek.
+  static ScriptedMessage Send(std::uint64_t arrival, std::uintptr_t item) {
+    ScriptedMessage m{arrival, 0x0111, item};
+    m.sent = true;
+    return m;
+  }
+  void NoteMenuChoices(std::function<void(std::uintptr_t item)> beforeNoting = nullptr) {
+    sim.pump.handler = [this, beforeNoting](const ScriptedMessage& m) {
+      if (m.message != 0x0111) return;
+      if (beforeNoting) beforeNoting(m.wParam);
+      if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
+      if (m.wParam == IDM_OPEN_SETTINGS) window.requests->openSettings = true;
+    };
+  }
+
   FakeGuard guard;
   FakeProfileStore profile;
   FakeModulePath module;
-  FakeWindowSetup window;
   FakeTrayTip tip;
   FakeDirectInput di;
+  FakeWindowSetup window;
+  FakeFileShell files;
   FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
@@ -127,6 +160,7 @@ TEST_P(StartUpFailures, EndBeforeTheLoop) {
   EXPECT_TRUE(w.sim.trace.empty());
   // A failed set-up is left as it stands: nothing is released.
   EXPECT_TRUE(w.di.LogLines("di.Release").empty());
+  EXPECT_TRUE(w.window.destroyed.empty());
   // The step that failed, named with its status.
   const std::vector<std::string> report =
       *r.report ? std::vector<std::string>{r.report} : std::vector<std::string>{};
@@ -189,7 +223,119 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   }
   EXPECT_TRUE(w.di.released);
   EXPECT_EQ(w.di.log.back(), "di.Release()");
+  // Then the window, whose destruction takes the icon with it.
+  EXPECT_EQ(w.window.destroyed, std::vector<WindowHandle>{w.window.window});
+  EXPECT_EQ(w.window.inputCallsBeforeDestroy, w.di.log.size());
   EXPECT_TRUE(w.debug.lines.empty()) << "a run without trouble writes nothing";
+}
+
+// The board's button records for one read each: a press or a release.
+std::vector<BufferedInputRecord> Press(int button, std::uint32_t stamp = 0) {
+  return {Record(FirstButtonOffset + button, 0x80, stamp)};
+}
+std::vector<BufferedInputRecord> Lift(int button) {
+  return {Record(FirstButtonOffset + button, 0x00)};
+}
+
+std::vector<LoopEvent> KeyEvents(const LoopTrace& trace) {
+  std::vector<LoopEvent> out;
+  for (const LoopEvent& e : trace)
+    if (e.kind == LoopEventKind::KeyDown || e.kind == LoopEventKind::KeyUp) out.push_back(e);
+  return out;
+}
+
+// Polls land about every 102 ms; the reload is chosen between the second
+// and the third, after the file was edited.
+TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
+  World w({World::Choose(250, IDM_RELOAD_SETTINGS), Quit(500, 4)});
+  w.profile.entries = {{"KEYCODE", "SI20", "65"}, {"KEYCODE", "T20", "7"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", Press(0));
+  w.di.QueueRead("board", Lift(0));
+  w.di.QueueRead("board", Press(0));
+  w.NoteMenuChoices([&w](std::uintptr_t) {
+    w.profile.Find("KEYCODE", "SI20")->text = "66";
+    w.profile.entries.erase(w.profile.entries.begin() + 1);  // T20 goes
+  });
+
+  EXPECT_EQ(w.Run(), 4) << "the run goes on to its quit";
+
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_EQ(downs[0].value, 65) << "thrown before the reload";
+  EXPECT_EQ(downs[1].value, 66) << "thrown after it";
+  EXPECT_LT(downs[0].tick, 250u);
+  EXPECT_GT(downs[1].tick, 250u);
+  EXPECT_EQ(w.settings.keyCodes[24 /* T20 */], 190) << "a key the file lost is the default";
+  EXPECT_EQ(w.profile.Find("KEYCODE", "T20")->text, "190") << "and is written back";
+  // The devices stay as they were set up: nothing is made or acquired again.
+  EXPECT_EQ(w.di.LogLines("api.DirectInput8Create").size(), 1u);
+  EXPECT_EQ(w.di.LogLines("board.Acquire").size(), 1u);
+}
+
+// Another program's WM_COMMAND is handled inside the peek, which takes no
+// message: the reload is still served in that turn, before the next dart.
+TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
+  World w({World::Send(150, IDM_RELOAD_SETTINGS), Quit(400)});
+  w.profile.entries = {{"KEYCODE", "SI20", "65"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", Press(0));  // the second poll, about 50 ms later
+  w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("KEYCODE", "SI20")->text = "66"; });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u);
+  EXPECT_EQ(downs[0].value, 66);
+  EXPECT_EQ(w.sim.pump.dispatches, 1) << "only the quit was taken";
+}
+
+TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
+  auto run = [](bool reload) {
+    std::vector<ScriptedMessage> messages;
+    if (reload) messages.push_back(World::Choose(1250, IDM_RELOAD_SETTINGS));
+    messages.push_back(Quit(2400));
+    World w(messages);
+    w.profile.entries = {{"KEYCODE", "Button85", "13"}};
+    w.di.Attach("board", "PC-DARTS USB");
+    w.di.QueueRead("board", Press(85, 100));  // held to the end
+    w.NoteMenuChoices([&w](std::uintptr_t) {
+      w.profile.entries.push_back({"CONFIG", "KeyOnTime", "10"});
+    });
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.profile.calls.size(), (reload ? 2u : 1u) * 2 * 130) << "the reload ran";
+    return KeyEvents(w.sim.trace);
+  };
+  const auto plain = run(false);
+  const auto reloaded = run(true);
+  // First 100 ms after the press, then 1000 ms later, then every 333 ms.
+  ASSERT_EQ(Only(plain, LoopEventKind::KeyDown).size(), 5u);
+  EXPECT_EQ(plain[0].value, 13);
+  EXPECT_EQ(reloaded, plain) << "the same strokes at the same ticks";
+}
+
+TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
+  World w({World::Choose(150, IDM_OPEN_SETTINGS), Quit(400, 2)});
+  w.module.path = "C:\\darts\\velmorastine.exe";
+  w.files.exists = false;
+  w.files.opens = false;  // no program for it: the utility runs on
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", Press(0));  // the third poll, after the open
+  w.NoteMenuChoices();
+  const std::size_t startUpCalls = 2 * 130;
+
+  EXPECT_EQ(w.Run(), 2);
+
+  ASSERT_EQ(w.files.opened.size(), 1u);
+  EXPECT_EQ(w.files.opened[0].path, "C:\\darts\\velmorastine.ini");
+  EXPECT_EQ(w.files.opened[0].profileCallsBefore, startUpCalls + 130) << "written first";
+  EXPECT_EQ(w.profile.calls.size(), startUpCalls + 130) << "and nothing after";
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u) << "the loop goes on";
+  EXPECT_GT(downs[0].tick, 150u);
 }
 
 TEST(RunUtility, BoardLostAndFoundAgainAreReported) {
@@ -212,19 +358,21 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   World w({{300, DeviceChange, 7}, {600, DeviceChange, 7}, Quit(1000, 3)});
   // The window procedure only notes the change; the board is plugged in
   // just before the first one.
-  w.sim.pump.handler = [&w](std::uint32_t message) {
-    if (message != DeviceChange) return;
+  w.sim.pump.handler = [&w](const ScriptedMessage& m) {
+    if (m.message != DeviceChange) return;
     if (w.di.Device("board") == nullptr) {
       w.di.Attach("board", "PC-DARTS");
       w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
     }
     ASSERT_NE(w.window.requests, nullptr);
+    // The record lives only while RunUtility runs, so it is looked at here:
+    // the first change was served before the second arrives.
+    EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
     w.window.requests->devicesChanged = true;
   };
 
   EXPECT_EQ(w.Run(), 3);
 
-  EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
   // Looked for at start-up and at the first change; the second found the
   // board ready and changed nothing.
   EXPECT_EQ(w.di.LogLines("di.EnumDevices").size(), 2u);

@@ -20,6 +20,8 @@ BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
 EXE = os.environ.get("VELMORASTINE_EXE", "")
 TESTBOARD = os.environ.get("VELMORASTINE_TESTBOARD", "")
 KEYREC = os.environ.get("VELMORASTINE_KEYREC", "")
+# "Another program" that sends the tray window messages (tests/tools).
+TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
 WINE = shutil.which("wine") or "wine"
 
 INI_NAME = "velmorastine.ini"
@@ -29,19 +31,28 @@ KeyEvent = namedtuple("KeyEvent", "down vk injected time tick scan extended")
 Record = namedtuple("Record", "read_tick ofs data stamp")
 
 
-def missing_tools(board=True, keys=True):
+def missing_tools(board=True, keys=True, trayctl=False):
     """Why the tests cannot run here, or None."""
     wanted = [("VELMORASTINE_EXE", EXE)]
     if board:
         wanted.append(("VELMORASTINE_TESTBOARD", TESTBOARD))
     if keys:
         wanted.append(("VELMORASTINE_KEYREC", KEYREC))
+    if trayctl:
+        wanted.append(("trayctl.exe", TRAYCTL))
     for name, path in wanted:
         if not path or not os.path.isfile(path):
             return "%s not built (%s unset or missing)" % (os.path.basename(path) or name, name)
     if not os.environ.get("WINEPREFIX"):
         return "not inside scripts/wine-session.sh (WINEPREFIX unset)"
     return None
+
+
+def trayctl(*args):
+    """(exit code, output) of trayctl.exe under Wine."""
+    done = subprocess.run([WINE, TRAYCTL] + [str(a) for a in args], stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=60)
+    return done.returncode, done.stdout.decode("latin-1").strip()
 
 
 def windows_path(path):

@@ -4,14 +4,11 @@ whether a board is there. Wine raises no WM_DEVICECHANGE for a scripted
 board, so trayctl.exe sends it as the system would; it also reads the icon's
 tip back from the notification area."""
 
-import os
-import subprocess
 import time
 import unittest
 
 import harness
 
-TRAYCTL = os.path.join(harness.BUILD_DIR, "tests", "tools", "trayctl.exe")
 
 READY = "velmorastine"
 NONE = "velmorastine: no dartboard"
@@ -21,17 +18,12 @@ SI19, VK_DECIMAL = 5, 110     # button 5's default key
 
 
 def setUpModule():
-    why = harness.missing_tools()
+    why = harness.missing_tools(trayctl=True)
     if why:
         raise unittest.SkipTest(why)
-    if not os.path.isfile(TRAYCTL):
-        raise unittest.SkipTest("trayctl.exe not built")
 
 
-def trayctl(*args):
-    done = subprocess.run([harness.WINE, TRAYCTL] + [str(a) for a in args],
-                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
-    return done.returncode, done.stdout.decode("latin-1").strip()
+trayctl = harness.trayctl
 
 
 def darts(device, *throws):

@@ -129,6 +129,7 @@ class ResourcesTest(unittest.TestCase):
             (RT_ICON, 1, JAPANESE, "the icon image"),
             (RT_GROUP_ICON, 101, JAPANESE, "IDI_MAIN"),
             (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
+            (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
         ]
@@ -168,9 +169,19 @@ class ResourcesTest(unittest.TestCase):
         yellow_columns = [x for row in rows for x, c in enumerate(row) if c == maker.YELLOW]
         self.assertLess(max(yellow_columns), 16, "the dart lies at the board's left")
 
-    def test_menu(self):
-        _, _, menu = self.only(RT_MENU)
-        self.assertEqual(menu_items(menu), [("ﾌｧｲﾙ(&F)", [("終了(&X)", 40002)])])
+    def test_menus(self):
+        # Both copies: the same identifiers in the same places, Exit last
+        # after a separator (an item of id 0 and no text).
+        rows = [
+            # language, popup, open, reload, exit
+            (JAPANESE, "ﾌｧｲﾙ(&F)", "設定ファイルを開く(&O)", "設定の再読み込み(&R)", "終了(&X)"),
+            (US_ENGLISH, "File", "Open settings file", "Reload settings", "Exit"),
+        ]
+        for language, popup, open_item, reload_item, exit_item in rows:
+            with self.subTest(language=hex(language)):
+                menu = self.resources[(RT_MENU, 102, language)]
+                self.assertEqual(menu_items(menu), [(popup, [
+                    (open_item, 40003), (reload_item, 40004), ("", 0), (exit_item, 40002)])])
 
     def test_version_block(self):
         _, _, block = self.only(RT_VERSION)

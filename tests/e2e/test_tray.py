@@ -1,8 +1,9 @@
 """The tray window of the real velmorastine.exe under Wine, on the session's
 virtual X display with trayer as the notification-area host: the icon
-docks, its right-button menu ends the utility, other clicks and other
-programs' messages do what they should, and a new notification area gets
-the icon back.
+docks, its right-button menu shows in the user's language and opens the
+settings file, reloads it or ends the utility, other clicks and other
+programs' messages do what they should, the icon goes with the window
+however it ends, and a new notification area gets the icon back.
 
 Clicks are real X events (xdotool). trayctl.exe (tests/tools) is "another
 program": it finds the tray window, sends it messages and looks for the
@@ -16,12 +17,20 @@ import unittest
 
 import harness
 
-TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
+TRAYCTL = harness.TRAYCTL
 ARTIFACTS = os.path.join(harness.BUILD_DIR, "e2e-artifacts", "tray")
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
-WM_CLOSE, WM_ENDSESSION, WM_COMMAND = 0x0010, 0x0016, 0x0111
+WM_DESTROY, WM_CLOSE, WM_QUIT, WM_ENDSESSION, WM_COMMAND = 0x0002, 0x0010, 0x0012, 0x0016, 0x0111
 IDM_EXIT = 40002
+# Wine takes the user's UI language, and so the menu's, from the locale.
+JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
+MENU_TEXTS = {
+    JAPANESE: ["40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
+    ENGLISH: ["40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
+}
+# The README's pictures: the panel and the menu above it.
+DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}
 
 
 def wait_for(condition, timeout):
@@ -29,15 +38,22 @@ def wait_for(condition, timeout):
     return harness.wait_for(condition, timeout, step=0.1)
 
 
-def run(*command, timeout=30):
+def run(*command, timeout=30, env=None, encoding="latin-1"):
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          timeout=timeout)
-    return done.returncode, done.stdout.decode("latin-1").strip()
+                          timeout=timeout, env=env)
+    return done.returncode, done.stdout.decode(encoding).strip()
 
 
-def trayctl(*args, timeout=30):
+def trayctl(*args, timeout=30, **options):
     """(exit code, output) of trayctl.exe under Wine."""
-    return run(harness.WINE, TRAYCTL, *[str(a) for a in args], timeout=timeout)
+    return run(harness.WINE, TRAYCTL, *[str(a) for a in args], timeout=timeout, **options)
+
+
+def in_locale(locale):
+    return dict(os.environ, LC_ALL=locale)
+
+
+windows_path = harness.windows_path
 
 
 def screenshot(name):
@@ -107,18 +123,23 @@ def click(x, y, button, repeat=1):
 
 class Utility(harness.Utility):
     """velmorastine.exe run from a folder of its own (so its ini lands
-    there), without the test board, its window found by trayctl."""
+    there), without the test board, in a locale (Japanese unless told); its
+    window found by trayctl."""
 
     runs = 0
 
-    def __init__(self):
+    def __init__(self, locale=JAPANESE):
         Utility.runs += 1
         super().__init__("tray-%d" % Utility.runs, board=False)
+        self.locale = locale
         self.start()
         rc, _ = trayctl("find", 20000)
         if rc != 0:
             self.kill()
             raise AssertionError("the tray window did not appear")
+
+    def env(self):
+        return dict(super().env(), LC_ALL=self.locale)
 
     def running(self):
         return self.process.poll() is None
@@ -133,6 +154,9 @@ class Utility(harness.Utility):
     def answers(self):
         return self.running() and trayctl("alive")[0] == 0
 
+    def ini_text(self):
+        return self._read(self.ini)
+
     def kill(self):
         if self.running():
             trayctl("send", WM_CLOSE, 0, 0)
@@ -144,9 +168,7 @@ class Utility(harness.Utility):
                      "needs the Wine session of scripts/wine-session.sh")
 class TrayTest(unittest.TestCase):
     def setUp(self):
-        why = harness.missing_tools(board=False, keys=False)
-        self.assertIsNone(why)
-        self.assertTrue(os.path.isfile(TRAYCTL), "trayctl.exe is built with the tests")
+        self.assertIsNone(harness.missing_tools(board=False, keys=False, trayctl=True))
         self.tray = Trayer()
         self.tray.start()
         self.addCleanup(self.tray.stop)
@@ -173,17 +195,99 @@ class TrayTest(unittest.TestCase):
         self.assertEqual(self.utility.ended_with(), 0)
         self.assertEqual(trayctl("gone", 5000)[0], 0, "the window is gone")
 
-    def test_menu_item_ends_the_utility_and_takes_the_icon(self):
-        self.assertEqual(len(wait_for(self.tray.icons, 20) or []), 1, "one icon docks")
-        left, top, right, bottom = self.open_menu()
-        shot = screenshot("tray-menu.png")
-        if os.environ.get("VELMORASTINE_UPDATE_DOCS"):
-            # The README's picture: the panel and the menu above it.
-            run("convert", shot, "-crop", "260x90+764+678", "+repage",
-                os.path.join(REPO, "docs", "tray-menu.png"))
-        click((left + right) // 2, (top + bottom) // 2, 1)
-        self.assert_ended_with_0()
-        self.assertEqual(wait_for(lambda: not self.tray.icons(), 10), True, "no icon is left")
+    def restart(self, locale):
+        self.utility.kill()
+        self.utility = Utility(locale)
+        self.addCleanup(self.utility.kill)
+
+    def click_exit(self, menu):
+        """Clicks the last item, Exit, near the menu's bottom edge."""
+        left, _, right, bottom = menu
+        click((left + right) // 2, bottom - 11, 1)
+
+    def choose(self, key):
+        """Opens the menu and chooses an item by its mnemonic."""
+        self.open_menu()
+        run("xdotool", "key", key)
+        self.assertEqual(trayctl("no-menu", 5000)[0], 0, "the menu closes")
+
+    def test_menu_in_the_users_language_and_its_exit(self):
+        widths = {}
+        for locale in (JAPANESE, ENGLISH):
+            with self.subTest(locale):
+                if locale != JAPANESE:
+                    self.restart(locale)
+                self.assertEqual(len(wait_for(self.tray.icons, 20) or []), 1, "one icon docks")
+                # The items this locale loads from the exe (trayctl cannot read
+                # another process's menu), then the menu the utility shows.
+                rc, texts = trayctl("menu-texts", windows_path(self.utility.exe),
+                                    env=in_locale(locale), encoding="utf-8")
+                self.assertEqual((rc, [t.strip() for t in texts.splitlines()]),
+                                 (0, MENU_TEXTS[locale]))
+                menu = self.open_menu()
+                widths[locale] = menu[2] - menu[0]
+                shot = screenshot("tray-menu-%s.png" % locale.split("_")[0])
+                if os.environ.get("VELMORASTINE_UPDATE_DOCS"):
+                    run("convert", shot, "-crop", "260x100+764+668", "+repage",
+                        os.path.join(REPO, "docs", DOCS_PICTURES[locale]))
+                self.click_exit(menu)
+                self.assert_ended_with_0()
+                self.assertEqual(wait_for(lambda: not self.tray.icons(), 10), True,
+                                 "no icon is left")
+        self.assertNotEqual(widths[JAPANESE], widths[ENGLISH], "the menus differ as shown")
+
+    def test_reload_item_reads_the_file_again(self):
+        self.assertIn("LoopTime=100", wait_for(self.utility.ini_text, 10) or "")
+        with open(self.utility.ini, "wb") as f:
+            f.write(b"[CONFIG]\r\nLoopTime=0070\r\n")
+        self.choose("r")
+        # The reload writes every value back in its plain form, the last
+        # key last.
+        written = wait_for(lambda: "Button127=0" in self.utility.ini_text(), 10)
+        self.assertTrue(written, self.utility.ini_text()[-80:])
+        self.assertIn("LoopTime=70\r\n", self.utility.ini_text())
+        self.assert_still_running()
+
+    def test_open_item_writes_a_missing_file_and_opens_it(self):
+        # The stand-in for the user's editor: trayctl notes the path it was
+        # given and ends at once, so no editor is left running.
+        key = "HKCR\\inifile\\shell\\open\\command"
+        _, before = run(harness.WINE, "reg", "query", key, "/ve")
+        editor = [l.split("REG_SZ", 1)[1].strip() for l in before.splitlines() if "REG_SZ" in l]
+        self.assertEqual(len(editor), 1, before)
+        self.addCleanup(run, harness.WINE, "reg", "add", key, "/ve", "/d", editor[0], "/f")
+        noted = os.path.join(self.utility.folder, "opened.txt")
+        command = '"%s" note-args "%s" "%%1"' % (windows_path(TRAYCTL), windows_path(noted))
+        self.assertEqual(run(harness.WINE, "reg", "add", key, "/ve", "/d", command, "/f")[0], 0)
+
+        wait_for(self.utility.ini_text, 10)
+        os.remove(self.utility.ini)
+        self.choose("o")
+        self.assertTrue(wait_for(lambda: os.path.exists(noted), 20), "the editor was started")
+        time.sleep(0.2)  # its one line, once written
+        with open(noted) as f:
+            self.assertEqual(f.read().splitlines(), [windows_path(self.utility.ini)])
+        self.assertIn("LoopTime=100", self.utility.ini_text(), "written before it was opened")
+        self.assertIn("Button127=0", self.utility.ini_text())
+        self.assert_still_running()
+
+    def test_the_icon_goes_with_the_window_however_the_run_ends(self):
+        rows = [
+            # how, message, wParam, exit code
+            ("send", WM_DESTROY, 0, 0),
+            ("post", WM_QUIT, 7, 7),
+        ]
+        for how, message, wparam, code in rows:
+            with self.subTest("%s %#x" % (how, message)):
+                if not self.utility.running():
+                    self.utility = Utility()
+                    self.addCleanup(self.utility.kill)
+                self.assertTrue(wait_for(self.tray.icons, 20), "the icon docks")
+                self.assertEqual(trayctl(how, message, wparam, 0)[0], 0)
+                self.assertEqual(self.utility.ended_with(), code, "the quit message's code")
+                self.assertEqual(trayctl("gone", 5000)[0], 0, "the window is gone")
+                self.assertEqual(wait_for(lambda: not self.tray.icons(), 10), True,
+                                 "no icon is left")
 
     def test_other_clicks_and_a_dismissed_menu_leave_it_running(self):
         x, y = self.tray.icon_centre()

@@ -85,6 +85,9 @@ struct ScriptedMessage {
   std::uint32_t message;
   std::uintptr_t wParam;
   std::uint32_t dispatchCost = 0;  // ms its handler runs
+  // Sent from another thread: handled inside the peek that finds it, which
+  // takes nothing for it, as PeekMessage handles a sent message.
+  bool sent = false;
 };
 
 inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
@@ -101,6 +104,10 @@ class ScriptedPump final : public MessagePump {
 
   bool Peek(Message* taken) override {
     ++peeks;
+    while (Pending() && script_[next_].sent) {
+      last_ = script_[next_++];
+      Handle();
+    }
     if (!Pending()) return false;
     last_ = script_[next_++];
     *taken = {last_.message, last_.wParam};
@@ -108,9 +115,7 @@ class ScriptedPump final : public MessagePump {
   }
   void Dispatch() override {
     ++dispatches;
-    clock_.Record(LoopEventKind::Message, last_.message);
-    clock_.time += last_.dispatchCost;
-    if (handler) handler(last_.message);
+    Handle();
   }
   void WaitForInput(std::uint32_t timeoutMs) override {
     ++waits;
@@ -125,8 +130,10 @@ class ScriptedPump final : public MessagePump {
     clock_.time = end;
   }
 
-  // What the window procedure does with a dispatched message, if anything.
-  std::function<void(std::uint32_t message)> handler;
+  // What the window procedure does with a message, if anything, such as
+  // noting a tray request: when it is dispatched, or for a sent message
+  // inside the peek.
+  std::function<void(const ScriptedMessage&)> handler;
   bool earlyWakes = false;
   int peeks = 0;
   int dispatches = 0;
@@ -135,6 +142,11 @@ class ScriptedPump final : public MessagePump {
   int waitsOutsidePeriod = 0;
 
  private:
+  void Handle() {
+    clock_.Record(LoopEventKind::Message, last_.message);
+    clock_.time += last_.dispatchCost;
+    if (handler) handler(last_);
+  }
   bool Pending() const { return next_ < script_.size() && script_[next_].arrival <= clock_.time; }
 
   std::vector<ScriptedMessage> script_;
@@ -179,9 +191,15 @@ class ScriptedInput {
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
-  void ServeRequests() { ++serves_; }
+  void ServeRequests() {
+    ++serves_;
+    if (onServe) onServe();
+  }
   std::size_t polls() const { return polls_; }
   std::size_t serves() const { return serves_; }
+
+  // Runs at each serve, as a served request would (a reload, say).
+  std::function<void()> onServe;
 
  private:
   std::vector<std::int32_t> answers_;

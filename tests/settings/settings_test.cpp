@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/module_dir.h"
@@ -310,8 +311,88 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
     settings = DefaultSettings();
     Load();
     ExpectAlternatingCalls(c.settingsPath);
+    // The open item and the loader name the same file.
+    char path[SettingsPathCapacity];
+    EXPECT_TRUE(GetSettingsPath(module, path));
+    EXPECT_EQ(path, c.settingsPath);
   }
 }
+
+TEST_F(LoadSettingsTest, ReloadIsStartUpOverAgain) {
+  // Values a first load took from the file; since then the file lost T20
+  // and changed LoopTime.
+  store.entries = {{"CONFIG", "LoopTime", "30"}, {"KEYCODE", "D20", "65"}};
+  settings.keyCodes[RowNamed("T20")] = 5;
+  settings.KeyOnTime = 40;
+
+  ReloadSettings(settings, store, module);
+
+  Settings expected = DefaultSettings();
+  expected.LoopTime = 30;
+  expected.keyCodes[RowNamed("D20")] = 65;
+  EXPECT_EQ(Values(settings), Values(expected)) << "a key the file lost has its default back";
+  // Read with the built-in defaults and written back, exactly as at start.
+  ExpectAlternatingCalls("C:\\velmorastine\\velmorastine.ini");
+}
+
+// -------------------------------------------------------- OpenSettingsFile
+
+struct OpenRow {
+  const char* name;
+  bool exists;  // the settings file is there
+  bool opens;   // the shell succeeds
+};
+
+class OpenSettingsFileTest : public LoadSettingsTest,
+                             public ::testing::WithParamInterface<OpenRow> {};
+
+TEST_P(OpenSettingsFileTest, OpensTheLoadersFileAndWritesAMissingOneFirst) {
+  const OpenRow& row = GetParam();
+  module.path = "C:\\darts\\velmorastine.exe";
+  FakeFileShell shell(store);
+  shell.exists = row.exists;
+  shell.opens = row.opens;
+  // Values in force that differ from the built-in defaults.
+  settings.LoopTime = 20;
+  settings.keyCodes[RowNamed("T20")] = -3;
+  const Settings before = settings;
+
+  OpenSettingsFile(settings, store, module, shell);
+
+  const std::string path = "C:\\darts\\velmorastine.ini";
+  EXPECT_EQ(shell.asked, std::vector<std::string>{path});
+  ASSERT_EQ(shell.opened.size(), 1u) << "opened once, whatever the shell answers";
+  EXPECT_EQ(shell.opened[0].path, path);
+  EXPECT_EQ(Values(settings), Values(before)) << "the values in force stay";
+  if (row.exists) {
+    EXPECT_TRUE(store.calls.empty()) << "a file that is there is left alone";
+    return;
+  }
+  // Written before the open: every key, in the loader's order, as the
+  // signed decimal of the value in force; nothing is read.
+  const std::vector<Key> keys = KeysInLoadOrder();
+  const std::vector<std::int32_t> values = Values(before);
+  ASSERT_EQ(store.calls.size(), keys.size());
+  EXPECT_EQ(shell.opened[0].profileCallsBefore, keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    SCOPED_TRACE(keys[i].key);
+    const FakeProfileStore::Call& call = store.calls[i];
+    EXPECT_TRUE(call.isWrite);
+    EXPECT_EQ(call.section, keys[i].section);
+    EXPECT_EQ(call.key, keys[i].key);
+    EXPECT_EQ(call.text, Decimal(values[i]));
+    EXPECT_EQ(call.path, path);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpenSettingsFileTest,
+                         ::testing::Values(OpenRow{"FilePresent", true, true},
+                                           OpenRow{"FileMissingIsWrittenFirst", false, true},
+                                           OpenRow{"OpenFails", true, false},
+                                           OpenRow{"FileMissingAndOpenFails", false, false}),
+                         [](const ::testing::TestParamInfo<OpenRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // --------------------------------------------------------------- ModuleDir
 

@@ -6,6 +6,7 @@
  *   trayctl find [TIMEOUT_MS]        window handle, once it exists
  *   trayctl gone [TIMEOUT_MS]        succeeds once no such window exists
  *   trayctl send MSG WPARAM LPARAM   SendMessageTimeoutA; prints the result
+ *   trayctl post MSG WPARAM LPARAM   PostMessageA, answered by nobody
  *   trayctl alive                    answers WM_NULL within 5 s
  *   trayctl broadcast NAME           registered message NAME to every
  *                                    top-level window (HWND_BROADCAST)
@@ -22,6 +23,11 @@
  *   trayctl devchange [arrival]      WM_DEVICECHANGE as the system sends it:
  *                                    DBT_DEVNODES_CHANGED, or DBT_DEVICEARRIVAL
  *                                    of a HID device interface
+ *   trayctl menu-texts EXE           the items of EXE's menu 102 as this
+ *                                    locale loads it, one UTF-8 line each
+ *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
+ *                                    the stand-in program a test associates
+ *                                    with a file type
  *
  * Numbers may be decimal or 0x-hexadecimal. */
 #include <windows.h>
@@ -74,6 +80,15 @@ static int Send(int argc, char** argv) {
     return 1;
   printf("%lu\n", (unsigned long)result);
   return 0;
+}
+
+static int Post(int argc, char** argv) {
+  if (argc != 5) return 2;
+  HWND window = FindTray(kAnswerMs);
+  if (window == NULL) return 1;
+  return PostMessageA(window, Number(argv[2]), (WPARAM)Number(argv[3]), (LPARAM)Number(argv[4]))
+             ? 0
+             : 1;
 }
 
 static int Alive(int argc, char** argv) {
@@ -148,6 +163,34 @@ static int Gui(int argc, char** argv) {
   printf("gdi %lu user %lu\n", (unsigned long)GetGuiResources(process, GR_GDIOBJECTS),
          (unsigned long)GetGuiResources(process, GR_USEROBJECTS));
   CloseHandle(process);
+  return 0;
+}
+
+static int MenuTexts(int argc, char** argv) {
+  if (argc != 3) return 2;
+  HMODULE module = LoadLibraryExA(argv[2], NULL, LOAD_LIBRARY_AS_DATAFILE);
+  if (module == NULL) return 1;
+  HMENU menu = LoadMenuW(module, MAKEINTRESOURCEW(102));
+  HMENU popup = menu != NULL ? GetSubMenu(menu, 0) : NULL;
+  int count = popup != NULL ? GetMenuItemCount(popup) : -1;
+  for (int i = 0; i < count; ++i) {
+    WCHAR text[128] = {0};
+    char utf8[512] = {0};
+    GetMenuStringW(popup, (UINT)i, text, 128, MF_BYPOSITION);
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+    printf("%u %s\n", GetMenuItemID(popup, i), utf8);
+  }
+  if (menu != NULL) DestroyMenu(menu);
+  FreeLibrary(module);
+  return count > 0 ? 0 : 1;
+}
+
+static int NoteArgs(int argc, char** argv) {
+  if (argc < 3) return 2;
+  FILE* file = fopen(argv[2], "w");
+  if (file == NULL) return 1;
+  for (int i = 3; i < argc; ++i) fprintf(file, "%s\n", argv[i]);
+  fclose(file);
   return 0;
 }
 
@@ -232,9 +275,20 @@ static const struct {
   const char* name;
   int (*run)(int argc, char** argv);
 } kCommands[] = {
-    {"find", Find}, {"gone", Gone},      {"send", Send},           {"alive", Alive},
-    {"menu", Menu}, {"no-menu", NoMenu}, {"broadcast", Broadcast}, {"delete-icon", DeleteIcon},
-    {"gui", Gui},   {"tip", Tip},        {"devchange", DevChange},
+    {"find", Find},
+    {"gone", Gone},
+    {"send", Send},
+    {"post", Post},
+    {"alive", Alive},
+    {"menu", Menu},
+    {"no-menu", NoMenu},
+    {"broadcast", Broadcast},
+    {"delete-icon", DeleteIcon},
+    {"gui", Gui},
+    {"tip", Tip},
+    {"devchange", DevChange},
+    {"menu-texts", MenuTexts},
+    {"note-args", NoteArgs},
 };
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // The tray window's set-up and message handler against the real calls,
-// under Wine. The right-button menu is modal, so it is left to the
-// end-to-end tests of the real program.
+// under Wine. The right-button menu is modal, and whether the icon is there
+// only a notification area shows, so both are left to the end-to-end tests
+// of the real program.
 #include "tray/tray_window.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 // After <windows.h>, whose types it uses.
 #include <dbt.h>
 
+#include <string>
 #include <vector>
 
 #include "res/resource.h"
@@ -49,8 +51,11 @@ class TrayWindowTest : public ::testing::Test {
   }
   TrayRequests& requests() { return requests_; }
 
- private:
+  const TrayRequests& requests() const { return requests_; }
+
   TrayWindowSetup setup_;
+
+ private:
   TrayRequests requests_{};
   std::vector<WindowHandle> made_;
 };
@@ -93,37 +98,67 @@ TEST_F(TrayWindowTest, FailedRegistrationOrCreationIsANegativeStatus) {
   EXPECT_EQ(window, nullptr);
 }
 
-TEST_F(TrayWindowTest, MessagesThatEndTheRunAndThoseThatDoNot) {
-  struct Row {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-    bool ends;
-    const char* note;
-  };
-  const Row rows[] = {
-      {WM_CLOSE, 0, 0, true, "close, as another program sends it"},
-      {WM_COMMAND, IDM_EXIT, 0, true, "Exit from the menu"},
-      {WM_COMMAND, MAKEWPARAM(IDM_EXIT, 1), 0, true, "Exit, high word not looked at"},
-      {WM_COMMAND, MAKEWPARAM(IDM_EXIT, 0xFFFF), 0x1234, true, "Exit, any high word"},
-      {WM_COMMAND, 40001, 0, false, "another command"},
-      {WM_COMMAND, MAKEWPARAM(0, 40002), 0, false, "40002 in the high word only"},
-      {WM_ENDSESSION, TRUE, 0, true, "the session ends"},
-      {WM_ENDSESSION, FALSE, 0, false, "the log-off was called off"},
-      {WM_TRAYICON, 1, WM_LBUTTONDOWN, false, "left press on the icon"},
-      {WM_TRAYICON, 1, WM_LBUTTONDBLCLK, false, "double click on the icon"},
-      {WM_TRAYICON, 1, WM_RBUTTONUP, false, "right release on the icon"},
-      {WM_TRAYICON, 1, WM_MOUSEMOVE, false, "mouse move over the icon"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
-    const HWND window = MakeWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(SendMessageA(window, row.message, row.wParam, row.lParam), 0);
-    EXPECT_EQ(!IsWindow(window), row.ends);
-    EXPECT_EQ(TakeQuit(), row.ends ? 0 : -1) << "the quit message and its code";
-    TearDown();
-  }
+struct MessageRow {
+  const char* name;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  bool ends;           // the window is gone and the quit message posted, with 0
+  TrayRequests noted;  // what the main loop is asked to serve
+};
+
+constexpr TrayRequests None{false, false, false};
+constexpr TrayRequests Reload{false, true, false};
+constexpr TrayRequests Open{false, false, true};
+
+const MessageRow MessageRows[] = {
+    {"CloseAsAnotherProgramSendsIt", WM_CLOSE, 0, 0, true, None},
+    {"ExitFromTheMenu", WM_COMMAND, IDM_EXIT, 0, true, None},
+    {"ExitHighWordNotLookedAt", WM_COMMAND, MAKEWPARAM(IDM_EXIT, 1), 0, true, None},
+    {"ExitAnyHighWord", WM_COMMAND, MAKEWPARAM(IDM_EXIT, 0xFFFF), 0x1234, true, None},
+    {"AnotherCommand", WM_COMMAND, 40001, 0, false, None},
+    {"ExitInTheHighWordOnly", WM_COMMAND, MAKEWPARAM(0, 40002), 0, false, None},
+    {"ReloadIsNotedForTheLoop", WM_COMMAND, IDM_RELOAD_SETTINGS, 0, false, Reload},
+    {"ReloadAnyHighWord", WM_COMMAND, MAKEWPARAM(IDM_RELOAD_SETTINGS, 0xFFFF), 0, false, Reload},
+    {"OpenIsNotedForTheLoop", WM_COMMAND, IDM_OPEN_SETTINGS, 0, false, Open},
+    {"OpenInTheHighWordOnly", WM_COMMAND, MAKEWPARAM(0, IDM_OPEN_SETTINGS), 0, false, None},
+    {"SessionEnds", WM_ENDSESSION, TRUE, 0, true, None},
+    {"LogOffCalledOff", WM_ENDSESSION, FALSE, 0, false, None},
+    {"LeftPressOnTheIcon", WM_TRAYICON, 1, WM_LBUTTONDOWN, false, None},
+    {"DoubleClickOnTheIcon", WM_TRAYICON, 1, WM_LBUTTONDBLCLK, false, None},
+    {"RightReleaseOnTheIcon", WM_TRAYICON, 1, WM_RBUTTONUP, false, None},
+    {"MouseMoveOverTheIcon", WM_TRAYICON, 1, WM_MOUSEMOVE, false, None},
+};
+
+class TrayMessageTest : public TrayWindowTest, public ::testing::WithParamInterface<MessageRow> {};
+
+TEST_P(TrayMessageTest, EndsTheRunOrNotesARequestOrDoesNothing) {
+  const MessageRow& row = GetParam();
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(SendMessageA(window, row.message, row.wParam, row.lParam), 0);
+  EXPECT_EQ(!IsWindow(window), row.ends);
+  EXPECT_EQ(TakeQuit(), row.ends ? 0 : -1) << "the quit message and its code";
+  EXPECT_EQ(requests().devicesChanged, row.noted.devicesChanged);
+  EXPECT_EQ(requests().reloadSettings, row.noted.reloadSettings);
+  EXPECT_EQ(requests().openSettings, row.noted.openSettings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TrayMessageTest, ::testing::ValuesIn(MessageRows),
+                         [](const ::testing::TestParamInfo<MessageRow>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Destroying the window from outside still ends the run; Destroy at
+// shutdown leaves an already destroyed window alone.
+TEST_F(TrayWindowTest, DestroyAtShutdown) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  setup_.Destroy(window);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(TakeQuit(), 0);
+  setup_.Destroy(window);
+  EXPECT_EQ(TakeQuit(), -1) << "nothing more happens";
 }
 
 TEST_F(TrayWindowTest, CommandAndIconMessagesNeverReachDefaultProcessing) {

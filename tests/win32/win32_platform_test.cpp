@@ -118,6 +118,27 @@ TEST_F(ProfileStoreTest, WriteKeepsOtherLinesAndReplacesInPlace) {
   EXPECT_GE(at("[KEYCODE]"), 0);
 }
 
+// ------------------------------------------------------------- file shell
+
+// The settings file's folder of the profile tests. Opening a file that is
+// there starts its program, which the end-to-end tests check through an
+// association of their own; here only the answers that start nothing.
+using FileShellTest = ProfileStoreTest;
+
+TEST_F(FileShellTest, ExistsSeesTheFileOnceItIsWritten) {
+  Win32FileShell shell;
+  EXPECT_FALSE(shell.Exists(path_.c_str()));
+  WriteFile("[CONFIG]\r\n");
+  EXPECT_TRUE(shell.Exists(path_.c_str()));
+  EXPECT_TRUE(shell.Exists(dir_.c_str())) << "a folder is something, too";
+}
+
+TEST_F(FileShellTest, OpenOfAMissingFileFailsAndStartsNothing) {
+  Win32FileShell shell;
+  EXPECT_FALSE(shell.Open(path_.c_str()));
+  EXPECT_FALSE(shell.Exists(path_.c_str())) << "the shell creates no file";
+}
+
 // ------------------------------------------------------------ module path
 
 TEST(ModulePathTest, FileNameIsTheTestProgram) {
