@@ -1,6 +1,6 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
-.PHONY: all deps build run test test-host test-win32 bench fuzz keymap format clean
+.PHONY: all deps build run dist test test-host test-win32 bench fuzz keymap format clean
 
 all: build
 
@@ -11,27 +11,39 @@ build: deps
 	cmake --preset win32
 	cmake --build --preset win32 --target velmorastine
 
-# Builds velmorastine.exe and starts it under Wine; Ctrl-C ends it cleanly.
+# Starts the freshly built exe under Wine from run/, which make clean leaves
+# alone: the velmorastine.ini there keeps the player's edits. Ctrl-C closes
+# the utility as its Exit item does. In a terminal, bash -m runs the session
+# as a job of its own, so the Ctrl-C reaches it and not make.
 run: build
-	bash scripts/wine-session.sh --keep-prefix --use-display build/run \
-	  bash scripts/run-utility.sh build/win32/velmorastine.exe
+	@mkdir -p run
+	@cp build/win32/velmorastine.exe run/velmorastine.exe.new
+	@mv -f run/velmorastine.exe.new run/velmorastine.exe
+	@bash $$([ -t 0 ] && echo -m) -c 'bash scripts/wine-session.sh --keep-prefix --use-display build/run \
+	  bash scripts/run-utility.sh run/velmorastine.exe'
+
+# The release zip, build/dist/velmorastine-<version>-win32.zip.
+dist: build
+	python3 scripts/make_dist.py build/win32 build/dist
 
 # Every test level: host unit tests (plain and with ASan/UBSan), then the
-# Windows and end-to-end tests under Wine.
+# Windows tests and the end-to-end tests under Wine. Each level says when
+# it starts; the end-to-end level prints a line as each case passes.
 test: deps test-host test-win32
 
 test-host:
-	cmake --preset host
-	cmake --build --preset host
-	ctest --preset host
-	cmake --preset host-asan
-	cmake --build --preset host-asan
-	ctest --preset host-asan
+	@echo "make test: host unit tests, then the same under ASan and UBSan"
+	cmake --workflow --preset host
+	cmake --workflow --preset host-asan
 
 test-win32: deps
 	cmake --preset win32
 	cmake --build --preset win32
-	bash scripts/wine-session.sh build/win32 ctest --preset win32
+	@echo "make test: Windows tests of the backend, the tray window and the test board, under Wine"
+	@bash scripts/wine-session.sh build/win32 bash -c '\
+	  ctest --preset win32 --exclude-regex "^e2e[.]" && \
+	  echo "make test: end-to-end tests of velmorastine.exe under Wine, a line as each case passes" && \
+	  ctest --preset win32 --tests-regex "^e2e[.]" --verbose'
 
 bench: deps
 	bash bench/run.sh

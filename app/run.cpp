@@ -1,14 +1,61 @@
 #include "app/run.h"
 
+#include <cstddef>
 #include <new>
 
 #include "app/board_tip.h"
 
 namespace {
 
+constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
+
+// One line of the debug output, built from parts; a part that does not fit
+// is cut.
+class DebugLine {
+ public:
+  DebugLine& operator<<(const char* part) {
+    while (*part != '\0' && length_ + 1 < sizeof text_) text_[length_++] = *part++;
+    text_[length_] = '\0';
+    return *this;
+  }
+  // A status as 0x and eight hex digits, as the Windows headers spell them.
+  DebugLine& operator<<(HResult status) {
+    char hex[11] = {'0', 'x'};
+    const auto bits = static_cast<std::uint32_t>(status);
+    for (int i = 0; i < 8; ++i) hex[2 + i] = "0123456789ABCDEF"[(bits >> (28 - 4 * i)) & 0xF];
+    hex[10] = '\0';
+    return *this << static_cast<const char*>(hex);
+  }
+  const char* text() const { return text_; }
+
+ private:
+  char text_[128] = {};
+  std::size_t length_ = 0;
+};
+
+// "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057"
+void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* step,
+                          HResult status) {
+  DebugLine line;
+  line << "velmorastine: start-up failed: ";
+  if (device != nullptr) line << device << " ";
+  line << step << " returned " << status << "\n";
+  debug.Write(line.text());
+}
+
+// "velmorastine: dartboard lost": the tip's words, and "ready" for a board
+// that answers again.
+void ReportBoardState(DebugOutput& debug, BoardState boardState) {
+  DebugLine line;
+  line << (boardState == BoardState::Ready ? "velmorastine: dartboard ready" : BoardTip(boardState))
+       << "\n";
+  debug.Write(line.text());
+}
+
 // The main loop's view of the run: the input object, the requests the
 // tray window noted while it handled the message just dispatched, and the
-// icon's tip, which follows the board's state. A request is served here,
+// icon's tip, which follows the board's state (each change of that state is
+// also written to the debug output). A request is served here,
 // between two turns of the loop, so a key stroke in progress always ends
 // with the code and the hold it began with.
 class LoopInput {
@@ -29,7 +76,11 @@ class LoopInput {
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
-  void ShowBoardState() { FollowBoardState(tip_, window_, input_.boardState, &shown_); }
+  void ShowBoardState() {
+    const BoardState before = shown_.boardState;
+    FollowBoardState(tip_, window_, input_.boardState, &shown_);
+    if (shown_.boardState != before) ReportBoardState(platform_.debug, shown_.boardState);
+  }
 
   void ServeRequests() {
     if (requests_.devicesChanged) {
@@ -72,14 +123,25 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // Outlives every message the window handles during this run.
   TrayRequests requests{};
   WindowHandle window = nullptr;
-  if (p.window.Create(instance, previous, showCommand, &requests, &window) < 0) return -1;
+  const HResult made = p.window.Create(instance, previous, showCommand, &requests, &window);
+  if (made < 0) {
+    ReportStartUpFailure(p.debug, nullptr, "tray window creation", made);
+    return -1;
+  }
 
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
-  if (input == nullptr) return -1;
+  if (input == nullptr) {
+    ReportStartUpFailure(p.debug, nullptr, "InputManager allocation", StatusOutOfMemory);
+    return -1;
+  }
   // On a failed set-up the process ends at once; the system reclaims the
   // devices and the window.
-  if (input->Init(instance, window) < 0) return -1;
+  if (input->Init(instance, window) < 0) {
+    const SetupFailure& failed = input->FailedStep();
+    ReportStartUpFailure(p.debug, failed.device, failed.call, failed.status);
+    return -1;
+  }
 
   LoopInput loopInput(*input, requests, p.tip, window, p, settings);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll

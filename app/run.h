@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "input/input_manager.h"
+#include "platform/debug_output.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
 #include "platform/shell.h"
@@ -18,9 +19,12 @@ struct AppPlatform {
   FileShell& files;
   InputPlatform input;
   LoopPlatform loop;
+  DebugOutput& debug;
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray
-// window or the input set-up fails, otherwise the quit message's code.
+// window or the input set-up fails, otherwise the quit message's code. A
+// start-up that fails writes which step failed, and its status, to the
+// debug output; so does each change of the board's state in the loop.
 int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
                InstanceHandle previous, int showCommand);

@@ -14,7 +14,6 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 host=build/bench-host
 win=build/bench-win32
-jobs=$(nproc)
 seconds=${BENCH_SECONDS:-20}
 repeats=${BENCH_REPEATS:-3}
 presses=${BENCH_PRESSES:-200}
@@ -22,13 +21,12 @@ soak_darts=${SOAK_DARTS:-3000}
 soak_fast_darts=${SOAK_FAST_DARTS:-2000}
 
 echo "bench: building $host (Release) and $win (MinSizeRel, spinning build on)"
-cmake -S . -B "$host" -DCMAKE_BUILD_TYPE=Release >"$host.configure.log" 2>&1 ||
-  { cat "$host.configure.log"; exit 1; }
-cmake --build "$host" -j "$jobs" --target board_pass_bench >/dev/null
-cmake -S . -B "$win" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake \
-  -DCMAKE_BUILD_TYPE=MinSizeRel -DVELMORASTINE_BENCH=ON >"$win.configure.log" 2>&1 ||
-  { cat "$win.configure.log"; exit 1; }
-cmake --build "$win" -j "$jobs" --target velmorastine velmorastine_spin dinput8 keyrec >/dev/null
+mkdir -p build
+for preset in bench-host bench-win32; do
+  cmake --preset "$preset" >"build/$preset.configure.log" 2>&1 ||
+    { cat "build/$preset.configure.log"; exit 1; }
+  cmake --build --preset "$preset" >/dev/null
+done
 
 results="$host/results"
 rm -rf "$results"
@@ -55,7 +53,7 @@ wine_json="$root/$win/bench.json"
 rm -f "$wine_json"
 VELMORASTINE_BUILD_DIR="$root/$win" \
 VELMORASTINE_EXE="$root/$exe" \
-VELMORASTINE_SPIN_EXE="$root/$win/velmorastine_spin.exe" \
+VELMORASTINE_SPIN_EXE="$root/$win/bench/velmorastine_spin.exe" \
 VELMORASTINE_TESTBOARD="$root/$win/tests/testboard/dinput8.dll" \
 VELMORASTINE_KEYREC="$root/$win/tests/tools/keyrec.exe" \
 PYTHONDONTWRITEBYTECODE=1 \

@@ -27,22 +27,28 @@ constexpr std::int32_t AxisMin = -1000;
 constexpr std::int32_t AxisMax = 1000;
 
 // The configuration steps before acquisition; the first negative status
-// ends them.
-HResult Configure(InputDevice& device, const DeviceSetup& setup, WindowHandle window) {
+// ends them, and *call names the step that answered it.
+HResult Configure(InputDevice& device, const DeviceSetup& setup, WindowHandle window,
+                  const char** call) {
+  *call = "SetDataFormat";
   HResult status = device.SetDataFormat(setup.format);
   if (status < 0) return status;
+  *call = "SetCooperativeLevel";
   status = device.SetCooperativeLevel(window, setup.cooperativeLevel);
   if (status < 0) return status;
   if (setup.setAxisRanges) {
     // A failing range stops the walk but not the set-up; only the walk's own
     // status counts.
+    *call = "EnumObjects";
     status = device.EnumObjects(EnumAxesCallback, &device, ObjectTypeAxis);
     if (status < 0) return status;
   }
   if (setup.setAxisMode) {
+    *call = "SetProperty(DIPROP_AXISMODE)";
     status = device.SetDwordProperty(DwordProperty::AxisMode, PropHowDevice, 0, setup.axisMode);
     if (status < 0) return status;
   }
+  *call = "SetProperty(DIPROP_BUFFERSIZE)";
   return device.SetDwordProperty(DwordProperty::BufferSize, PropHowDevice, 0, RecordCapacity);
 }
 
@@ -53,6 +59,12 @@ HResult Create(DirectInput& directInput, const Guid& guid, InputDevice** device)
   if (status < 0) return status;
   if (created == nullptr) return StatusFail;
   *device = created;
+  return status;
+}
+
+// Notes the failing call for the start-up's report and hands its status on.
+HResult Failed(SetupFailure* failure, const char* device, const char* call, HResult status) {
+  *failure = SetupFailure{device, call, status};
   return status;
 }
 
@@ -88,28 +100,30 @@ InputManager::InputManager(const InputPlatform& platform)
       mouseDevice{},
       boards{},
       recordBuffer{},
-      platform_(platform) {}
+      platform_(platform),
+      failedStep_{} {}
 
 InputManager::~InputManager() { Release(); }
 
 HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
   windowHandle = window;
+  const char* call = nullptr;
 
   DirectInput* created = nullptr;
   HResult status = platform_.api.DirectInput8Create(instance, DirectInputVersion, &created);
-  if (status < 0) return status;
-  if (created == nullptr) return StatusFail;
+  if (status < 0) return Failed(&failedStep_, nullptr, "DirectInput8Create", status);
+  if (created == nullptr) return Failed(&failedStep_, nullptr, "DirectInput8Create", StatusFail);
   directInput = created;
 
   status = Create(*directInput, SysKeyboardGuid, &keyboardDevice);
-  if (status < 0) return status;
-  status = Configure(*keyboardDevice, KeyboardSetup, windowHandle);
-  if (status < 0) return status;
+  if (status < 0) return Failed(&failedStep_, "keyboard", "CreateDevice", status);
+  status = Configure(*keyboardDevice, KeyboardSetup, windowHandle, &call);
+  if (status < 0) return Failed(&failedStep_, "keyboard", call, status);
   keyboardDevice->Acquire();  // a foreground device may not be acquirable yet
 
   status = Create(*directInput, SysMouseGuid, &mouseDevice);
-  if (status < 0) return status;
-  if (Configure(*mouseDevice, MouseSetup, windowHandle) < 0) {
+  if (status < 0) return Failed(&failedStep_, "mouse", "CreateDevice", status);
+  if (Configure(*mouseDevice, MouseSetup, windowHandle, &call) < 0) {
     // Nothing reads the mouse snapshot, while the board is the utility's
     // whole job: go on without a mouse.
     mouseDevice->Release();
@@ -122,14 +136,15 @@ HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
 }
 
 HResult InputManager::FindBoard() {
+  const char* call = nullptr;
   HResult status =
       directInput->EnumDevices(DevClassGameCtrl, EnumBoardsCallback, this, EnumAttachedOnly);
-  if (status < 0) return status;
+  if (status < 0) return Failed(&failedStep_, nullptr, "EnumDevices", status);
   boardState = boardCount == 0 ? BoardState::None : BoardState::Ready;
 
   for (std::uint32_t i = 0; i < boardCount; ++i) {
-    status = Configure(*boards[i], BoardSetup, windowHandle);
-    if (status < 0) return status;
+    status = Configure(*boards[i], BoardSetup, windowHandle, &call);
+    if (status < 0) return Failed(&failedStep_, "board", call, status);
     boards[i]->Acquire();  // a board not acquired now is taken at its first poll
   }
   return StatusOk;

@@ -28,6 +28,14 @@ constexpr Tick KeyboardRepeatDelay = 1000;
 constexpr Tick KeyboardRepeatInterval = 333;
 constexpr std::uint8_t ModifierScanCodes[6] = {0x1D, 0x2A, 0x36, 0x38, 0x9D, 0xB8};
 
+// The set-up call that failed: the device it was made on (null for
+// DirectInput itself), the call, and its status.
+struct SetupFailure {
+  const char* device;
+  const char* call;
+  HResult status;
+};
+
 // The platform services the input manager reaches.
 struct InputPlatform {
   DirectInputApi& api;
@@ -59,6 +67,9 @@ class InputManager {
   HResult PollBoards();
   // Lowest button index that fired in the latest board pass, or -1.
   std::int32_t GetFiredButton() const;
+  // The set-up call that failed last (in Init, or in a later search for a
+  // board); all null before a failure.
+  const SetupFailure& FailedStep() const { return failedStep_; }
 
   // What the set-up holds, for reading only.
   WindowHandle window() const { return windowHandle; }
@@ -106,6 +117,7 @@ class InputManager {
   void DropBoards();
 
   InputPlatform platform_;
+  SetupFailure failedStep_;
 };
 
 int EnumAxesCallback(const DeviceObjectInstance* object, void* context);

@@ -10,7 +10,8 @@ if [[ -n "${WINE_SESSION_VIRTUAL_DISPLAY:-}" ]]; then
   # A notification area on the virtual display, for the icon.
   setsid trayer --edge top --align right --widthtype pixel --width 200 --height 32 >/dev/null 2>&1 &
   tray_pid=$!
-  echo "run: virtual display $DISPLAY with a notification area (trayer)"
+  echo "run: no DISPLAY is set, so velmorastine runs on a virtual X display ($DISPLAY)"
+  echo "run: with its own notification area (trayer); nothing shows on your screen."
 fi
 
 # Its own session, so that Ctrl-C reaches only this script, which then
@@ -26,7 +27,8 @@ stop() {
   rc=$?
 }
 trap stop INT TERM
-echo "run: velmorastine is running; Ctrl-C ends it"
+echo "run: velmorastine is running from $(dirname "$exe")/, its settings in velmorastine.ini there"
+echo "run: press Ctrl-C to stop it"
 wait "$app_pid"
 status=$?
 # After Ctrl-C, stop() has waited for the real end and kept its code.

@@ -68,4 +68,7 @@ else
   echo "wine-session: prefix $WINEPREFIX on display $DISPLAY"
 fi
 
+# From here a Ctrl-C is the command's to handle (make run closes the
+# utility on it); the session ends with the command's status.
+trap : INT
 "$@"

@@ -82,13 +82,10 @@ void UnregisterForArrivals(HWND window) {
 
 // Only noted here: the board is looked for in the main loop's own turn, so
 // whoever sent the change never waits for it. The change comes as a sent
-// message, handled inside the loop's peek, which then takes no message; the
-// posted WM_NULL is the message after whose dispatch the loop serves it.
+// message, handled inside the loop's peek, after which the loop serves it.
 void NoteDevicesChanged(HWND window) {
   TrayRequests* requests = RequestsOf(window);
-  if (requests == nullptr) return;
-  requests->devicesChanged = true;
-  PostMessageA(window, WM_NULL, 0, 0);
+  if (requests != nullptr) requests->devicesChanged = true;
 }
 
 void DeleteIcon(HWND window) {

@@ -94,6 +94,8 @@ bool Win32Cursor::ScreenToClient(WindowHandle window, Point* point) {
   return true;
 }
 
+void Win32DebugOutput::Write(const char* text) { ::OutputDebugStringA(text); }
+
 bool Win32InstanceGuard::AnotherInstanceRuns() {
   // The handle stays open for the life of the process: holding the mutex is
   // what turns later copies away.

@@ -6,6 +6,7 @@
 
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/debug_output.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
@@ -65,6 +66,11 @@ class Win32Cursor final : public Cursor {
  public:
   bool GetCursorPos(Point* screen) override;
   bool ScreenToClient(WindowHandle window, Point* point) override;
+};
+
+class Win32DebugOutput final : public DebugOutput {
+ public:
+  void Write(const char* text) override;
 };
 
 // The name every copy of the utility asks for.

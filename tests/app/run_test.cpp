@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/fake_cursor.h"
+#include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_loop.h"
@@ -84,7 +85,8 @@ struct World {
                         tip,
                         files,
                         InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout}};
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
+                        debug};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -122,46 +124,65 @@ struct World {
   FakeFileShell files;
   FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
+  FakeDebugOutput debug;
   Settings settings = DefaultSettings();
 };
 
-TEST(RunUtility, StartUpFailures) {
-  struct Row {
-    bool anotherInstance;
-    HResult windowStatus;
-    const char* failingInputCall;  // null: none
-    int code;
-    bool settingsLoaded, windowMade, inputSetUp;
-    const char* note;
-  } rows[] = {
-      {true, StatusOk, nullptr, 0, false, false, false,
-       "a second instance leaves before the settings file"},
-      {false, StatusFail, nullptr, -1, true, true, false,
-       "no tray window: a failure, and no input set-up"},
-      {false, StatusOk, "api.DirectInput8Create", -1, true, true, true, "DirectInput8Create fails"},
-      {false, StatusOk, "keyboard.SetDwordProperty", -1, true, true, true,
-       "a later set-up step fails"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.note);
-    World w({Quit(500, 9)});
-    w.guard.another = r.anotherInstance;
-    w.window.status = r.windowStatus;
-    if (r.failingInputCall) w.di.Script(r.failingInputCall, StatusFail);
+struct StartUpFailure {
+  const char* name;
+  bool anotherInstance;
+  HResult windowStatus;
+  const char* failingInputCall;  // null: none
+  int code;
+  bool settingsLoaded, windowMade, inputSetUp;
+  const char* report;  // the debug output's line, "" for none
+};
 
-    EXPECT_EQ(w.Run(), r.code);
-    EXPECT_EQ(w.guard.calls, 1);
-    EXPECT_EQ(!w.profile.calls.empty(), r.settingsLoaded);
-    EXPECT_EQ(w.window.calls, r.windowMade ? 1 : 0);
-    EXPECT_EQ(!w.di.log.empty(), r.inputSetUp);
-    // The loop is never entered: no message taken, no timer period.
-    EXPECT_EQ(w.sim.pump.peeks, 0);
-    EXPECT_TRUE(w.sim.trace.empty());
-    // A failed set-up is left as it stands: nothing is released.
-    EXPECT_TRUE(w.di.LogLines("di.Release").empty());
-    EXPECT_TRUE(w.window.destroyed.empty());
-  }
+// A failing row shows its name.
+void PrintTo(const StartUpFailure& row, std::ostream* out) { *out << row.name; }
+
+class StartUpFailures : public ::testing::TestWithParam<StartUpFailure> {};
+
+TEST_P(StartUpFailures, EndBeforeTheLoop) {
+  const StartUpFailure& r = GetParam();
+  World w({Quit(500, 9)});
+  w.guard.another = r.anotherInstance;
+  w.window.status = r.windowStatus;
+  if (r.failingInputCall) w.di.Script(r.failingInputCall, StatusFail);
+
+  EXPECT_EQ(w.Run(), r.code);
+  EXPECT_EQ(w.guard.calls, 1);
+  EXPECT_EQ(!w.profile.calls.empty(), r.settingsLoaded);
+  EXPECT_EQ(w.window.calls, r.windowMade ? 1 : 0);
+  EXPECT_EQ(!w.di.log.empty(), r.inputSetUp);
+  // The loop is never entered: no message taken, no timer period.
+  EXPECT_EQ(w.sim.pump.peeks, 0);
+  EXPECT_TRUE(w.sim.trace.empty());
+  // A failed set-up is left as it stands: nothing is released.
+  EXPECT_TRUE(w.di.LogLines("di.Release").empty());
+  EXPECT_TRUE(w.window.destroyed.empty());
+  // The step that failed, named with its status.
+  const std::vector<std::string> report =
+      *r.report ? std::vector<std::string>{r.report} : std::vector<std::string>{};
+  EXPECT_EQ(w.debug.lines, report);
 }
+
+const StartUpFailure StartUpFailureRows[] = {
+    // a second instance leaves before the settings file, silently
+    {"SecondInstance", true, StatusOk, nullptr, 0, false, false, false, ""},
+    // no tray window: a failure, and no input set-up
+    {"NoTrayWindow", false, StatusFail, nullptr, -1, true, true, false,
+     "velmorastine: start-up failed: tray window creation returned 0x80004005\n"},
+    {"DirectInput8CreateFails", false, StatusOk, "api.DirectInput8Create", -1, true, true, true,
+     "velmorastine: start-up failed: DirectInput8Create returned 0x80004005\n"},
+    // a later set-up step fails
+    {"KeyboardBufferSizeFails", false, StatusOk, "keyboard.SetDwordProperty", -1, true, true, true,
+     "velmorastine: start-up failed: keyboard SetProperty(DIPROP_BUFFERSIZE) returned "
+     "0x80004005\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(RunUtility, StartUpFailures, ::testing::ValuesIn(StartUpFailureRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   World w({Quit(400, 5)});
@@ -205,6 +226,7 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   // Then the window, whose destruction takes the icon with it.
   EXPECT_EQ(w.window.destroyed, std::vector<WindowHandle>{w.window.window});
   EXPECT_EQ(w.window.inputCallsBeforeDestroy, w.di.log.size());
+  EXPECT_TRUE(w.debug.lines.empty()) << "a run without trouble writes nothing";
 }
 
 // The board's button records for one read each: a press or a release.
@@ -316,6 +338,21 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   EXPECT_GT(downs[0].tick, 150u);
 }
 
+TEST(RunUtility, BoardLostAndFoundAgainAreReported) {
+  constexpr HResult NotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
+  World w({Quit(400, 0)});
+  w.di.Attach("board", "PC-DARTS USB");
+  // Set-up acquires; the first two polls find the board not acquired, and
+  // only the second re-acquire works.
+  w.di.Script("board.Acquire", StatusOk);
+  w.di.Script("board.Acquire", StatusFail);
+  w.di.Script("board.Poll", NotAcquired, 2);
+
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: dartboard lost\n",
+                                                     "velmorastine: dartboard ready\n"}));
+}
+
 TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   constexpr std::uint32_t DeviceChange = 0x0219;  // WM_DEVICECHANGE
   World w({{300, DeviceChange, 7}, {600, DeviceChange, 7}, Quit(1000, 3)});
@@ -346,6 +383,9 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   // No board at once after set-up, then found; one call per change.
   EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: no dartboard", "velmorastine"}));
   EXPECT_EQ(w.tip.windows, std::vector<WindowHandle>(2, w.window.window));
+  // The debug output says the same.
+  EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: no dartboard\n",
+                                                     "velmorastine: dartboard ready\n"}));
 }
 
 TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {

@@ -8,6 +8,7 @@ DISPLAY and WINEDLLOVERRIDES; ctest passes the paths below.
 """
 
 import os
+import re
 import shlex
 import shutil
 import statistics
@@ -20,7 +21,7 @@ EXE = os.environ.get("VELMORASTINE_EXE", "")
 TESTBOARD = os.environ.get("VELMORASTINE_TESTBOARD", "")
 KEYREC = os.environ.get("VELMORASTINE_KEYREC", "")
 # "Another program" that sends the tray window messages (tests/tools).
-TRAYCTL = os.path.join(BUILD_DIR, "tests", "tools", "trayctl.exe")
+TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
 WINE = shutil.which("wine") or "wine"
 
 INI_NAME = "velmorastine.ini"
@@ -159,6 +160,8 @@ class Utility:
 
     def env(self):
         env = dict(os.environ)
+        # Wine writes what the exe sends to OutputDebugStringA to wine.log.
+        env["WINEDEBUG"] = "-all,+debugstr"
         if self.board:
             # Our dinput8.dll beside the exe, before Wine's own.
             overrides = env.get("WINEDLLOVERRIDES", "")
@@ -261,6 +264,13 @@ class Utility:
     def keys(self):
         """The injected key events the recorder saw."""
         return [k for k in parse_keys(self._read(self.keys_path)) if k.injected]
+
+    def debug_lines(self):
+        """What the exe wrote to the debug output, one text per line."""
+        if not self.log.closed:
+            self.log.flush()
+        found = re.findall(r'debugstr:OutputDebugStringA "(.*)"', self._read(self.log.name))
+        return [text.replace("\\n", "") for text in found]
 
     def ini_bytes(self):
         with open(self.ini, "rb") as f:

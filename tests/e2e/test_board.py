@@ -294,6 +294,10 @@ at 2640 board release 24
         self.assertEqual(acquires[-1], 0)
         self.assertEqual(acquires.count(0), 2, "set-up, then once back")
 
+    def test_the_loss_and_the_return_are_written_to_the_debug_output(self):
+        self.assertEqual(self.run_.debug_lines(), ["velmorastine: dartboard lost",
+                                                   "velmorastine: dartboard ready"])
+
 
 class FailedReadAfterKeyboardTest(unittest.TestCase):
     """The keyboard delivers records whose offsets look like board buttons
@@ -331,16 +335,18 @@ class SetupFaultTest(unittest.TestCase):
 
     def test_set_up_faults(self):
         board = 'controller board "PC-DARTS 1" axes=3\n'
-        # (fault, exit code, created devices, note)
+        # (fault, exit code, created devices, the failed step as reported, note)
         rows = [
-            ("fault dinput create", -1, [], "DirectInput8Create"),
+            ("fault dinput create", -1, [], "DirectInput8Create", "DirectInput8Create"),
             ("fault keyboard setproperty:buffersize", -1, ["keyboard"],
+             "keyboard SetProperty(DIPROP_BUFFERSIZE)",
              "keyboard buffer size: the mouse is never made"),
-            ("fault mouse createdevice", -1, ["keyboard"], "mouse creation"),
-            ("fault dinput enumdevices", -1, ["keyboard", "mouse"], "discovery"),
-            ("fault board setdataformat", -1, ["keyboard", "mouse", "board"], "board format"),
+            ("fault mouse createdevice", -1, ["keyboard"], "mouse CreateDevice", "mouse creation"),
+            ("fault dinput enumdevices", -1, ["keyboard", "mouse"], "EnumDevices", "discovery"),
+            ("fault board setdataformat", -1, ["keyboard", "mouse", "board"],
+             "board SetDataFormat", "board format"),
         ]
-        for i, (fault, code, created, note) in enumerate(rows):
+        for i, (fault, code, created, step, note) in enumerate(rows):
             with self.subTest(note):
                 with harness.Utility("board-setup-%d" % i, script=board + fault + "\n") as u:
                     u.start()
@@ -348,6 +354,9 @@ class SetupFaultTest(unittest.TestCase):
                 made = [l.args["device"] for l in calls(u, "dinput", "CreateDevice")
                         if harness.hr(l.args["hr"]) == 0]
                 self.assertEqual(made, created)
+                # Wine shows the debug output: the step and the fault's E_FAIL.
+                self.assertEqual(u.debug_lines(), ["velmorastine: start-up failed: %s returned "
+                                                   "0x80004005" % step])
 
     def test_failed_range_stops_the_axis_walk_only(self):
         with harness.Utility("board-setup-range", keys=True, script="""

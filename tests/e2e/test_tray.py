@@ -10,16 +10,15 @@ program": it finds the tray window, sends it messages and looks for the
 popup menu. Artifacts (screenshots) go to the build tree."""
 
 import os
-import shutil
 import subprocess
-import tempfile
+import sys
 import time
 import unittest
 
-BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
-EXE = os.environ.get("VELMORASTINE_EXE", "")
-TRAYCTL = os.path.join(BUILD_DIR, "tests", "tools", "trayctl.exe")
-ARTIFACTS = os.path.join(BUILD_DIR, "e2e-artifacts", "tray")
+import harness
+
+TRAYCTL = harness.TRAYCTL
+ARTIFACTS = os.path.join(harness.BUILD_DIR, "e2e-artifacts", "tray")
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 WM_DESTROY, WM_CLOSE, WM_QUIT, WM_ENDSESSION, WM_COMMAND = 0x0002, 0x0010, 0x0012, 0x0016, 0x0111
@@ -34,14 +33,9 @@ MENU_TEXTS = {
 DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}
 
 
-def wait_for(condition, timeout, step=0.1):
-    """condition()'s first true answer within timeout seconds, else None."""
-    deadline = time.monotonic() + timeout
-    while True:
-        answer = condition()
-        if answer or time.monotonic() >= deadline:
-            return answer or None
-        time.sleep(step)
+def wait_for(condition, timeout):
+    """harness.wait_for at a pace that suits a subprocess per look."""
+    return harness.wait_for(condition, timeout, step=0.1)
 
 
 def run(*command, timeout=30, env=None, encoding="latin-1"):
@@ -52,15 +46,14 @@ def run(*command, timeout=30, env=None, encoding="latin-1"):
 
 def trayctl(*args, timeout=30, **options):
     """(exit code, output) of trayctl.exe under Wine."""
-    return run("wine", TRAYCTL, *[str(a) for a in args], timeout=timeout, **options)
+    return run(harness.WINE, TRAYCTL, *[str(a) for a in args], timeout=timeout, **options)
 
 
 def in_locale(locale):
     return dict(os.environ, LC_ALL=locale)
 
 
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+windows_path = harness.windows_path
 
 
 def screenshot(name):
@@ -128,63 +121,54 @@ def click(x, y, button, repeat=1):
     last_click[0] = time.monotonic()
 
 
-class Utility:
-    """velmorastine.exe run from a folder of its own, so its ini lands there,
-    in a locale (Japanese unless told)."""
+class Utility(harness.Utility):
+    """velmorastine.exe run from a folder of its own (so its ini lands
+    there), without the test board, in a locale (Japanese unless told); its
+    window found by trayctl."""
+
+    runs = 0
 
     def __init__(self, locale=JAPANESE):
-        os.makedirs(os.path.join(BUILD_DIR, "e2e-work"), exist_ok=True)
-        self.folder = tempfile.mkdtemp(prefix="tray-", dir=os.path.join(BUILD_DIR, "e2e-work"))
-        self.exe = os.path.join(self.folder, "velmorastine.exe")
-        self.ini = os.path.join(self.folder, "velmorastine.ini")
-        shutil.copy(EXE, self.exe)
-        # Wine's own messages (WINEDEBUG) land beside the screenshots.
-        os.makedirs(ARTIFACTS, exist_ok=True)
-        log = os.path.join(ARTIFACTS, os.path.basename(self.folder) + ".log")
-        with open(log, "wb") as stderr:
-            self.process = subprocess.Popen(["wine", self.exe], stdin=subprocess.DEVNULL,
-                                            stdout=subprocess.DEVNULL, stderr=stderr,
-                                            env=in_locale(locale))
+        Utility.runs += 1
+        super().__init__("tray-%d" % Utility.runs, board=False)
+        self.locale = locale
+        self.start()
         rc, _ = trayctl("find", 20000)
         if rc != 0:
             self.kill()
             raise AssertionError("the tray window did not appear")
 
+    def env(self):
+        return dict(super().env(), LC_ALL=self.locale)
+
     def running(self):
         return self.process.poll() is None
 
-    def exit_code(self, timeout=15):
+    def ended_with(self, timeout=15):
         """The Windows exit code, or None when it did not end in time."""
         try:
-            code = self.process.wait(timeout)
-        except subprocess.TimeoutExpired:
+            return self.wait_exit(timeout)
+        except AssertionError:
             return None
-        return code - 256 if code > 127 else code
 
     def answers(self):
         return self.running() and trayctl("alive")[0] == 0
 
     def ini_text(self):
-        try:
-            with open(self.ini, "rb") as f:
-                return f.read().decode("latin-1")
-        except OSError:
-            return ""
+        return self._read(self.ini)
 
     def kill(self):
         if self.running():
             trayctl("send", WM_CLOSE, 0, 0)
-            if self.exit_code(10) is None:
-                self.process.kill()
-                self.process.wait()
-        shutil.rmtree(self.folder, ignore_errors=True)
+            self.ended_with(10)
+        self.__exit__()
 
 
 @unittest.skipUnless(os.environ.get("DISPLAY") and os.environ.get("WINEPREFIX"),
                      "needs the Wine session of scripts/wine-session.sh")
 class TrayTest(unittest.TestCase):
     def setUp(self):
-        self.assertTrue(os.path.exists(TRAYCTL), "trayctl.exe is built with the tests")
+        self.assertIsNone(harness.missing_tools(board=False, keys=False, trayctl=True))
         self.tray = Trayer()
         self.tray.start()
         self.addCleanup(self.tray.stop)
@@ -208,7 +192,7 @@ class TrayTest(unittest.TestCase):
         self.assertTrue(self.tray.icons(), "the icon stays")
 
     def assert_ended_with_0(self):
-        self.assertEqual(self.utility.exit_code(), 0)
+        self.assertEqual(self.utility.ended_with(), 0)
         self.assertEqual(trayctl("gone", 5000)[0], 0, "the window is gone")
 
     def restart(self, locale):
@@ -268,13 +252,13 @@ class TrayTest(unittest.TestCase):
         # The stand-in for the user's editor: trayctl notes the path it was
         # given and ends at once, so no editor is left running.
         key = "HKCR\\inifile\\shell\\open\\command"
-        _, before = run("wine", "reg", "query", key, "/ve")
+        _, before = run(harness.WINE, "reg", "query", key, "/ve")
         editor = [l.split("REG_SZ", 1)[1].strip() for l in before.splitlines() if "REG_SZ" in l]
         self.assertEqual(len(editor), 1, before)
-        self.addCleanup(run, "wine", "reg", "add", key, "/ve", "/d", editor[0], "/f")
+        self.addCleanup(run, harness.WINE, "reg", "add", key, "/ve", "/d", editor[0], "/f")
         noted = os.path.join(self.utility.folder, "opened.txt")
         command = '"%s" note-args "%s" "%%1"' % (windows_path(TRAYCTL), windows_path(noted))
-        self.assertEqual(run("wine", "reg", "add", key, "/ve", "/d", command, "/f")[0], 0)
+        self.assertEqual(run(harness.WINE, "reg", "add", key, "/ve", "/d", command, "/f")[0], 0)
 
         wait_for(self.utility.ini_text, 10)
         os.remove(self.utility.ini)
@@ -300,7 +284,7 @@ class TrayTest(unittest.TestCase):
                     self.addCleanup(self.utility.kill)
                 self.assertTrue(wait_for(self.tray.icons, 20), "the icon docks")
                 self.assertEqual(trayctl(how, message, wparam, 0)[0], 0)
-                self.assertEqual(self.utility.exit_code(), code, "the quit message's code")
+                self.assertEqual(self.utility.ended_with(), code, "the quit message's code")
                 self.assertEqual(trayctl("gone", 5000)[0], 0, "the window is gone")
                 self.assertEqual(wait_for(lambda: not self.tray.icons(), 10), True,
                                  "no icon is left")
@@ -377,9 +361,13 @@ class TrayTest(unittest.TestCase):
         self.open_menu()  # the first menu creates what later menus reuse
         self.dismiss_menu()
         before = counts()
-        for _ in range(200):
+        for n in range(1, 201):
             self.open_menu()
             self.dismiss_menu()
+            if n % 50 == 0:
+                # The case takes minutes: a line now and then for make test.
+                sys.stderr.write("%s    %d of 200 menus\n" % ("\n" if n == 50 else "", n))
+                sys.stderr.flush()
         self.assert_still_running()
         after = counts()
         with self.subTest("GDI and USER objects, before and after"):

@@ -96,75 +96,160 @@ TEST_F(InputManagerSetup, InitPassesEveryStepInOrder) {
   EXPECT_EQ(input->board(1), nullptr);
 }
 
-TEST_F(InputManagerSetup, EachStepFailingInTurn) {
-  struct Row {
-    const char* step;                   // the start of the failing step's log line
-    HResult status;                     // what that step answers
-    HResult expected;                   // what Init then returns
-    const char* next;                   // the log line after the failing step, "" for none
-    std::vector<std::string> released;  // what a later Release releases
-  };
-  const std::vector<std::string> all = {"keyboard", "mouse", "pad", "di"};
-  const std::vector<std::string> noMouse = {"keyboard", "pad", "di"};
-  const std::vector<std::string> noBoard = {"keyboard", "mouse", "di"};
-  const Row rows[] = {
-      {"api.DirectInput8Create", StatusInvalidArg, StatusInvalidArg, "", {}},
-      {"di.CreateDevice(keyboard)", StatusInvalidArg, StatusInvalidArg, "", {"di"}},
-      {"keyboard.SetDataFormat", StatusInvalidArg, StatusInvalidArg, "", {"keyboard", "di"}},
-      {"keyboard.SetCooperativeLevel", StatusFail, StatusFail, "", {"keyboard", "di"}},
-      {"keyboard.SetDwordProperty(BufferSize", StatusFail, StatusFail, "", {"keyboard", "di"}},
-      {"keyboard.Acquire", StatusFail, StatusOk, "di.CreateDevice(mouse)", all},
-      {"di.CreateDevice(mouse)", StatusFail, StatusFail, "", {"keyboard", "di"}},
-      // The mouse is dropped, and set-up goes on to the board.
-      {"mouse.SetDataFormat", StatusFail, StatusOk, "mouse.Release()", noMouse},
-      {"mouse.SetCooperativeLevel", StatusFail, StatusOk, "mouse.Release()", noMouse},
-      {"mouse.SetDwordProperty(AxisMode", StatusFail, StatusOk, "mouse.Release()", noMouse},
-      {"mouse.SetDwordProperty(BufferSize", StatusFail, StatusOk, "mouse.Release()", noMouse},
-      {"mouse.Acquire", StatusFail, StatusOk, "di.EnumDevices(4, 1)", all},
-      {"di.EnumDevices", StatusFail, StatusFail, "", noBoard},
-      {"di.CreateDevice(pad)", StatusFail, StatusOk, "", noBoard},
-      {"pad.SetDataFormat", StatusInvalidArg, StatusInvalidArg, "", all},
-      {"pad.SetCooperativeLevel", StatusFail, StatusFail, "", all},
-      {"pad.EnumObjects", StatusFail, StatusFail, "", all},
-      // A failing range ends the axis walk, not the set-up.
-      {"pad.SetRangeProperty(2, 0x102", StatusFail, StatusOk, "pad.SetDwordProperty(AxisMode", all},
-      {"pad.SetDwordProperty(AxisMode", StatusFail, StatusFail, "", all},
-      {"pad.SetDwordProperty(BufferSize", StatusFail, StatusFail, "", all},
-      {"pad.Acquire", StatusFail, StatusOk, "", all},
-      // Positive statuses are successes.
-      {"keyboard.SetDataFormat", 1, StatusOk, "keyboard.SetCooperativeLevel", all},
-      {"mouse.SetDwordProperty(AxisMode", 1, StatusOk, "mouse.SetDwordProperty(BufferSize", all},
-      {"pad.SetRangeProperty(2, 0x102", 1, StatusOk, "pad.SetRangeProperty(2, 0x202", all},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(std::string(row.step) + " answering " + std::to_string(row.status));
-    FakeDirectInput di;
-    FakeClock clock;
-    FakeCursor cursor;
-    di.Attach("pad", "PC-DARTS", {0x102, 0x202});
-    di.Script(row.step, row.status);
-    InputManager input(InputPlatform{di, clock, cursor});
+// One set-up step answering a scripted status, on a set-up of its own.
+struct FailingStep {
+  const char* name;
+  const char* step;                   // the start of the failing step's log line
+  HResult status;                     // what that step answers
+  HResult expected;                   // what Init then returns
+  const char* next;                   // the log line after the failing step, "" for none
+  std::vector<std::string> released;  // what a later Release releases
+  const char* device;                 // the failed step Init names: device and call,
+  const char* call;                   //   null when Init succeeds
+};
 
-    EXPECT_EQ(input.Init(instance(), window()), row.expected);
+// A failing row shows its name.
+void PrintTo(const FailingStep& row, std::ostream* out) { *out << row.name; }
 
-    // Every step before the failing one ran as in a full set-up.
-    std::size_t at = 0;
-    while (at < di.log.size() && di.log[at].rfind(row.step, 0) != 0) ++at;
-    ASSERT_LT(at, di.log.size());
-    EXPECT_EQ(std::vector<std::string>(di.log.begin(), di.log.begin() + at),
-              std::vector<std::string>(FullInitLog.begin(), FullInitLog.begin() + at));
-    if (*row.next == '\0') {
-      EXPECT_EQ(at + 1, di.log.size()) << "steps ran after " << row.step;
-    } else {
-      ASSERT_LT(at + 1, di.log.size());
-      EXPECT_EQ(di.log[at + 1].rfind(row.next, 0), 0u) << di.log[at + 1];
-    }
+// Table rows that each need a set-up of their own.
+template <typename Row>
+class FreshSetup : public ::testing::TestWithParam<Row> {
+ protected:
+  InstanceHandle instance() const { return reinterpret_cast<InstanceHandle>(0x1000); }
+  WindowHandle window() const { return reinterpret_cast<WindowHandle>(0x2000); }
 
-    di.log.clear();
-    EXPECT_EQ(input.Release(), StatusOk);
-    EXPECT_EQ(di.log, ReleaseLog(row.released));
+  InputWorld w;
+  FakeDirectInput& di = w.di;
+};
+
+class EachStepFailingInTurn : public FreshSetup<FailingStep> {};
+
+TEST_P(EachStepFailingInTurn, StopsWhereItShould) {
+  const FailingStep& row = GetParam();
+  di.Attach("pad", "PC-DARTS", {0x102, 0x202});
+  di.Script(row.step, row.status);
+
+  EXPECT_EQ(w.input.Init(instance(), window()), row.expected);
+
+  // The failing step, named as the start-up's report names it.
+  const SetupFailure& failed = w.input.FailedStep();
+  EXPECT_STREQ(failed.device, row.device);
+  EXPECT_STREQ(failed.call, row.call);
+  EXPECT_EQ(failed.status, row.call != nullptr ? row.status : StatusOk);
+
+  // Every step before the failing one ran as in a full set-up.
+  std::size_t at = 0;
+  while (at < di.log.size() && di.log[at].rfind(row.step, 0) != 0) ++at;
+  ASSERT_LT(at, di.log.size());
+  EXPECT_EQ(std::vector<std::string>(di.log.begin(), di.log.begin() + at),
+            std::vector<std::string>(FullInitLog.begin(), FullInitLog.begin() + at));
+  if (*row.next == '\0') {
+    EXPECT_EQ(at + 1, di.log.size()) << "steps ran after " << row.step;
+  } else {
+    ASSERT_LT(at + 1, di.log.size());
+    EXPECT_EQ(di.log[at + 1].rfind(row.next, 0), 0u) << di.log[at + 1];
   }
+
+  di.log.clear();
+  EXPECT_EQ(w.input.Release(), StatusOk);
+  EXPECT_EQ(di.log, ReleaseLog(row.released));
 }
+
+const std::vector<std::string> All = {"keyboard", "mouse", "pad", "di"};
+const std::vector<std::string> NoMouse = {"keyboard", "pad", "di"};
+const std::vector<std::string> NoBoard = {"keyboard", "mouse", "di"};
+constexpr const char* Buffer = "SetProperty(DIPROP_BUFFERSIZE)";
+constexpr const char* AxisMode = "SetProperty(DIPROP_AXISMODE)";
+
+const FailingStep FailingSteps[] = {
+    {"DirectInput8Create",
+     "api.DirectInput8Create",
+     StatusInvalidArg,
+     StatusInvalidArg,
+     "",
+     {},
+     nullptr,
+     "DirectInput8Create"},
+    {"KeyboardCreate",
+     "di.CreateDevice(keyboard)",
+     StatusInvalidArg,
+     StatusInvalidArg,
+     "",
+     {"di"},
+     "keyboard",
+     "CreateDevice"},
+    {"KeyboardFormat",
+     "keyboard.SetDataFormat",
+     StatusInvalidArg,
+     StatusInvalidArg,
+     "",
+     {"keyboard", "di"},
+     "keyboard",
+     "SetDataFormat"},
+    {"KeyboardCooperation",
+     "keyboard.SetCooperativeLevel",
+     StatusFail,
+     StatusFail,
+     "",
+     {"keyboard", "di"},
+     "keyboard",
+     "SetCooperativeLevel"},
+    {"KeyboardBuffer",
+     "keyboard.SetDwordProperty(BufferSize",
+     StatusFail,
+     StatusFail,
+     "",
+     {"keyboard", "di"},
+     "keyboard",
+     Buffer},
+    {"KeyboardAcquire", "keyboard.Acquire", StatusFail, StatusOk, "di.CreateDevice(mouse)", All,
+     nullptr, nullptr},
+    {"MouseCreate",
+     "di.CreateDevice(mouse)",
+     StatusFail,
+     StatusFail,
+     "",
+     {"keyboard", "di"},
+     "mouse",
+     "CreateDevice"},
+    // The mouse is dropped, and set-up goes on to the board.
+    {"MouseFormat", "mouse.SetDataFormat", StatusFail, StatusOk, "mouse.Release()", NoMouse,
+     nullptr, nullptr},
+    {"MouseCooperation", "mouse.SetCooperativeLevel", StatusFail, StatusOk, "mouse.Release()",
+     NoMouse, nullptr, nullptr},
+    {"MouseAxisMode", "mouse.SetDwordProperty(AxisMode", StatusFail, StatusOk, "mouse.Release()",
+     NoMouse, nullptr, nullptr},
+    {"MouseBuffer", "mouse.SetDwordProperty(BufferSize", StatusFail, StatusOk, "mouse.Release()",
+     NoMouse, nullptr, nullptr},
+    {"MouseAcquire", "mouse.Acquire", StatusFail, StatusOk, "di.EnumDevices(4, 1)", All, nullptr,
+     nullptr},
+    {"Discovery", "di.EnumDevices", StatusFail, StatusFail, "", NoBoard, nullptr, "EnumDevices"},
+    {"BoardCreate", "di.CreateDevice(pad)", StatusFail, StatusOk, "", NoBoard, nullptr, nullptr},
+    {"BoardFormat", "pad.SetDataFormat", StatusInvalidArg, StatusInvalidArg, "", All, "board",
+     "SetDataFormat"},
+    {"BoardCooperation", "pad.SetCooperativeLevel", StatusFail, StatusFail, "", All, "board",
+     "SetCooperativeLevel"},
+    {"BoardAxisWalk", "pad.EnumObjects", StatusFail, StatusFail, "", All, "board", "EnumObjects"},
+    // A failing range ends the axis walk, not the set-up.
+    {"BoardRange", "pad.SetRangeProperty(2, 0x102", StatusFail, StatusOk,
+     "pad.SetDwordProperty(AxisMode", All, nullptr, nullptr},
+    {"BoardAxisMode", "pad.SetDwordProperty(AxisMode", StatusFail, StatusFail, "", All, "board",
+     AxisMode},
+    {"BoardBuffer", "pad.SetDwordProperty(BufferSize", StatusFail, StatusFail, "", All, "board",
+     Buffer},
+    {"BoardAcquire", "pad.Acquire", StatusFail, StatusOk, "", All, nullptr, nullptr},
+    // Positive statuses are successes.
+    {"PositiveKeyboardFormat", "keyboard.SetDataFormat", 1, StatusOk,
+     "keyboard.SetCooperativeLevel", All, nullptr, nullptr},
+    {"PositiveMouseAxisMode", "mouse.SetDwordProperty(AxisMode", 1, StatusOk,
+     "mouse.SetDwordProperty(BufferSize", All, nullptr, nullptr},
+    {"PositiveBoardRange", "pad.SetRangeProperty(2, 0x102", 1, StatusOk,
+     "pad.SetRangeProperty(2, 0x202", All, nullptr, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(InputManagerSetup, EachStepFailingInTurn,
+                         ::testing::ValuesIn(FailingSteps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputManagerSetup, MouseConfigurationFailureKeepsTheBoard) {
   AttachBoard();
@@ -177,50 +262,55 @@ TEST_F(InputManagerSetup, MouseConfigurationFailureKeepsTheBoard) {
   EXPECT_TRUE(di.LogLines("mouse.Acquire").empty());
 }
 
-TEST_F(InputManagerSetup, Discovery) {
-  struct Row {
-    std::vector<std::string> products;  // attached as "c0", "c1", ... in order
-    const char* failingCreate;          // a controller whose CreateDevice fails, or ""
-    const char* taken;                  // the controller in slot 0, or "" for none
-    int visited;                        // controllers the enumeration reported
-    const char* note;
-  };
-  const Row rows[] = {
-      {{"PC-DARTS"}, "", "c0", 1, "exact name"},
-      {{"PC-DARTS Board v2"}, "", "c0", 1, "longer name"},
-      {{"pc-darts"}, "", "", 1, "different case"},
-      {{"PC-DART"}, "", "", 1, "shorter than 8 characters"},
-      {{"Gamepad", "PC-DARTS A", "PC-DARTS B"}, "", "c1", 2, "only the first match"},
-      {{"PC-DARTS A", "PC-DARTS B"}, "c0", "c1", 2, "a match that cannot be opened"},
-      {{"PC-DARTS A"}, "c0", "", 1, "the only match cannot be opened"},
-      {{}, "", "", 0, "no controller"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.note);
-    FakeDirectInput di;
-    FakeClock clock;
-    FakeCursor cursor;
-    for (std::size_t i = 0; i < row.products.size(); ++i)
-      di.Attach("c" + std::to_string(i), row.products[i]);
-    if (*row.failingCreate != '\0')
-      di.Script(std::string("di.CreateDevice(") + row.failingCreate, StatusFail);
-    InputManager input(InputPlatform{di, clock, cursor});
+// Which attached controller set-up takes as the board.
+struct DiscoveryRow {
+  const char* name;
+  std::vector<std::string> products;  // attached as "c0", "c1", ... in order
+  const char* failingCreate;          // a controller whose CreateDevice fails, or ""
+  const char* taken;                  // the controller in slot 0, or "" for none
+  int visited;                        // controllers the enumeration reported
+};
 
-    EXPECT_EQ(input.Init(instance(), window()), StatusOk);
-    EXPECT_EQ(di.controllersVisited, row.visited);
-    const bool found = *row.taken != '\0';
-    EXPECT_EQ(input.boardCount, found ? 1u : 0u);
-    EXPECT_EQ(input.boardState, found ? BoardState::Ready : BoardState::None);
-    EXPECT_EQ(input.board(0), found ? di.Device(row.taken) : nullptr);
-    EXPECT_EQ(input.board(1), nullptr);
-    // A board that was not taken is never configured.
-    for (std::size_t i = 0; i < row.products.size(); ++i) {
-      const std::string name = "c" + std::to_string(i);
-      if (name == row.taken) continue;
-      EXPECT_TRUE(di.LogLines(name + ".").empty()) << name;
-    }
+void PrintTo(const DiscoveryRow& row, std::ostream* out) { *out << row.name; }
+
+class Discovery : public FreshSetup<DiscoveryRow> {};
+
+TEST_P(Discovery, TakesTheFirstMatchThatOpens) {
+  const DiscoveryRow& row = GetParam();
+  for (std::size_t i = 0; i < row.products.size(); ++i)
+    di.Attach("c" + std::to_string(i), row.products[i]);
+  if (*row.failingCreate != '\0')
+    di.Script(std::string("di.CreateDevice(") + row.failingCreate, StatusFail);
+  InputManager& input = w.input;
+
+  EXPECT_EQ(input.Init(instance(), window()), StatusOk);
+  EXPECT_EQ(di.controllersVisited, row.visited);
+  const bool found = *row.taken != '\0';
+  EXPECT_EQ(input.boardCount, found ? 1u : 0u);
+  EXPECT_EQ(input.boardState, found ? BoardState::Ready : BoardState::None);
+  EXPECT_EQ(input.board(0), found ? di.Device(row.taken) : nullptr);
+  EXPECT_EQ(input.board(1), nullptr);
+  // A board that was not taken is never configured.
+  for (std::size_t i = 0; i < row.products.size(); ++i) {
+    const std::string name = "c" + std::to_string(i);
+    if (name == row.taken) continue;
+    EXPECT_TRUE(di.LogLines(name + ".").empty()) << name;
   }
 }
+
+const DiscoveryRow DiscoveryRows[] = {
+    {"ExactName", {"PC-DARTS"}, "", "c0", 1},
+    {"LongerName", {"PC-DARTS Board v2"}, "", "c0", 1},
+    {"DifferentCase", {"pc-darts"}, "", "", 1},
+    {"ShorterThan8Characters", {"PC-DART"}, "", "", 1},
+    {"OnlyTheFirstMatch", {"Gamepad", "PC-DARTS A", "PC-DARTS B"}, "", "c1", 2},
+    {"AMatchThatCannotBeOpened", {"PC-DARTS A", "PC-DARTS B"}, "c0", "c1", 2},
+    {"TheOnlyMatchCannotBeOpened", {"PC-DARTS A"}, "c0", "", 1},
+    {"NoController", {}, "", "", 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(InputManagerSetup, Discovery, ::testing::ValuesIn(DiscoveryRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputManagerSetup, WithoutABoardPollReadsMouseAndKeyboard) {
   InitAndClearLog();

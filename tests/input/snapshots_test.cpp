@@ -1,4 +1,5 @@
 #include <climits>
+#include <tuple>
 
 #include "input/input_fixture.h"
 
@@ -43,63 +44,88 @@ class MouseSnapshot : public InputFixture {
 // the stale records the shared buffer holds from an earlier pass.
 enum class Used { None, First, Second };
 struct ReadRow {
+  const char* name;
   HResult first;
   HResult acquire;
   HResult second;
   HResult expected;
   Used used;
   int reads;
-  const char* note;
 };
 const ReadRow ReadRows[] = {
-    {StatusOk, 0, 0, StatusOk, Used::First, 1, "a plain read"},
-    {StatusNotAcquired, StatusOk, StatusOk, StatusOk, Used::Second, 2, "lost and regained"},
-    {StatusBufferOverflow, StatusOk, StatusOk, StatusOk, Used::Second, 2,
-     "records read with an overflow are dropped"},
-    {StatusNotAcquired, StatusFail, 0, StatusFail, Used::None, 1, "re-acquisition fails"},
-    {StatusBufferOverflow, StatusFalse, 0, StatusFail, Used::None, 1,
-     "overflow answered by already acquired"},
-    {StatusNotAcquired, StatusOk, StatusNotAcquired, StatusOk, Used::None, 2,
-     "second read fails: its count is not trusted"},
-    {StatusNotAcquired, StatusOk, StatusBufferOverflow, StatusOk, Used::None, 2,
-     "second read overflows"},
+    {"PlainRead", StatusOk, 0, 0, StatusOk, Used::First, 1},
+    {"LostAndRegained", StatusNotAcquired, StatusOk, StatusOk, StatusOk, Used::Second, 2},
+    // records read with an overflow are dropped
+    {"OverflowDropsTheRecords", StatusBufferOverflow, StatusOk, StatusOk, StatusOk, Used::Second,
+     2},
+    {"ReacquisitionFails", StatusNotAcquired, StatusFail, 0, StatusFail, Used::None, 1},
+    {"OverflowAnsweredByAlreadyAcquired", StatusBufferOverflow, StatusFalse, 0, StatusFail,
+     Used::None, 1},
+    // the second read's count is not trusted
+    {"SecondReadFails", StatusNotAcquired, StatusOk, StatusNotAcquired, StatusOk, Used::None, 2},
+    {"SecondReadOverflows", StatusNotAcquired, StatusOk, StatusBufferOverflow, StatusOk, Used::None,
+     2},
 };
 
-// Runs every row on a fresh set-up; poll runs the pass, used tells which of
-// the batches a, b and the stale record reached the snapshot.
-template <class Poll, class Seen>
-void CheckReads(const char* device, BufferedInputRecord a, BufferedInputRecord b,
-                BufferedInputRecord stale, Poll poll, Seen seen) {
-  const std::string name = device;
-  for (const ReadRow& row : ReadRows) {
-    SCOPED_TRACE(row.note);
-    auto world = std::make_unique<InputWorld>();
-    ASSERT_EQ(world->input.Init(nullptr, nullptr), StatusOk);
-    for (auto& record : world->input.recordBuffer) record = stale;
-    world->di.Script(name + ".GetDeviceData", row.first);
-    world->di.Script(name + ".Acquire", row.acquire);
-    world->di.Script(name + ".GetDeviceData", row.second);
-    world->di.QueueRead(name, {a});
-    world->di.QueueRead(name, {b});
-    world->di.log.clear();
+// A failing row shows its name.
+void PrintTo(const ReadRow& row, std::ostream* out) { *out << row.name; }
 
-    EXPECT_EQ(poll(world->input), row.expected);
-    EXPECT_EQ(seen(world->input, a), row.used == Used::First);
-    EXPECT_EQ(seen(world->input, b), row.used == Used::Second);
-    EXPECT_FALSE(seen(world->input, stale)) << "a stale record was consumed";
-    EXPECT_EQ(static_cast<int>(world->di.LogLines(name + ".GetDeviceData").size()), row.reads);
-    EXPECT_EQ(world->di.LogLines(name + ".Acquire").size(), row.first == StatusOk ? 0u : 1u);
-  }
+// A device whose pass reads through the shared read: its batches a and b,
+// the stale record, its pass, and whether a record reached its snapshot.
+struct ReadDevice {
+  const char* name;
+  BufferedInputRecord a, b, stale;
+  HResult (*poll)(InputManager& input);
+  bool (*seen)(InputManager& input, BufferedInputRecord record);
+};
+const ReadDevice ReadDevices[] = {
+    {"keyboard", Down(0x10), Down(0x11), Down(0x12),
+     [](InputManager& input) { return input.PollKeyboard(); },
+     [](InputManager& input, BufferedInputRecord r) { return input.keyDown[r.dwOfs] != 0; }},
+    {"mouse", Motion(MouseX, 3), Motion(MouseY, 4), Motion(MouseWheel, 1),
+     [](InputManager& input) { return input.PollMouse(); },
+     [](InputManager& input, BufferedInputRecord r) {
+       const int sum = r.dwOfs == MouseX ? XSum : r.dwOfs == MouseY ? YSum : WheelSum;
+       return input.mouseDelta[sum] != 0;
+     }},
+};
+
+void PrintTo(const ReadDevice& device, std::ostream* out) { *out << device.name; }
+
+// Every row on a set-up of its own, for each device.
+class DeviceRead : public ::testing::TestWithParam<std::tuple<ReadDevice, ReadRow>> {};
+
+TEST_P(DeviceRead, UsesOnlyTrustedRecords) {
+  const ReadDevice& device = std::get<0>(GetParam());
+  const ReadRow& row = std::get<1>(GetParam());
+  const std::string name = device.name;
+  auto world = std::make_unique<InputWorld>();
+  ASSERT_EQ(world->input.Init(nullptr, nullptr), StatusOk);
+  for (auto& record : world->input.recordBuffer) record = device.stale;
+  world->di.Script(name + ".GetDeviceData", row.first);
+  world->di.Script(name + ".Acquire", row.acquire);
+  world->di.Script(name + ".GetDeviceData", row.second);
+  world->di.QueueRead(name, {device.a});
+  world->di.QueueRead(name, {device.b});
+  world->di.log.clear();
+
+  EXPECT_EQ(device.poll(world->input), row.expected);
+  EXPECT_EQ(device.seen(world->input, device.a), row.used == Used::First);
+  EXPECT_EQ(device.seen(world->input, device.b), row.used == Used::Second);
+  EXPECT_FALSE(device.seen(world->input, device.stale)) << "a stale record was consumed";
+  EXPECT_EQ(static_cast<int>(world->di.LogLines(name + ".GetDeviceData").size()), row.reads);
+  EXPECT_EQ(world->di.LogLines(name + ".Acquire").size(), row.first == StatusOk ? 0u : 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Snapshots, DeviceRead,
+                         ::testing::Combine(::testing::ValuesIn(ReadDevices),
+                                            ::testing::ValuesIn(ReadRows)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" +
+                                  std::get<1>(info.param).name;
+                         });
 
 // ---- keyboard ----
-
-TEST_F(KeyboardSnapshot, DeviceRead) {
-  CheckReads(
-      "keyboard", Down(0x10), Down(0x11), Down(0x12),
-      [](InputManager& input) { return input.PollKeyboard(); },
-      [](InputManager& input, BufferedInputRecord r) { return input.keyDown[r.dwOfs] != 0; });
-}
 
 TEST_F(KeyboardSnapshot, PressAndReleaseBetweenTwoPolls) {
   EXPECT_EQ(PollAt(100, {Down(0x1E, 90), Up(0x1E, 95)}), StatusOk);
@@ -231,16 +257,6 @@ TEST_F(KeyboardSnapshot, OffsetsBeyondTheScanCodesAreIgnored) {
 }
 
 // ---- mouse ----
-
-TEST_F(MouseSnapshot, DeviceRead) {
-  CheckReads(
-      "mouse", Motion(MouseX, 3), Motion(MouseY, 4), Motion(MouseWheel, 1),
-      [](InputManager& input) { return input.PollMouse(); },
-      [](InputManager& input, BufferedInputRecord r) {
-        const int sum = r.dwOfs == MouseX ? XSum : r.dwOfs == MouseY ? YSum : WheelSum;
-        return input.mouseDelta[sum] != 0;
-      });
-}
 
 TEST_F(MouseSnapshot, MotionIsSummedOverOnePoll) {
   const struct {

@@ -1,6 +1,6 @@
 // GoogleTest's Notification for MinGW's win32 thread model, whose libstdc++
 // has no std::mutex: a manual-reset event does the same. Forced into every
-// file that includes GoogleTest (see CMakeLists.txt).
+// file that includes GoogleTest (see cmake/windows.cmake).
 #pragma once
 
 #include <windows.h>

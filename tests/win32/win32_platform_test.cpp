@@ -316,6 +316,35 @@ TEST(ClockTest, ReadsTheMultimediaClockAndMoves) {
   EXPECT_GE(static_cast<Tick>(later - first), 20u);
 }
 
+// ----------------------------------------------------------- debug output
+
+// OutputDebugStringA hands its text to a debugger as the exception
+// DBG_PRINTEXCEPTION_C; a vectored handler sees it as a debugger would.
+std::vector<std::string>* debugTexts = nullptr;
+
+LONG CALLBACK CatchDebugText(EXCEPTION_POINTERS* info) {
+  const EXCEPTION_RECORD& record = *info->ExceptionRecord;
+  if (record.ExceptionCode != DBG_PRINTEXCEPTION_C || debugTexts == nullptr)
+    return EXCEPTION_CONTINUE_SEARCH;
+  debugTexts->emplace_back(reinterpret_cast<const char*>(record.ExceptionInformation[1]),
+                           static_cast<std::size_t>(record.ExceptionInformation[0]));
+  return EXCEPTION_CONTINUE_EXECUTION;
+}
+
+TEST(DebugOutputTest, TextReachesADebugger) {
+  std::vector<std::string> texts;
+  debugTexts = &texts;
+  void* handler = AddVectoredExceptionHandler(1, CatchDebugText);
+  ASSERT_NE(handler, nullptr);
+  Win32DebugOutput debug;
+  debug.Write("velmorastine: dartboard lost\n");
+  RemoveVectoredExceptionHandler(handler);
+  debugTexts = nullptr;
+  // The length counts the terminating zero.
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_STREQ(texts[0].c_str(), "velmorastine: dartboard lost\n");
+}
+
 // ----------------------------------------------------------------- cursor
 
 TEST(CursorTest, ScreenPointBecomesClientPoint) {

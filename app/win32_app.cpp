@@ -1,0 +1,38 @@
+#include "app/win32_app.h"
+
+#include "app/run.h"
+#include "platform/win32/win32_direct_input.h"
+#include "platform/win32/win32_platform.h"
+#include "settings/settings.h"
+#include "tray/tray_window.h"
+
+int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
+  // Before anything else: the window procedure loads the icon and the menu
+  // with it, from inside window creation.
+  StoreTrayInstance(instance);
+
+  Win32InstanceGuard guard;
+  Win32ProfileStore profile;
+  Win32ModulePath module;
+  TrayWindowSetup window;
+  TrayIconTip tip;
+  Win32FileShell files;
+  Win32DirectInputApi directInput;
+  Win32Clock clock;
+  Win32Cursor cursor;
+  Win32KeySender keys;
+  Win32KeyLayout layout;
+  Win32DebugOutput debug;
+  Settings settings = DefaultSettings();  // lives for the whole run
+
+  const AppPlatform platform{guard,
+                             profile,
+                             module,
+                             window,
+                             tip,
+                             files,
+                             InputPlatform{directInput, clock, cursor},
+                             LoopPlatform{clock, loopPump, keys, layout},
+                             debug};
+  return RunUtility(platform, settings, instance, previous, showCommand);
+}

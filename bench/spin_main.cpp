@@ -1,0 +1,28 @@
+// The bench's spinning build: idle turns return at once, so the loop spins
+// on the clock as a loop that never waits would. Its idle CPU is what the
+// product's waiting loop is set against.
+#include <windows.h>
+
+#include "app/win32_app.h"
+#include "platform/win32/win32_platform.h"
+
+namespace {
+
+class SpinningPump final : public MessagePump {
+ public:
+  explicit SpinningPump(MessagePump& pump) : pump_(pump) {}
+  bool Peek(Message* taken) override { return pump_.Peek(taken); }
+  void Dispatch() override { pump_.Dispatch(); }
+  void WaitForInput(std::uint32_t /*timeoutMs*/) override {}
+
+ private:
+  MessagePump& pump_;
+};
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, int showCommand) {
+  Win32MessagePump pump;
+  SpinningPump spinning(pump);
+  return RunOnWin32(instance, previous, showCommand, spinning);
+}
