@@ -1,6 +1,6 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
-.PHONY: all deps build run dist test test-host test-win32 bench keymap format clean
+.PHONY: all deps build run dist test test-host test-win32 bench fuzz keymap format clean
 
 all: build
 
@@ -47,6 +47,10 @@ test-win32: deps
 
 bench: deps
 	bash bench/run.sh
+
+# Every fuzz target for FUZZ_SECONDS (60) each; make test replays the corpus.
+fuzz: deps
+	bash scripts/fuzz.sh
 
 # Redraws docs/keymap.svg, keymap.png and keymap.md from the key table.
 keymap: deps

@@ -39,7 +39,7 @@ inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::
                           Tick& pacingTick) {
   const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
   const KeyStroke stroke = StrokeFor(code, p.layout);
-  const auto keyOnTime = static_cast<std::uint32_t>(settings.KeyOnTime);
+  const std::uint32_t keyOnTime = TimingsInForce(settings).keyOnTime;
   p.keys.KeyDown(stroke);
   pacingTick = p.clock.Now();
   while (static_cast<Tick>(p.clock.Now() - pacingTick) <= keyOnTime) {
@@ -76,7 +76,7 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     // thread or program is handled inside the peek itself.
     input.ServeRequests();
     if (took) continue;
-    const auto loopTime = static_cast<std::uint32_t>(settings.LoopTime);
+    const std::uint32_t loopTime = TimingsInForce(settings).loopTime;
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {
       p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));

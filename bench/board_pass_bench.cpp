@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fakes/three_device_input.h"
 #include "input/input_manager.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
@@ -95,36 +96,6 @@ class StillCursor final : public Cursor {
   bool ScreenToClient(WindowHandle, Point*) override { return true; }
 };
 
-// DirectInput with the keyboard, the mouse and one board, whose devices
-// the rig owns: Init sets them up as it would real ones.
-class ReplayDirectInput final : public DirectInputApi, public DirectInput {
- public:
-  ReplayDirectInput(InputDevice& keyboard, InputDevice& mouse, InputDevice& board)
-      : keyboard_(keyboard), mouse_(mouse), board_(board) {}
-
-  HResult DirectInput8Create(InstanceHandle, std::uint32_t, DirectInput** out) override {
-    *out = this;
-    return StatusOk;
-  }
-  HResult CreateDevice(const Guid& guid, InputDevice** device) override {
-    *device = guid == SysKeyboardGuid ? &keyboard_ : guid == SysMouseGuid ? &mouse_ : &board_;
-    return StatusOk;
-  }
-  HResult EnumDevices(std::uint32_t, EnumDevicesCallback callback, void* context,
-                      std::uint32_t) override {
-    DeviceInstance instance{};
-    std::memcpy(instance.tszProductName, "PC-DARTS", 9);
-    callback(&instance, context);
-    return StatusOk;
-  }
-  std::uint32_t Release() override { return 0; }
-
- private:
-  InputDevice& keyboard_;
-  InputDevice& mouse_;
-  InputDevice& board_;
-};
-
 // A read as a busy board gives it: presses and releases of every tracked
 // button (the held-repeat ones among them), some of buttons the tracker
 // does not keep, and axis records, which the pass skips.
@@ -158,7 +129,7 @@ struct Rig {
   ReplayDevice board;
   ReplayDevice keyboard;
   ReplayDevice mouse;
-  ReplayDirectInput api;
+  ThreeDeviceInput api;
   InputManager* input;
 
   explicit Rig(std::uint32_t boardRecords)

@@ -5,8 +5,10 @@
 #   win32 (with the spinning build): idle CPU, dart-to-key latency and
 #     pacing of the real exe under Wine, with the scripted test board and
 #     the key recorder; the exe's size and imports.
+#   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
+#     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
 # Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
-# BENCH_PRESSES (200).
+# BENCH_PRESSES (200), SOAK_DARTS, SOAK_FAST_DARTS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,6 +17,8 @@ win=build/bench-win32
 seconds=${BENCH_SECONDS:-20}
 repeats=${BENCH_REPEATS:-3}
 presses=${BENCH_PRESSES:-200}
+soak_darts=${SOAK_DARTS:-3000}
+soak_fast_darts=${SOAK_FAST_DARTS:-2000}
 
 echo "bench: building $host (Release) and $win (MinSizeRel, spinning build on)"
 mkdir -p build
@@ -43,7 +47,8 @@ valgrind --tool=callgrind --toggle-collect='InputManager::PollBoards*' \
 exe="$win/velmorastine.exe"
 i686-w64-mingw32-objdump -p "$exe" >"$results/imports.txt"
 
-echo "bench: Wine measurements (about $((repeats * 4 * (seconds + 6) / 60 + 2)) minutes)"
+soak_minutes=$(((soak_darts * 100 + soak_fast_darts * 15) / 60000 + 1))
+echo "bench: Wine measurements (about $((repeats * 4 * (seconds + 6) / 60 + 2 + soak_minutes)) minutes)"
 wine_json="$root/$win/bench.json"
 rm -f "$wine_json"
 VELMORASTINE_BUILD_DIR="$root/$win" \
@@ -53,7 +58,8 @@ VELMORASTINE_TESTBOARD="$root/$win/tests/testboard/dinput8.dll" \
 VELMORASTINE_KEYREC="$root/$win/tests/tools/keyrec.exe" \
 PYTHONDONTWRITEBYTECODE=1 \
   bash scripts/wine-session.sh "$win" python3 bench/wine_bench.py measure --out "$wine_json" \
-  --seconds "$seconds" --repeats "$repeats" --presses "$presses" ||
+  --seconds "$seconds" --repeats "$repeats" --presses "$presses" \
+  --soak-darts "$soak_darts" --soak-fast-darts "$soak_fast_darts" ||
   echo "bench: the Wine measurements failed; the table shows what was measured"
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/wine_bench.py report --results "$results" \

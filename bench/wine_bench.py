@@ -218,6 +218,115 @@ def pacing_run(loop_time, seconds):
             "min_interval": min(intervals), "max_interval": max(intervals)}
 
 
+# -- soak ----------------------------------------------------------------------------
+
+# The first 32 buttons, each given a key of its own (A to Z, then 0 to 5):
+# with the defaults the single inner and outer segments share their keys.
+SOAK_NAMES = ["%s%02d" % (kind, n) for kind in ("SI", "SO", "D", "T")
+              for n in (20, 12, 14, 8, 7, 19, 16, 11)]
+SOAK_KEYS = list(range(65, 91)) + list(range(48, 54))
+SOAK_LOOP_TIME = 5
+
+
+def soak_ini():
+    return ini(SOAK_LOOP_TIME) + "[KEYCODE]\r\n" + "".join(
+        "%s=%d\r\n" % (name, vk) for name, vk in zip(SOAK_NAMES, SOAK_KEYS))
+
+
+def soak_script(darts, gap_ms, rng):
+    """darts presses gap_ms apart over the 32 buttons, each button once per
+    round of 32 in a shuffled order; (script, [(time, button)], last time)."""
+    lines, plan, order = [CONTROLLER], [], []
+    at = 1500
+    for _ in range(darts):
+        if not order:
+            order = list(range(32))
+            rng.shuffle(order)
+        button = order.pop()
+        at += gap_ms
+        plan.append((at, button))
+        lines.append("at %d %s press %d\n" % (at, BOARD, button))
+        lines.append("at %d %s release %d\n" % (at + 5, BOARD, button))
+    return "".join(lines), plan, at
+
+
+def vm_rss_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return None
+
+
+def soak_run(darts, gap_ms, rng):
+    """Every dart's fate: sent with the right key, lost (and why) or extra."""
+    script, plan, last = soak_script(darts, gap_ms, rng)
+    with BenchUtility("bench-soak-%d" % gap_ms, harness.EXE, SOAK_LOOP_TIME, script=script,
+                      keys=True) as u:
+        with open(u.ini, "w") as f:
+            f.write(soak_ini())
+        process = u.start()
+        u.wait_for_setup()
+        pid = exe_pid(process, u.exe)
+        rss_start = vm_rss_kib(pid)
+        u.sleep_until(last + 1000)
+        rss_end = vm_rss_kib(pid)
+        u.close()
+        time.sleep(0.5)  # the recorder's last lines
+        u.stop_keyrec()
+        downs = [k for k in u.keys() if k.down]
+        ups = [k for k in u.keys() if not k.down]
+        # The presses in each read, as the board delivered them.
+        reads = []
+        for l in u.trace():
+            if l.device == BOARD and l.what == "GetDeviceData":
+                presses = []
+                for item in l.args.get("records", "-").split(","):
+                    if item != "-":
+                        ofs, data, stamp = item.split(":")
+                        if int(data, 16) & 0x80:
+                            presses.append(harness.Record(l.tick, int(ofs), int(data, 16),
+                                                          int(stamp)))
+                reads.append((l.tick, presses))
+    # One key-down is due for each read that delivered a press: the lowest
+    # button's key. The others of that read are lost by the one-key rule.
+    due = []  # (read tick, button, stamp)
+    same_pass = 0
+    delivered = 0
+    for tick, presses in reads:
+        if not presses:
+            continue
+        delivered += len(presses)
+        low = min(presses, key=lambda r: r.ofs)
+        due.append((tick, low.ofs - 48, low.stamp))
+        same_pass += len(presses) - 1
+    right, wrong, latencies = 0, 0, []
+    k = 0
+    matched = 0
+    for tick, button, stamp in due:
+        while k < len(downs) and downs[k].tick < tick:
+            k += 1
+        if k == len(downs):
+            break
+        if downs[k].vk == SOAK_KEYS[button]:
+            right += 1
+        else:
+            wrong += 1
+        latencies.append(downs[k].tick - stamp)
+        matched += 1
+        k += 1
+    never_read = darts - delivered
+    return {"darts": darts, "gap_ms": gap_ms, "loop_time": SOAK_LOOP_TIME,
+            "sent": len(downs), "ups": len(ups), "right_vk": right, "wrong_vk": wrong,
+            "lost": darts - right - wrong, "lost_same_pass": same_pass,
+            "lost_never_read": never_read, "lost_unsent": len(due) - matched,
+            "extra": max(0, len(downs) - matched),
+            "latency_median": statistics.median(latencies) if latencies else None,
+            "latency_p99": percentile(latencies, 0.99) if latencies else None,
+            "latency_max": max(latencies) if latencies else None,
+            "rss_start_kib": rss_start, "rss_end_kib": rss_end}
+
+
 def save(result, path):
     """Written after every step, so a step that fails keeps the others."""
     with open(path, "w") as f:
@@ -240,14 +349,14 @@ def measure(args):
     why = harness.missing_tools(board=True, keys=True)
     if why:
         sys.exit("wine_bench: " + why)
-    if not SPIN_EXE or not os.path.isfile(SPIN_EXE):
+    if "idle" in args.only and (not SPIN_EXE or not os.path.isfile(SPIN_EXE)):
         sys.exit("wine_bench: the spinning build is missing (VELMORASTINE_SPIN_EXE)")
     rng = random.Random(args.random)
     result = {"seconds": args.seconds, "repeats": args.repeats, "idle": {}, "latency": {},
               "pacing": {}}
     builds = (("waiting", harness.EXE), ("spinning", SPIN_EXE))
     # Interleaved, so a busy moment of the machine falls on every build alike.
-    for rep in range(args.repeats):
+    for rep in range(args.repeats if "idle" in args.only else 0):
         for loop_time in LOOP_TIMES:
             for build, exe in builds:
                 key = "%s-%d" % (build, loop_time)
@@ -255,7 +364,15 @@ def measure(args):
                            lambda: idle_run("bench-idle-" + key, exe, loop_time, args.seconds))
                 if run:
                     result["idle"].setdefault(key, []).append(run)
+    for darts, gap in ((args.soak_darts, 100), (args.soak_fast_darts, 15)):
+        if "soak" in args.only and darts > 0:
+            soak = step(result, args.out, "soak, %d darts %d ms apart" % (darts, gap),
+                        lambda: soak_run(darts, gap, rng))
+            if soak:
+                result.setdefault("soak", {})[str(gap)] = soak
     for loop_time in LOOP_TIMES:
+        if "latency" not in args.only:
+            break
         lat = step(result, args.out, "latency at LoopTime %d, %d presses" % (loop_time, args.presses),
                    lambda: latency_run(loop_time, args.presses, rng))
         if lat:
@@ -355,6 +472,19 @@ def report(args):
                     pace["median_interval"], pace["median_deviation"], pace["max_deviation"],
                     pace["n"]),
                 "max dev <= 2 ms", pace["max_deviation"] <= 2)
+        for gap, soak in sorted(wine.get("soak", {}).items(), key=lambda g: -int(g[0])):
+            row("6 soak, %d darts %s ms apart, LoopTime %d" % (soak["darts"], gap,
+                                                               soak["loop_time"]),
+                "sent %d, right key %d, wrong key %d, lost %d (%d two presses in one pass, "
+                "%d never read, %d unsent), extra %d" % (
+                    soak["sent"], soak["right_vk"], soak["wrong_vk"], soak["lost"],
+                    soak["lost_same_pass"], soak["lost_never_read"], soak["lost_unsent"],
+                    soak["extra"]))
+            if soak["latency_median"] is not None:
+                row("6 soak latency, %s ms apart" % gap,
+                    "median %.1f  p99 %d  max %d ms; VmRSS %s -> %s KiB" % (
+                        soak["latency_median"], soak["latency_p99"], soak["latency_max"],
+                        soak["rss_start_kib"], soak["rss_end_kib"]))
         for failure in wine.get("failures", []):
             row("failed", failure)
     else:
@@ -430,6 +560,9 @@ def main():
     m.add_argument("--presses", type=int, default=200)
     m.add_argument("--pacing-seconds", type=float, default=10.0)
     m.add_argument("--random", type=int, default=2024, help="the press schedule's random start")
+    m.add_argument("--soak-darts", type=int, default=3000, help="darts 100 ms apart")
+    m.add_argument("--soak-fast-darts", type=int, default=2000, help="darts 15 ms apart")
+    m.add_argument("--only", default="idle,latency,soak", help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)
     r.add_argument("--wine")

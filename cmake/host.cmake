@@ -1,4 +1,10 @@
-# Host build: the core's unit tests with fakes of every platform interface.
+# Host build: the core's unit tests with fakes of every platform interface,
+# and the fuzz targets' corpus replay.
+add_subdirectory(tests/fuzz)
+if(VELMORASTINE_FUZZ)
+  return()
+endif()
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

@@ -1,6 +1,7 @@
 // The dartboard button tracker: the board pass and the fired-button query.
 #include <cstring>
 
+#include "input/deadline.h"
 #include "input/device_read.h"
 #include "input/input_manager.h"
 #include "platform/clock.h"
@@ -51,7 +52,7 @@ HResult InputManager::PollBoards() {
         pressCount[b] = Increment(pressCount[b]);
         continue;
       }
-      if (platform_.clock.Now() > repeatAt[b]) {
+      if (IsPast(platform_.clock.Now(), repeatAt[b])) {
         fired[b] = 1;
         // The deadline moves on from the last one, not from now, so a late
         // schedule fires once per pass until it has caught up.

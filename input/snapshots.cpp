@@ -1,6 +1,7 @@
 // The keyboard and mouse snapshots, renewed at every poll.
 #include <cstring>
 
+#include "input/deadline.h"
 #include "input/device_read.h"
 #include "input/input_manager.h"
 #include "platform/clock.h"
@@ -62,7 +63,7 @@ HResult InputManager::PollKeyboard() {
   // released in this poll still fires if its repeat was due.
   for (std::uint32_t s = 0; s < 256; ++s) {
     if (keyDown[s] == 0) continue;
-    if (keyRepeatAt[s] < platform_.clock.Now()) {
+    if (IsPast(platform_.clock.Now(), keyRepeatAt[s])) {
       keyFired[s] = 1;
       keyRepeatAt[s] += KeyboardRepeatInterval;
     }

@@ -64,18 +64,19 @@ bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* par
   return true;
 }
 
-void GetProgramDir(ModulePath& module, char* programDir) {
+bool GetProgramDir(ModulePath& module, char* programDir) {
   programDir[0] = '\0';
 
   char path[ModulePathCapacity];
   const std::uint32_t length = module.FileName(path, ModulePathCapacity);
   // 0: no path. The whole buffer (or more): the path was cut short and may
   // lack its zero, so it names no real directory.
-  if (length == 0 || length >= ModulePathCapacity) return;
+  if (length == 0) return true;
+  if (length >= ModulePathCapacity) return false;
   path[length] = '\0';
 
   ModuleDirParts parts;
-  if (!SplitModulePath(path, module, &parts)) return;
+  if (!SplitModulePath(path, module, &parts)) return false;
 
   // At most 2 + 256 bytes, well inside the capacity.
   const std::size_t driveLength = std::strlen(parts.drive);
@@ -83,4 +84,5 @@ void GetProgramDir(ModulePath& module, char* programDir) {
   static_assert(DriveCapacity + DirCapacity - 1 <= ProgramDirCapacity, "programDir holds both");
   std::memcpy(programDir, parts.drive, driveLength);
   std::memcpy(programDir + driveLength, parts.dir, dirLength + 1);
+  return true;
 }

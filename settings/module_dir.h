@@ -27,7 +27,8 @@ struct ModuleDirParts {
 bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* parts);
 
 // The drive and directory of the running executable into programDir
-// (ProgramDirCapacity bytes). Empty when the path is not available, filled
-// its whole buffer (so may be cut short) or has too long a directory: the
-// settings file is then looked for under its bare name.
-void GetProgramDir(ModulePath& module, char* programDir);
+// (ProgramDirCapacity bytes); empty when the path is not available. False,
+// with programDir empty, when the path filled its whole buffer (so may be
+// cut short) or has too long a directory: no directory of the executable
+// can be named then.
+bool GetProgramDir(ModulePath& module, char* programDir);

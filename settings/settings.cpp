@@ -13,6 +13,9 @@ namespace {
 
 constexpr const char* SettingsFileName = "velmorastine.ini";
 constexpr std::size_t FormatCapacity = 255;
+constexpr std::int32_t DefaultLoopTime = 100;
+constexpr std::int32_t DefaultKeyOnTime = 10;
+constexpr std::int32_t LongestHold = 1000;
 
 // Every value with its section and key, in the file's order.
 template <class Fields, class Visit>
@@ -34,10 +37,20 @@ void WriteValue(ProfileStore& profile, const char* section, const char* key, std
 
 Settings DefaultSettings() {
   Settings settings;
-  settings.LoopTime = 100;
-  settings.KeyOnTime = 10;
+  settings.LoopTime = DefaultLoopTime;
+  settings.KeyOnTime = DefaultKeyOnTime;
   for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
   return settings;
+}
+
+RunTimings TimingsInForce(const Settings& settings) {
+  RunTimings t;
+  t.loopTime =
+      static_cast<std::uint32_t>(settings.LoopTime < 0 ? DefaultLoopTime : settings.LoopTime);
+  std::int32_t hold = settings.KeyOnTime < 0 ? DefaultKeyOnTime : settings.KeyOnTime;
+  if (hold > LongestHold) hold = LongestHold;
+  t.keyOnTime = static_cast<std::uint32_t>(hold);
+  return t;
 }
 
 void FormatText(char* buffer, const char* format, ...) {
@@ -57,7 +70,7 @@ void FormatText(char* buffer, const char* format, ...) {
 bool GetSettingsPath(ModulePath& module, char* path) {
   path[0] = '\0';
   char programDir[ProgramDirCapacity];
-  GetProgramDir(module, programDir);
+  if (!GetProgramDir(module, programDir)) return false;
 
   // programDir holds at most 258 bytes, so the name always fits; a path
   // that would be cut short names no file of the utility.

@@ -36,9 +36,11 @@ Settings DefaultSettings();
 // Prints into buffer, whose capacity is taken as 255 bytes with the zero.
 void FormatText(char* buffer, const char* format, ...);
 
-// The settings file's full path, next to the executable, into path
-// (SettingsPathCapacity bytes). False, with path empty, when no usable path
-// can be formed.
+// The settings file's path, "velmorastine.ini" next to the executable, into
+// path (SettingsPathCapacity bytes); a path that is not available gives the
+// bare name. False, with path empty, when the executable's path was cut
+// short or its directory is too long to keep: the bare name would then land
+// in the Windows directory, so no file is used at all.
 bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
@@ -56,3 +58,12 @@ void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& modul
 // write-back of start-up lays it out. A failed open changes nothing else.
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
                       FileShell& shell);
+
+// The two timings as the run uses them, in ms. The record keeps what the
+// file holds; only here are they bounded, so a wild value can neither hold
+// a key down for days nor stop the polls.
+struct RunTimings {
+  std::uint32_t loopTime;   // a negative LoopTime counts as 100
+  std::uint32_t keyOnTime;  // a negative KeyOnTime counts as 10, one above 1000 as 1000
+};
+RunTimings TimingsInForce(const Settings& settings);

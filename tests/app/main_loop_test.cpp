@@ -379,31 +379,40 @@ TEST(MainLoop, AnswersOutsideTheKeyTableSendNothing) {
 TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
   struct Row {
     std::uint64_t start;
-    std::uint32_t loopTime, keyOnTime;
+    std::int32_t loopTime, keyOnTime;  // as the settings hold them
+    std::uint32_t usedLoop, usedHold;  // as the run uses them
     const char* note;
   } rows[] = {
-      {0, 100, 10, "the defaults"},
-      {1000, 0, 0, "LoopTime 0 and KeyOnTime 0"},
-      {1000, 1, 1, ""},
-      {1000, 5, 50, "a hold longer than the interval"},
-      {Wrap - 100 - 3 - 4, 100, 10, "the hold crosses the wrap"},
-      {Wrap - 40, 100, 10, "the interval crosses the wrap"},
+      {0, 100, 10, 100, 10, "the defaults"},
+      {1000, 0, 0, 0, 0, "LoopTime 0 and KeyOnTime 0"},
+      {1000, 1, 1, 1, 1, ""},
+      {1000, 5, 50, 5, 50, "a hold longer than the interval"},
+      {Wrap - 100 - 3 - 4, 100, 10, 100, 10, "the hold crosses the wrap"},
+      {Wrap - 40, 100, 10, 100, 10, "the interval crosses the wrap"},
+      {1000, 100, -1, 100, 10, "a negative hold is the default hold"},
+      {1000, 100, 1215752191, 100, 1000, "99999999999 as read: held one second"},
+      {1000, 5, 1000, 5, 1000, "1000 ms is held as written"},
+      {1000, -1, 10, 100, 10, "a negative LoopTime is the default pace"},
+      {1000, INT_MIN, INT_MIN, 100, 10, "both at their most negative"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.note);
-    LoopSim sim(r.start, {Quit(r.start + 3 * r.loopTime + r.keyOnTime + 20)}, {0, -1, -1},
+    Settings settings = DefaultSettings();
+    settings.LoopTime = r.loopTime;
+    settings.KeyOnTime = r.keyOnTime;
+    LoopSim sim(r.start, {Quit(r.start + 3 * r.usedLoop + r.usedHold + 20)}, {0, -1, -1},
                 WaitMode::Sleep);
-    sim.Run(Timings(r.loopTime, r.keyOnTime));
+    sim.Run(settings);
     const auto polls = Only(sim.trace, LoopEventKind::Poll);
     const auto keys = Keys(sim.trace);
     ASSERT_GE(polls.size(), 3u);
     ASSERT_EQ(keys.size(), 2u);
     const Tick d = keys[0].tick;
-    EXPECT_EQ(polls[0].tick, static_cast<Tick>(r.start + r.loopTime + 3));
+    EXPECT_EQ(polls[0].tick, static_cast<Tick>(r.start + r.usedLoop + 3));
     EXPECT_EQ(d, polls[0].tick) << "the stroke follows the poll at once";
-    EXPECT_EQ(static_cast<Tick>(keys[1].tick - d), r.keyOnTime + 2);
-    EXPECT_EQ(static_cast<Tick>(polls[1].tick - d), std::max(r.loopTime + 3, r.keyOnTime + 4));
-    EXPECT_EQ(static_cast<Tick>(polls[2].tick - polls[1].tick), r.loopTime + 2);
+    EXPECT_EQ(static_cast<Tick>(keys[1].tick - d), r.usedHold + 2);
+    EXPECT_EQ(static_cast<Tick>(polls[1].tick - d), std::max(r.usedLoop + 3, r.usedHold + 4));
+    EXPECT_EQ(static_cast<Tick>(polls[2].tick - polls[1].tick), r.usedLoop + 2);
   }
 }
 

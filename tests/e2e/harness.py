@@ -126,9 +126,13 @@ class Utility:
     """One run of velmorastine.exe in a fresh work folder. Use as a context
     manager: whatever it started is ended on the way out."""
 
-    def __init__(self, name, script=None, ini=None, board=True, keys=False):
-        self.folder = os.path.join(BUILD_DIR, "e2e-work", name)
-        shutil.rmtree(self.folder, ignore_errors=True)
+    def __init__(self, name, script=None, ini=None, board=True, keys=False, folder=None):
+        # folder: where the exe runs, when a test needs a path of its own
+        # (under the work folder of name, which is made afresh); the board
+        # script, the traces and the logs stay in the work folder.
+        top = os.path.join(BUILD_DIR, "e2e-work", name)
+        self.folder = folder or top
+        shutil.rmtree(top, ignore_errors=True)
         os.makedirs(self.folder)
         self.exe = os.path.join(self.folder, "velmorastine.exe")
         shutil.copyfile(EXE, self.exe)
@@ -137,20 +141,20 @@ class Utility:
             with open(self.ini, "wb") as f:
                 f.write(ini.encode("ascii") if isinstance(ini, str) else ini)
         self.board = board
-        self.trace_path = os.path.join(self.folder, "trace.txt")
-        self.script_path = os.path.join(self.folder, "board.txt")
+        self.trace_path = os.path.join(top, "trace.txt")
+        self.script_path = os.path.join(top, "board.txt")
         if board:
             shutil.copyfile(TESTBOARD, os.path.join(self.folder, "dinput8.dll"))
             with open(self.script_path, "w") as f:
                 f.write(script or "")
         self.want_keys = keys
-        self.keys_path = os.path.join(self.folder, "keys.txt")
-        self.stop_path = os.path.join(self.folder, "keyrec.stop")
+        self.keys_path = os.path.join(top, "keys.txt")
+        self.stop_path = os.path.join(top, "keyrec.stop")
         self.process = None
         self.keyrec = None
         self.started_at = None
         self.exit_code = None
-        self.log = open(os.path.join(self.folder, "wine.log"), "wb")
+        self.log = open(os.path.join(top, "wine.log"), "wb")
 
     # -- environment -------------------------------------------------------
 
@@ -171,7 +175,8 @@ class Utility:
     def start_keyrec(self, timeout=30):
         self.keyrec = subprocess.Popen(
             [WINE, KEYREC, windows_path(self.keys_path), windows_path(self.stop_path)],
-            cwd=self.folder, stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
+            cwd=os.path.dirname(self.keys_path), stdin=subprocess.DEVNULL, stdout=self.log,
+            stderr=self.log)
         ready = wait_for(lambda: "ready" in self._read(self.keys_path), timeout)
         if not ready:
             raise AssertionError("keyrec did not get ready in %d s" % timeout)
@@ -293,6 +298,16 @@ class Utility:
         self.stop_keyrec()
         self.log.close()
         return False
+
+
+TRAYCTL = os.path.join(BUILD_DIR, "tests", "tools", "trayctl.exe")
+
+
+def answers_messages():
+    """True when the utility's window answers WM_NULL within 5 s (trayctl)."""
+    done = subprocess.run([WINE, TRAYCTL, "alive"], stdin=subprocess.DEVNULL,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    return done.returncode == 0
 
 
 def run(name, script, duration_ms, ini=None, keys=True):

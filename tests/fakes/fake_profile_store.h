@@ -32,7 +32,7 @@ class FakeProfileStore final : public ProfileStore {
                        const char* path) override {
     calls.push_back({false, section, key, defaultValue, "", path});
     const Entry* entry = Find(section, key);
-    return entry ? ParseInt(entry->text) : defaultValue;
+    return entry ? ParseInt(entry->text, defaultValue) : defaultValue;
   }
 
   void WriteString(const char* section, const char* key, const char* value,
@@ -44,25 +44,93 @@ class FakeProfileStore final : public ProfileStore {
       entries.push_back({section, key, value});
   }
 
-  // Names match exactly; the utility only ever uses its own spelling.
+  // Names match without regard to letter case, as the real API matches
+  // them; the first key of a name wins.
   Entry* Find(const std::string& section, const std::string& key) {
     for (Entry& e : entries)
-      if (e.section == section && e.key == key) return &e;
+      if (SameName(e.key, key) && SameName(e.section, section)) return &e;
     return nullptr;
   }
 
-  // The value text read the way GetPrivateProfileIntA reads plain signed
-  // decimal: an optional '-', then digits gathered in 32 unsigned bits
-  // (so "4294967295" is all bits set, -1) up to the first other character;
-  // no digits at all give 0.
-  static std::int32_t ParseInt(const std::string& text) {
+  // Fills the entries from INI text the way the profile API reads a file:
+  // "[name]" opens a section, "key=value" sets a key, with blanks around
+  // names and values dropped; lines before the first section, lines
+  // without '=' and ';' comment lines hold no key.
+  void LoadText(const std::string& text) {
+    std::string section;
+    bool inSection = false;
+    std::size_t begin = 0;
+    while (begin <= text.size()) {
+      std::size_t end = text.find_first_of("\r\n", begin);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = Trim(text.substr(begin, end - begin));
+      begin = end + 1;
+      if (line.empty() || line[0] == ';') continue;
+      if (line[0] == '[') {
+        const std::size_t close = line.find(']');
+        section = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        inSection = true;
+        continue;
+      }
+      const std::size_t equals = line.find('=');
+      if (!inSection || equals == std::string::npos) continue;
+      entries.push_back({section, Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
+    }
+  }
+
+  // A value text read as GetPrivateProfileIntA reads it under Wine: an
+  // empty value gives the default; of the rest at most 29 characters are
+  // read. Leading blanks are skipped, then one '+' or '-', then "0x"
+  // (hexadecimal), "0o" (octal) or "0b" (binary) sets the base; digits of
+  // that base gather in 32 unsigned bits, wrapping, up to the first other
+  // character, and no digits give 0. So "  12" is 12, "0x10" 16, "+5" 5,
+  // "12abc" 12, "99999999999" 1215752191 and "4294967295" -1.
+  static std::int32_t ParseInt(const std::string& fullText, std::int32_t defaultValue) {
+    if (fullText.empty()) return defaultValue;
+    const std::string text = fullText.substr(0, ReadCapacity - 1);
     std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative) ++i;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::uint32_t base = 10;
+    if (i + 1 < text.size() && text[i] == '0') {
+      const char mark = text[i + 1];
+      base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+      if (base != 10) i += 2;
+    }
     std::uint32_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-      value = value * 10u + static_cast<std::uint32_t>(text[i] - '0');
+    for (; i < text.size(); ++i) {
+      const std::uint32_t digit = DigitValue(text[i]);
+      if (digit >= base) break;
+      value = value * base + digit;
+    }
     if (negative) value = 0u - value;
     return static_cast<std::int32_t>(value);
+  }
+
+ private:
+  static constexpr std::size_t ReadCapacity = 30;  // Wine's buffer, with its zero
+
+  static std::uint32_t DigitValue(char c) {
+    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
+    if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>(c - 'a' + 10);
+    if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A' + 10);
+    return 99;
+  }
+
+  // ASCII letters only, as the utility's names are.
+  static bool SameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+  }
+  static char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+  static std::string Trim(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    const std::size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
   }
 };

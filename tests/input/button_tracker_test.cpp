@@ -137,6 +137,35 @@ TEST_F(ButtonTracker, LaggingDeadlinesFireOncePerPass) {
   EXPECT_EQ(input->repeatAt[84], 2432u);
 }
 
+// The clock wraps every 49.7 days; the schedule must not notice.
+constexpr Tick BeforeWrap(Tick ms) { return static_cast<Tick>(0u - ms); }
+
+TEST_F(ButtonTracker, PressInTheLastMomentBeforeTheWrapFiresOnSchedule) {
+  const Tick T = BeforeWrap(50);  // first deadline T + 100 lies past the wrap
+  RunPasses({
+      {T, {Press(84, T)}, -1},
+      {T + 10, {}, -1},
+      {T + 30, {}, -1},
+      {T + 49, {}, -1},  // the last tick before the wrap
+      {T + 100, {}, -1},
+      {T + 101, {}, 84},
+      {T + 1100, {}, -1},
+      {T + 1101, {}, 84},
+  });
+}
+
+TEST_F(ButtonTracker, DeadlineBeforeTheWrapStillFiresAfterIt) {
+  const Tick T = BeforeWrap(200);  // first deadline 100 ms before the wrap
+  RunPasses({
+      {T, {Press(85, T)}, -1},
+      {T + 250, {}, 85},   // the first pass after the wrap
+      {T + 1100, {}, -1},  // the deadline itself, 900 ms after the wrap
+      {T + 1110, {}, 85},
+      {T + 1433, {}, -1},
+      {T + 1434, {}, 85},
+  });
+}
+
 TEST_F(ButtonTracker, HeldRepeatLosesToALowerButton) {
   RunPasses({{0, {Press(84, 0)}, -1}, {200, {Press(81, 190)}, 81}, {1400, {}, 84}});
 }

@@ -167,6 +167,31 @@ TEST_F(KeyboardSnapshot, LaggingRepeatFiresOncePerPoll) {
   EXPECT_EQ(input->keyRepeatAt[0x1E], 2332u);
 }
 
+TEST_F(KeyboardSnapshot, RepeatDeadlinesAcrossTheClockWrap) {
+  const struct {
+    Tick press;  // the press's time stamp, some ms before the wrap
+    std::vector<std::pair<Tick, std::uint32_t>> polls;  // (tick, fired)
+    const char* note;
+  } rows[] = {
+      {static_cast<Tick>(0u - 500),
+       {{static_cast<Tick>(0u - 400), 0}, {static_cast<Tick>(0u - 1), 0}, {500, 0}, {501, 1}},
+       "first repeat due after the wrap"},
+      {static_cast<Tick>(0u - 1100),
+       {{static_cast<Tick>(0u - 100), 0}, {10, 1}, {232, 0}, {234, 1}},
+       "first repeat due before the wrap, read after it"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    PollAt(row.press, {Down(0x1E, row.press)});
+    for (const auto& poll : row.polls) {
+      SCOPED_TRACE(poll.first);
+      PollAt(poll.first);
+      EXPECT_EQ(input->keyFired[0x1E], poll.second);
+    }
+    PollAt(row.polls.back().first, {Up(0x1E)});
+  }
+}
+
 TEST_F(KeyboardSnapshot, ModifiersFireOnEveryPollWhileHeld) {
   const struct {
     std::uint32_t scanCode;

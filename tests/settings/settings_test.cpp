@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -237,6 +238,25 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
        "-2147483648"},
       {"zero is accepted", {{"CONFIG", "LoopTime", "0"}}, "CONFIG", "LoopTime", 0, "0"},
       {"leading zeros dropped", {{"KEYCODE", "DBULL", "007"}}, "KEYCODE", "DBULL", 7, "7"},
+      // Value texts as the profile API reads them.
+      {"leading blanks", {{"KEYCODE", "T20", "  12"}}, "KEYCODE", "T20", 12, "12"},
+      {"hexadecimal", {{"KEYCODE", "T20", "0x10"}}, "KEYCODE", "T20", 16, "16"},
+      {"plus sign", {{"KEYCODE", "T20", "+5"}}, "KEYCODE", "T20", 5, "5"},
+      {"trailing letters", {{"KEYCODE", "T20", "12abc"}}, "KEYCODE", "T20", 12, "12"},
+      {"empty: the default", {{"KEYCODE", "T20", ""}}, "KEYCODE", "T20", 190, "190"},
+      {"over 32 bits wraps",
+       {{"KEYCODE", "T20", "99999999999"}},
+       "KEYCODE",
+       "T20",
+       1215752191,
+       "1215752191"},
+      {"below the least wraps",
+       {{"KEYCODE", "T20", "-2147483649"}},
+       "KEYCODE",
+       "T20",
+       2147483647,
+       "2147483647"},
+      {"names in another case", {{"keycode", "t20", "65"}}, "KEYCODE", "T20", 65, "65"},
       {"SO09 is no key of ours",
        {{"KEYCODE", "SO09", "5"}, {"KEYCODE", "SO9", "44"}},
        "KEYCODE",
@@ -298,23 +318,59 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
       {"path not available", "C:\\dir\\velmorastine.exe", false, "velmorastine.ini"},
       {"514 bytes: the longest that fits", "C:\\d\\" + longName.substr(0, 509), true,
        "C:\\d\\velmorastine.ini"},
-      {"515 bytes fill the buffer", "C:\\d\\" + longName.substr(0, 510), true, "velmorastine.ini"},
-      {"far too long", "C:\\d\\" + longName, true, "velmorastine.ini"},
-      {"directory of 257 bytes", "C:\\" + std::string(255, 'a') + "\\x.exe", true,
-       "velmorastine.ini"},
+      {"no directory at all", "velmorastine.exe", true, "velmorastine.ini"},
+      {"directory of 256 bytes", "C:\\" + std::string(254, 'a') + "\\x.exe", true,
+       "C:\\" + std::string(254, 'a') + "\\velmorastine.ini"},
+      // No directory of the executable can be named: the bare name would
+      // land in the Windows directory, so no file is used.
+      {"515 bytes fill the buffer", "C:\\d\\" + longName.substr(0, 510), true, ""},
+      {"far too long", "C:\\d\\" + longName, true, ""},
+      {"directory of 257 bytes", "C:\\" + std::string(255, 'a') + "\\x.exe", true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
     store = FakeProfileStore();
+    store.entries = {{"CONFIG", "LoopTime", "250"}};
     module.path = c.path;
     module.available = c.available;
     settings = DefaultSettings();
+    char path[515];
+    std::memset(path, '#', sizeof path);
+    EXPECT_EQ(GetSettingsPath(module, path), !c.settingsPath.empty());
     Load();
-    ExpectAlternatingCalls(c.settingsPath);
-    // The open item and the loader name the same file.
-    char path[SettingsPathCapacity];
-    EXPECT_TRUE(GetSettingsPath(module, path));
-    EXPECT_EQ(path, c.settingsPath);
+    if (c.settingsPath.empty()) {
+      EXPECT_TRUE(store.calls.empty()) << "no file is read or written";
+      EXPECT_EQ(Values(settings), Values(DefaultSettings()));
+    } else {
+      EXPECT_EQ(path, c.settingsPath);
+      ExpectAlternatingCalls(c.settingsPath);
+    }
+  }
+}
+
+TEST(Settings, TimingsInForceBoundWhatTheRunUses) {
+  const struct {
+    std::int32_t loopTime, keyOnTime;
+    std::uint32_t usedLoop, usedHold;
+    const char* note;
+  } rows[] = {
+      {100, 10, 100, 10, "the defaults"},
+      {0, 0, 0, 0, "zero is used as written"},
+      {-1, -1, 100, 10, "-1: the defaults"},
+      {INT_MIN, INT_MIN, 100, 10, "most negative"},
+      {INT_MAX, 1000, 0x7FFFFFFFu, 1000, "a long LoopTime stands; 1000 ms is held"},
+      {5, 1001, 5, 1000, "a hold just over one second"},
+      {5, 1215752191, 5, 1000, "99999999999 as the profile read wraps it"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    Settings s = DefaultSettings();
+    s.LoopTime = r.loopTime;
+    s.KeyOnTime = r.keyOnTime;
+    const RunTimings t = TimingsInForce(s);
+    EXPECT_EQ(t.loopTime, r.usedLoop);
+    EXPECT_EQ(t.keyOnTime, r.usedHold);
+    EXPECT_EQ(s.KeyOnTime, r.keyOnTime) << "the record keeps what the file holds";
   }
 }
 
@@ -454,11 +510,16 @@ TEST(ModuleDir, ProgramDirIsDriveAndDirectory) {
   module.UseCp932();
   module.path = "E:\\\x83\\\\velmorastine.exe";  // a directory named with 0x83 0x5C
   char programDir[ProgramDirCapacity];
-  GetProgramDir(module, programDir);
+  EXPECT_TRUE(GetProgramDir(module, programDir));
   EXPECT_STREQ(programDir, "E:\\\x83\\\\");
 
   module.available = false;
-  GetProgramDir(module, programDir);
+  EXPECT_TRUE(GetProgramDir(module, programDir));
+  EXPECT_STREQ(programDir, "");
+
+  module.available = true;
+  module.path = "C:\\" + std::string(255, 'a') + "\\x.exe";
+  EXPECT_FALSE(GetProgramDir(module, programDir));
   EXPECT_STREQ(programDir, "");
 }
 

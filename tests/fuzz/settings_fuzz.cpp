@@ -1,0 +1,75 @@
+// The settings loader over any file text: 130 reads and 130 writes in
+// order, each field what the profile read gives, written back in signed
+// decimal that reads back the same; other lines untouched; the timings the
+// run uses bounded.
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+#include "fuzz/fuzz_input.h"
+#include "settings/settings.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzInput input(data, size);
+  FakeProfileStore store;
+  store.LoadText(input.Rest());
+  const FakeProfileStore before = store;
+  FakeModulePath module;
+
+  Settings settings = DefaultSettings();
+  const Settings defaults = settings;
+  LoadSettings(settings, store, module);
+
+  struct Field {
+    const char* section;
+    const char* key;
+    std::int32_t value;
+    std::int32_t defaultValue;
+  };
+  std::vector<Field> fields = {{"CONFIG", "LoopTime", settings.LoopTime, defaults.LoopTime},
+                               {"CONFIG", "KeyOnTime", settings.KeyOnTime, defaults.KeyOnTime}};
+  for (int row = 0; row < KeyCount; ++row)
+    fields.push_back(
+        {"KEYCODE", KeyTable[row].keyName, settings.keyCodes[row], defaults.keyCodes[row]});
+
+  FUZZ_CHECK(store.calls.size() == 2 * fields.size());
+  FakeProfileStore lookup = before;
+  std::vector<const FakeProfileStore::Entry*> ours;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    const FakeProfileStore::Call& read = store.calls[2 * i];
+    const FakeProfileStore::Call& write = store.calls[2 * i + 1];
+    FUZZ_CHECK(!read.isWrite && write.isWrite);
+    FUZZ_CHECK(read.section == f.section && read.key == f.key);
+    FUZZ_CHECK(write.section == f.section && write.key == f.key);
+    FUZZ_CHECK(read.defaultValue == f.defaultValue);
+    const FakeProfileStore::Entry* present = lookup.Find(f.section, f.key);
+    const std::int32_t expected =
+        present ? FakeProfileStore::ParseInt(present->text, f.defaultValue) : f.defaultValue;
+    FUZZ_CHECK(f.value == expected);
+    FUZZ_CHECK(write.text == std::to_string(f.value));
+    FUZZ_CHECK(FakeProfileStore::ParseInt(write.text, 0) == f.value);
+    FUZZ_CHECK(store.Find(f.section, f.key)->text == write.text);
+  }
+
+  // Entries are only ever added after the old ones; an old one that is not
+  // the first of one of our keys keeps its text.
+  FUZZ_CHECK(store.entries.size() >= before.entries.size());
+  std::vector<bool> isOurs(before.entries.size(), false);
+  for (const Field& f : fields)
+    if (const FakeProfileStore::Entry* e = lookup.Find(f.section, f.key))
+      isOurs[static_cast<std::size_t>(e - lookup.entries.data())] = true;
+  for (std::size_t i = 0; i < before.entries.size(); ++i)
+    if (!isOurs[i]) FUZZ_CHECK(store.entries[i].text == before.entries[i].text);
+
+  const RunTimings used = TimingsInForce(settings);
+  FUZZ_CHECK(used.keyOnTime <= 1000);
+  FUZZ_CHECK(used.loopTime <= static_cast<std::uint32_t>(INT_MAX));
+  if (settings.LoopTime >= 0)
+    FUZZ_CHECK(used.loopTime == static_cast<std::uint32_t>(settings.LoopTime));
+  if (settings.KeyOnTime >= 0 && settings.KeyOnTime <= 1000)
+    FUZZ_CHECK(used.keyOnTime == static_cast<std::uint32_t>(settings.KeyOnTime));
+  return 0;
+}
