@@ -4,7 +4,8 @@
   velmorastine.exe  the exe of the given Windows build tree
   README.txt        the README's player's guide (everything above its
                     "player's guide ends here" comment) as plain text
-  keymap.png        the key-map picture, when docs/keymap.png exists
+  keymap.png        the key-map picture (docs/keymap.png)
+  keymap.txt        the key table (docs/keymap.md)
   LICENSE.txt       LICENSE
 
 The text files get CRLF line ends, for Notepad. The version is the one the
@@ -22,6 +23,7 @@ import zipfile
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 GUIDE_END = "<!-- The player's guide ends here"
 KEYMAP = os.path.join("docs", "keymap.png")
+KEYTABLE = os.path.join("docs", "keymap.md")
 
 
 def version(build_dir):
@@ -108,10 +110,9 @@ def main():
     if not os.path.isfile(exe):
         sys.exit("make_dist: %s is not built" % exe)
     keymap = os.path.join(REPO, KEYMAP)
-    shipped = {"keymap.png"} if os.path.isfile(keymap) else set()
-    if not shipped:
-        print("make_dist: %s is missing: the zip goes without the key-map picture" % KEYMAP,
-              file=sys.stderr)
+    shipped = {"keymap.png"}
+    with open(os.path.join(REPO, KEYTABLE), encoding="utf-8") as f:
+        key_table = f.read()
 
     with open(os.path.join(REPO, "README.md"), encoding="utf-8") as f:
         readme = plain_text(guide(f.read()), shipped)
@@ -125,8 +126,8 @@ def main():
         # UTF-8 with a byte-order mark, so that Notepad shows the Japanese
         # menu text right on any Windows.
         z.writestr("README.txt", b"\xef\xbb\xbf" + crlf(readme))
-        if shipped:
-            z.write(keymap, "keymap.png")
+        z.write(keymap, "keymap.png")
+        z.writestr("keymap.txt", b"\xef\xbb\xbf" + crlf(key_table))
         z.writestr("LICENSE.txt", crlf(license_text))
     os.replace(path + ".part", path)
     print(path)

@@ -57,14 +57,17 @@ class DistTest(unittest.TestCase):
             cls.contents = {name: z.read(name) for name in z.namelist()}
 
     def test_contents(self):
-        keymap = os.path.isfile(os.path.join(REPO, "docs", "keymap.png"))
-        expected = {"velmorastine.exe", "README.txt", "LICENSE.txt"} | (
-            {"keymap.png"} if keymap else set())
-        self.assertEqual(set(self.contents), expected)
+        self.assertEqual(set(self.contents), {"velmorastine.exe", "README.txt", "keymap.png",
+                                              "keymap.txt", "LICENSE.txt"})
         with open(harness.EXE, "rb") as f:
             self.assertEqual(self.contents["velmorastine.exe"], f.read(), "the built exe")
         with open(os.path.join(REPO, "LICENSE"), "rb") as f:
             self.assertEqual(self.contents["LICENSE.txt"], f.read().replace(b"\n", b"\r\n"))
+        with open(os.path.join(REPO, "docs", "keymap.png"), "rb") as f:
+            self.assertEqual(self.contents["keymap.png"], f.read())
+        with open(os.path.join(REPO, "docs", "keymap.md"), "rb") as f:
+            self.assertEqual(self.contents["keymap.txt"],
+                             b"\xef\xbb\xbf" + f.read().replace(b"\n", b"\r\n"))
 
     def test_the_name_carries_the_version_of_the_version_block(self):
         self.assertEqual(os.path.basename(self.zip_path),
