@@ -60,11 +60,10 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 // with the code and the hold it began with.
 class LoopInput {
  public:
-  LoopInput(InputManager& input, TrayRequests& requests, TrayTip& tip, WindowHandle window,
+  LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
             const AppPlatform& platform, Settings& settings)
       : input_(input),
         requests_(requests),
-        tip_(tip),
         window_(window),
         platform_(platform),
         settings_(settings) {}
@@ -78,7 +77,7 @@ class LoopInput {
 
   void ShowBoardState() {
     const BoardState before = shown_.boardState;
-    FollowBoardState(tip_, window_, input_.boardState, &shown_);
+    FollowBoardState(platform_.tip, window_, input_.boardState, &shown_);
     if (shown_.boardState != before) ReportBoardState(platform_.debug, shown_.boardState);
   }
 
@@ -103,7 +102,6 @@ class LoopInput {
  private:
   InputManager& input_;
   TrayRequests& requests_;
-  TrayTip& tip_;
   WindowHandle window_;
   ShownTip shown_;
   const AppPlatform& platform_;
@@ -143,7 +141,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
-  LoopInput loopInput(*input, requests, p.tip, window, p, settings);
+  LoopInput loopInput(*input, requests, window, p, settings);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
