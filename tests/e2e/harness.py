@@ -14,6 +14,7 @@ import shutil
 import statistics
 import subprocess
 import time
+import unittest
 from collections import namedtuple
 
 BUILD_DIR = os.environ.get("VELMORASTINE_BUILD_DIR", "")
@@ -46,6 +47,13 @@ def missing_tools(board=True, keys=True, trayctl=False):
     if not os.environ.get("WINEPREFIX"):
         return "not inside scripts/wine-session.sh (WINEPREFIX unset)"
     return None
+
+
+def require_tools(**wanted):
+    """Skips the calling module when missing_tools(**wanted) names a reason."""
+    why = missing_tools(**wanted)
+    if why:
+        raise unittest.SkipTest(why)
 
 
 def trayctl(*args):

@@ -20,9 +20,7 @@ SLACK_MS = 60
 
 
 def setUpModule():
-    why = harness.missing_tools()
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools()
 
 
 def tearDownModule():

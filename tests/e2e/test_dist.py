@@ -19,9 +19,7 @@ T20 = 24
 
 
 def setUpModule():
-    why = harness.missing_tools()
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools()
 
 
 def file_version(exe):

@@ -18,9 +18,7 @@ SI19, VK_DECIMAL = 5, 110     # button 5's default key
 
 
 def setUpModule():
-    why = harness.missing_tools(trayctl=True)
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools(trayctl=True)
 
 
 trayctl = harness.trayctl

@@ -20,9 +20,7 @@ BEFORE = (
 
 
 def setUpModule():
-    why = harness.missing_tools(keys=False)
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools(keys=False)
 
 
 class IniCommentsTest(unittest.TestCase):

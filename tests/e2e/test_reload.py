@@ -39,9 +39,7 @@ HELD_FROM, HELD_TO = 3500, 5900
 
 
 def setUpModule():
-    why = harness.missing_tools(trayctl=True)
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools(trayctl=True)
 
 
 class ReloadTest(unittest.TestCase):

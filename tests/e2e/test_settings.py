@@ -63,9 +63,7 @@ def completed(before, changes):
 
 
 def setUpModule():
-    why = harness.missing_tools(keys=False)
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools(keys=False)
 
 
 class SettingsFileTest(unittest.TestCase):

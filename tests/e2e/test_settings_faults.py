@@ -124,9 +124,7 @@ def windows_ini():
 
 
 def setUpModule():
-    why = harness.missing_tools()
-    if why:
-        raise unittest.SkipTest(why)
+    harness.require_tools()
 
 
 class SettingsFaultMatrix(unittest.TestCase):
