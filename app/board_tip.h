@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "input/input_manager.h"
-#include "platform/shell.h"
+#include "platform/tray_tip.h"
 #include "platform/types.h"
 
 // The tip for a board state: ready, lost, or none found. ASCII only: the

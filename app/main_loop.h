@@ -5,12 +5,12 @@
 
 #include <cstdint>
 
+#include "keys/key_stroke.h"
 #include "platform/clock.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "settings/settings.h"
-#include "settings/virtual_keys.h"
 
 struct LoopPlatform {
   Clock& clock;
@@ -32,19 +32,20 @@ inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTi
   return static_cast<std::uint32_t>(left < longest ? left : longest);
 }
 
-// Sends the stroke for button: down, hold for more than keyOnTime ms, up.
-// The hold handles no message; the next poll is timed from the key-down.
-// Down and up carry the same scan code, looked up once before the down.
-inline void SendKeyStroke(const LoopPlatform& p, const Settings& settings, std::int32_t button,
-                          Tick& pacingTick) {
-  const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
-  const KeyStroke stroke = StrokeFor(code, p.layout);
-  const std::uint32_t keyOnTime = TimingsInForce(settings).keyOnTime;
-  p.keys.KeyDown(stroke);
+// The poll interval a LoopTime value gives, in ms: a negative one polls at
+// the default 100; 0 or any other value is used as written.
+inline std::uint32_t LoopTimeInForce(std::int32_t loopTime) {
+  return static_cast<std::uint32_t>(loopTime < 0 ? DefaultLoopTime : loopTime);
+}
+
+// Sends a planned stroke: down, hold for more than its hold, up. The hold
+// handles no message; the next poll is timed from the key-down.
+inline void SendKeyStroke(const LoopPlatform& p, const PlannedStroke& planned, Tick& pacingTick) {
+  p.keys.KeyDown(planned.key);
   pacingTick = p.clock.Now();
-  while (static_cast<Tick>(p.clock.Now() - pacingTick) <= keyOnTime) {
+  while (static_cast<Tick>(p.clock.Now() - pacingTick) <= planned.hold) {
   }
-  p.keys.KeyUp(stroke);
+  p.keys.KeyUp(planned.key);
 }
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input
@@ -76,7 +77,7 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     // thread or program is handled inside the peek itself.
     input.ServeRequests();
     if (took) continue;
-    const std::uint32_t loopTime = TimingsInForce(settings).loopTime;
+    const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {
       p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));
@@ -85,7 +86,9 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     pacingTick = p.clock.Now();
     input.Poll();
     const std::int32_t button = input.GetFiredButton();
-    if (static_cast<std::uint32_t>(button) <= 127) SendKeyStroke(p, settings, button, pacingTick);
+    // -1 (none) and anything past the key table send nothing.
+    if (button >= 0 && button < KeyCount)
+      SendKeyStroke(p, StrokeForButton(settings, button, p.layout), pacingTick);
   } while (current.message != MessageQuit);
   p.clock.EndPeriod();
   return current.wParam;

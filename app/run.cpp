@@ -4,34 +4,14 @@
 #include <new>
 
 #include "app/board_tip.h"
+#include "base/text_line.h"
 
 namespace {
 
+// One line of the debug output.
+using DebugLine = TextLine<128>;
+
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
-
-// One line of the debug output, built from parts; a part that does not fit
-// is cut.
-class DebugLine {
- public:
-  DebugLine& operator<<(const char* part) {
-    while (*part != '\0' && length_ + 1 < sizeof text_) text_[length_++] = *part++;
-    text_[length_] = '\0';
-    return *this;
-  }
-  // A status as 0x and eight hex digits, as the Windows headers spell them.
-  DebugLine& operator<<(HResult status) {
-    char hex[11] = {'0', 'x'};
-    const auto bits = static_cast<std::uint32_t>(status);
-    for (int i = 0; i < 8; ++i) hex[2 + i] = "0123456789ABCDEF"[(bits >> (28 - 4 * i)) & 0xF];
-    hex[10] = '\0';
-    return *this << static_cast<const char*>(hex);
-  }
-  const char* text() const { return text_; }
-
- private:
-  char text_[128] = {};
-  std::size_t length_ = 0;
-};
 
 // "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057"
 void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* step,
@@ -39,7 +19,7 @@ void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* st
   DebugLine line;
   line << "velmorastine: start-up failed: ";
   if (device != nullptr) line << device << " ";
-  line << step << " returned " << status << "\n";
+  line << step << " returned " << Hex32{static_cast<std::uint32_t>(status)} << "\n";
   debug.Write(line.text());
 }
 

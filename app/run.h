@@ -7,7 +7,10 @@
 #include "platform/debug_output.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "platform/shell.h"
+#include "platform/file_shell.h"
+#include "platform/instance_guard.h"
+#include "platform/tray_tip.h"
+#include "platform/tray_window.h"
 #include "settings/settings.h"
 
 struct AppPlatform {

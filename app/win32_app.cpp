@@ -4,13 +4,9 @@
 #include "platform/win32/win32_direct_input.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
-#include "tray/tray_window.h"
+#include "ui/win32/tray_window.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
-  // Before anything else: the window procedure loads the icon and the menu
-  // with it, from inside window creation.
-  StoreTrayInstance(instance);
-
   Win32InstanceGuard guard;
   Win32ProfileStore profile;
   Win32ModulePath module;

@@ -18,7 +18,7 @@ add_library(velmorastine_win32 STATIC
   platform/win32/heap.cpp
   platform/win32/win32_direct_input.cpp
   platform/win32/win32_platform.cpp
-  tray/tray_window.cpp)
+  ui/win32/tray_window.cpp)
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # -ldinput8: the SDK's import library, never a target of that name (the test
 # board builds its own dinput8.dll).
@@ -55,7 +55,7 @@ target_compile_options(gtest PUBLIC
 add_subdirectory(tests/e2e)
 add_subdirectory(tests/testboard)
 add_subdirectory(tests/tools)
-add_subdirectory(tests/tray)
+add_subdirectory(tests/ui)
 add_subdirectory(tests/win32)
 
 # Bench-only (make bench): the spinning build.

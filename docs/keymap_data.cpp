@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "settings/settings.h"
-#include "settings/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 int main() {
   for (int row = 0; row < KeyCount; ++row) {

@@ -1,21 +1,16 @@
 #include "settings/settings.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "platform/shell.h"
-#include "settings/module_dir.h"
+#include "base/text_line.h"
+#include "platform/file_shell.h"
+#include "settings/settings_path.h"
 
 namespace {
 
 constexpr const char* SettingsFileName = "velmorastine.ini";
-constexpr std::size_t FormatCapacity = 255;
-constexpr std::int32_t DefaultLoopTime = 100;
-constexpr std::int32_t DefaultKeyOnTime = 10;
-constexpr std::int32_t LongestHold = 1000;
 
 // Every value with its section and key, in the file's order.
 template <class Fields, class Visit>
@@ -28,9 +23,9 @@ void ForEachValue(Fields& settings, Visit visit) {
 // One value in signed decimal, the only form the file is written in.
 void WriteValue(ProfileStore& profile, const char* section, const char* key, std::int32_t value,
                 const char* path) {
-  char text[FormatCapacity];
-  FormatText(text, "%d", static_cast<int>(value));
-  profile.WriteString(section, key, text, path);
+  TextLine<12> text;  // "-2147483648" and the zero
+  text << value;
+  profile.WriteString(section, key, text.text(), path);
 }
 
 }  // namespace
@@ -41,30 +36,6 @@ Settings DefaultSettings() {
   settings.KeyOnTime = DefaultKeyOnTime;
   for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
   return settings;
-}
-
-RunTimings TimingsInForce(const Settings& settings) {
-  RunTimings t;
-  t.loopTime =
-      static_cast<std::uint32_t>(settings.LoopTime < 0 ? DefaultLoopTime : settings.LoopTime);
-  std::int32_t hold = settings.KeyOnTime < 0 ? DefaultKeyOnTime : settings.KeyOnTime;
-  if (hold > LongestHold) hold = LongestHold;
-  t.keyOnTime = static_cast<std::uint32_t>(hold);
-  return t;
-}
-
-void FormatText(char* buffer, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-#if defined(_WIN32)
-  // msvcrt's own formatter: MinGW's C99 one would add a third to the exe.
-  // It leaves no zero when the text fills the count, so one is set here.
-  _vsnprintf(buffer, FormatCapacity - 1, format, args);
-  buffer[FormatCapacity - 1] = '\0';
-#else
-  std::vsnprintf(buffer, FormatCapacity, format, args);
-#endif
-  va_end(args);
 }
 
 bool GetSettingsPath(ModulePath& module, char* path) {

@@ -6,11 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "board/board_layout.h"
+
 class FileShell;
 class ModulePath;
 class ProfileStore;
 
-constexpr int KeyCount = 128;
+// The built-in timings, in ms.
+constexpr std::int32_t DefaultLoopTime = 100;
+constexpr std::int32_t DefaultKeyOnTime = 10;
+
 // The settings file's full path, with the zero.
 constexpr std::size_t SettingsPathCapacity = 515;
 
@@ -32,9 +37,6 @@ struct Settings {
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, the table's codes.
 Settings DefaultSettings();
-
-// Prints into buffer, whose capacity is taken as 255 bytes with the zero.
-void FormatText(char* buffer, const char* format, ...);
 
 // The settings file's path, "velmorastine.ini" next to the executable, into
 // path (SettingsPathCapacity bytes); a path that is not available gives the
@@ -59,11 +61,3 @@ void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& modul
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
                       FileShell& shell);
 
-// The two timings as the run uses them, in ms. The record keeps what the
-// file holds; only here are they bounded, so a wild value can neither hold
-// a key down for days nor stop the polls.
-struct RunTimings {
-  std::uint32_t loopTime;   // a negative LoopTime counts as 100
-  std::uint32_t keyOnTime;  // a negative KeyOnTime counts as 10, one above 1000 as 1000
-};
-RunTimings TimingsInForce(const Settings& settings);

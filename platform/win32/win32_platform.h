@@ -12,7 +12,8 @@
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "platform/shell.h"
+#include "platform/file_shell.h"
+#include "platform/instance_guard.h"
 
 class Win32Clock final : public Clock {
  public:

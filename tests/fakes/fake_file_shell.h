@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fakes/fake_profile_store.h"
-#include "platform/shell.h"
+#include "platform/file_shell.h"
 
 // The shell as a test sets it: whether the settings file exists, whether an
 // open succeeds, and every path asked for, with how many profile calls had

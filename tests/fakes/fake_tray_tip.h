@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/shell.h"
+#include "platform/tray_tip.h"
 
 class FakeTrayTip final : public TrayTip {
  public:

@@ -7,7 +7,7 @@
 
 #include "fakes/fake_module_path.h"
 #include "fuzz/fuzz_input.h"
-#include "settings/module_dir.h"
+#include "settings/settings_path.h"
 #include "settings/settings.h"
 
 namespace {

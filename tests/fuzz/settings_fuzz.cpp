@@ -9,6 +9,8 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fuzz/fuzz_input.h"
+#include "app/main_loop.h"
+#include "keys/key_stroke.h"
 #include "settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -64,12 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < before.entries.size(); ++i)
     if (!isOurs[i]) FUZZ_CHECK(store.entries[i].text == before.entries[i].text);
 
-  const RunTimings used = TimingsInForce(settings);
-  FUZZ_CHECK(used.keyOnTime <= 1000);
-  FUZZ_CHECK(used.loopTime <= static_cast<std::uint32_t>(INT_MAX));
-  if (settings.LoopTime >= 0)
-    FUZZ_CHECK(used.loopTime == static_cast<std::uint32_t>(settings.LoopTime));
+  const std::uint32_t hold = HoldInForce(settings.KeyOnTime);
+  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
+  FUZZ_CHECK(hold <= 1000);
+  FUZZ_CHECK(loopTime <= static_cast<std::uint32_t>(INT_MAX));
+  if (settings.LoopTime >= 0) FUZZ_CHECK(loopTime == static_cast<std::uint32_t>(settings.LoopTime));
   if (settings.KeyOnTime >= 0 && settings.KeyOnTime <= 1000)
-    FUZZ_CHECK(used.keyOnTime == static_cast<std::uint32_t>(settings.KeyOnTime));
+    FUZZ_CHECK(hold == static_cast<std::uint32_t>(settings.KeyOnTime));
   return 0;
 }

@@ -14,7 +14,7 @@
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
-#include "settings/module_dir.h"
+#include "settings/settings_path.h"
 
 namespace {
 
@@ -127,18 +127,6 @@ TEST(Settings, DefaultsAreTheBuiltInValues) {
   EXPECT_EQ(s.LoopTime, 100);
   EXPECT_EQ(s.KeyOnTime, 10);
   for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], KeyTable[row].defaultCode);
-}
-
-TEST(Settings, FormatTextStopsAtItsCapacity) {
-  char buffer[300];
-  std::memset(buffer, '#', sizeof buffer);
-  const std::string longText(280, 'x');
-  FormatText(buffer, "%s", longText.c_str());
-  EXPECT_EQ(std::strlen(buffer), 254u);
-  EXPECT_EQ(buffer[255], '#') << "wrote past the 255-byte capacity";
-
-  FormatText(buffer, "%d", INT32_MIN);
-  EXPECT_STREQ(buffer, "-2147483648");
 }
 
 // ------------------------------------------------------------ LoadSettings
@@ -345,32 +333,6 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
       EXPECT_EQ(path, c.settingsPath);
       ExpectAlternatingCalls(c.settingsPath);
     }
-  }
-}
-
-TEST(Settings, TimingsInForceBoundWhatTheRunUses) {
-  const struct {
-    std::int32_t loopTime, keyOnTime;
-    std::uint32_t usedLoop, usedHold;
-    const char* note;
-  } rows[] = {
-      {100, 10, 100, 10, "the defaults"},
-      {0, 0, 0, 0, "zero is used as written"},
-      {-1, -1, 100, 10, "-1: the defaults"},
-      {INT_MIN, INT_MIN, 100, 10, "most negative"},
-      {INT_MAX, 1000, 0x7FFFFFFFu, 1000, "a long LoopTime stands; 1000 ms is held"},
-      {5, 1001, 5, 1000, "a hold just over one second"},
-      {5, 1215752191, 5, 1000, "99999999999 as the profile read wraps it"},
-  };
-  for (const auto& r : rows) {
-    SCOPED_TRACE(r.note);
-    Settings s = DefaultSettings();
-    s.LoopTime = r.loopTime;
-    s.KeyOnTime = r.keyOnTime;
-    const RunTimings t = TimingsInForce(s);
-    EXPECT_EQ(t.loopTime, r.usedLoop);
-    EXPECT_EQ(t.keyOnTime, r.usedHold);
-    EXPECT_EQ(s.KeyOnTime, r.keyOnTime) << "the record keeps what the file holds";
   }
 }
 

@@ -3,7 +3,7 @@
 // sends its code after an E0 prefix, which a stroke says with the extended
 // flag. The character keys move with the layout, so only the layout can
 // place them; the names are those of a US keyboard.
-#include "settings/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // under Wine. The right-button menu is modal, and whether the icon is there
 // only a notification area shows, so both are left to the end-to-end tests
 // of the real program.
-#include "tray/tray_window.h"
+#include "ui/win32/tray_window.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tray/wnd_proc.h"
+#include "ui/win32/wnd_proc.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ long TakeQuit() {
 
 class TrayWindowTest : public ::testing::Test {
  protected:
-  void SetUp() override { StoreTrayInstance(GetModuleHandleA(nullptr)); }
   void TearDown() override {
     for (WindowHandle window : made_)
       if (IsWindow(static_cast<HWND>(window))) DestroyWindow(static_cast<HWND>(window));

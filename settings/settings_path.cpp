@@ -1,4 +1,4 @@
-#include "settings/module_dir.h"
+#include "settings/settings_path.h"
 
 #include <cstdint>
 #include <cstring>

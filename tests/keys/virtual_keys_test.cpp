@@ -1,4 +1,4 @@
-#include "settings/virtual_keys.h"
+#include "keys/virtual_keys.h"
 
 #include <gtest/gtest.h>
 

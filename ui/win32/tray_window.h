@@ -1,14 +1,11 @@
 // The tray window: a hidden top-level window that owns the notification-area
 // icon; its menu opens or reloads the settings and ends the utility. No <windows.h> here; the
-// window procedure is declared in tray/wnd_proc.h for Windows-only code.
+// window procedure is declared in ui/win32/wnd_proc.h for Windows-only code.
 #pragma once
 
-#include "platform/shell.h"
+#include "platform/tray_tip.h"
+#include "platform/tray_window.h"
 #include "platform/types.h"
-
-// Stores the program's instance handle, from which the window procedure
-// loads the icon and the menu. Called first thing at start-up.
-void StoreTrayInstance(InstanceHandle instance);
 
 // Registers the class "window" (unless previous is non-null), creates the
 // tray window (whose WM_CREATE adds the icon), shows it and hides it at once.

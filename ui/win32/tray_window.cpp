@@ -1,12 +1,14 @@
-#include "tray/tray_window.h"
+#include "ui/win32/tray_window.h"
 
 #include <windows.h>
 // After <windows.h>, whose types they use.
 #include <dbt.h>
 #include <shellapi.h>
 
+#include <new>
+
 #include "res/resource.h"
-#include "tray/wnd_proc.h"
+#include "ui/win32/wnd_proc.h"
 
 namespace {
 
@@ -29,13 +31,18 @@ static_assert(IconFlags == 7, "icon record flags");
 constexpr DWORD IconRecordSize = NOTIFYICONDATAA_V1_SIZE;
 static_assert(IconRecordSize == 88, "the first NOTIFYICONDATAA form is 88 bytes");
 
-// Read by WndProc to load the icon and the menu; stored before anything else.
-HINSTANCE trayInstance = nullptr;
-// "TaskbarCreated": broadcast when a notification area starts anew (the
-// shell restarted), after which every icon has to be added again.
-UINT taskbarCreated = 0;
-// The tip the icon shows now, so an icon added again shows it too.
-char currentTip[64] = "velmorastine";
+// Everything the window keeps, in one record reached through its user
+// data: made with the window, freed with it (WM_NCDESTROY).
+struct TrayContext {
+  HINSTANCE instance;       // loads the icon and the menu
+  TrayRequests* requests;   // what the main loop is asked to serve
+  UINT taskbarCreated;      // "TaskbarCreated": the notification area started anew
+  char tip[64];             // the tip shown now, so an icon added again shows it too
+};
+
+TrayContext* ContextOf(HWND window) {
+  return reinterpret_cast<TrayContext*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
 
 // The icon record, built afresh for each call. icon null and tip null give
 // the record that deletes the icon.
@@ -51,15 +58,16 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon, const char* tip) {
   return record;
 }
 
-// The record the window notes its requests in; null before set-up has
-// stored it (inside CreateWindowExA) and in windows made without one.
+// The record the window notes its requests in; null in windows made
+// without one.
 TrayRequests* RequestsOf(HWND window) {
-  return reinterpret_cast<TrayRequests*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  TrayContext* context = ContextOf(window);
+  return context != nullptr ? context->requests : nullptr;
 }
 
-void AddIcon(HWND window) {
-  NOTIFYICONDATAA record =
-      IconRecord(window, LoadIconA(trayInstance, MAKEINTRESOURCEA(IDI_MAIN)), currentTip);
+void AddIcon(HWND window, const TrayContext& context) {
+  NOTIFYICONDATAA record = IconRecord(
+      window, LoadIconA(context.instance, MAKEINTRESOURCEA(IDI_MAIN)), context.tip);
   Shell_NotifyIconA(NIM_ADD, &record);
 }
 
@@ -95,11 +103,11 @@ void DeleteIcon(HWND window) {
 
 // The menu is loaded for this one press and destroyed once its modal loop
 // has ended; a chosen item arrives afterwards as WM_COMMAND.
-void ShowTrayMenu(HWND window) {
+void ShowTrayMenu(HWND window, const TrayContext& context) {
   SetForegroundWindow(window);
   POINT point = {};
   GetCursorPos(&point);
-  HMENU menu = LoadMenuA(trayInstance, MAKEINTRESOURCEA(IDR_TRAYMENU));
+  HMENU menu = LoadMenuA(context.instance, MAKEINTRESOURCEA(IDR_TRAYMENU));
   HMENU popup = GetSubMenu(menu, 0);
   TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
   DestroyMenu(menu);
@@ -128,11 +136,11 @@ void OnCommand(HWND window, WORD command) {
 
 }  // namespace
 
-void StoreTrayInstance(InstanceHandle instance) { trayInstance = static_cast<HINSTANCE>(instance); }
-
 void TrayIconTip::SetTip(WindowHandle window, const char* tip) {
-  lstrcpynA(currentTip, tip, sizeof currentTip);
-  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), nullptr, currentTip);
+  TrayContext* context = ContextOf(static_cast<HWND>(window));
+  if (context == nullptr) return;
+  lstrcpynA(context->tip, tip, sizeof context->tip);
+  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), nullptr, context->tip);
   record.uFlags = NIF_TIP;
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
@@ -150,16 +158,23 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
     windowClass.lpszClassName = ClassName;
     if (RegisterClassA(&windowClass) == 0) return StatusFail;
   }
-  taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  // Handed to the window with its creation; the window frees it as it goes.
+  auto* context = new (std::nothrow) TrayContext{module, requests, 0, "velmorastine"};
+  if (context == nullptr) return StatusFail;
+  context->taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
 
   // WM_CREATE adds the icon while this call runs.
   HWND created =
       CreateWindowExA(0, ClassName, Title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, module, nullptr);
+                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, module, context);
   // DirectInput binds its devices to a real top-level window; without one
-  // start-up cannot go on.
-  if (created == nullptr) return StatusFail;
-  SetWindowLongPtrA(created, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(requests));
+  // start-up cannot go on. The window takes the context only once its
+  // WM_NCCREATE succeeded, after which our WM_CREATE never fails: a window
+  // that was not made never held it.
+  if (created == nullptr) {
+    delete context;
+    return StatusFail;
+  }
 
   ShowWindow(created, showCommand);
   UpdateWindow(created);
@@ -175,9 +190,22 @@ void TrayWindowSetup::Destroy(WindowHandle window) {
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  TrayContext* context = ContextOf(window);
   switch (message) {
+    case WM_NCCREATE: {
+      const LRESULT made = DefWindowProcA(window, message, wParam, lParam);
+      if (made != FALSE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      }
+      return made;
+    }
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      delete context;
+      return DefWindowProcA(window, message, wParam, lParam);
     case WM_CREATE:
-      AddIcon(window);
+      if (context != nullptr) AddIcon(window, *context);
       RegisterForArrivals(window);
       return 0;
     case WM_DESTROY:
@@ -199,15 +227,16 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       OnCommand(window, LOWORD(wParam));
       return 0;
     case WM_TRAYICON:
-      if (lParam == WM_RBUTTONDOWN) ShowTrayMenu(window);
+      if (lParam == WM_RBUTTONDOWN && context != nullptr) ShowTrayMenu(window, *context);
       return 0;
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) NoteDevicesChanged(window);
       return TRUE;
     default:
       // A registered message has no fixed number, so it cannot be a case.
-      if (taskbarCreated != 0 && message == taskbarCreated) {
-        AddIcon(window);
+      if (context != nullptr && context->taskbarCreated != 0 &&
+          message == context->taskbarCreated) {
+        AddIcon(window, *context);
         return 0;
       }
       return DefWindowProcA(window, message, wParam, lParam);

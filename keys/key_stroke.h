@@ -1,0 +1,27 @@
+// What one fired button sends: the one place that turns the settings, the
+// button and the keyboard layout into the key stroke and its hold.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/key_layout.h"
+#include "platform/key_sender.h"
+
+struct Settings;
+
+// A stroke ready to send: the key (virtual key, scan code, extended flag)
+// and how long it stays down, in ms (the key goes up once more than hold
+// ms have passed since the key-down).
+struct PlannedStroke {
+  KeyStroke key;
+  std::uint32_t hold;
+};
+
+// How long a key is held for a KeyOnTime value: a negative one counts as
+// the default 10, one above 1000 as 1000. The record keeps what the file
+// holds; only the run bounds it, so a wild value cannot hold a key for days.
+std::uint32_t HoldInForce(std::int32_t keyOnTime);
+
+// The stroke for a button index 0 to 127: the low byte of its code in
+// settings, with the place the layout or the key table gives that key.
+PlannedStroke StrokeForButton(const Settings& settings, int button, KeyLayout& layout);

@@ -1,0 +1,14 @@
+#pragma once
+
+// The settings file as the user's own programs see it.
+class FileShell {
+ public:
+  // GetFileAttributesA: true when anything exists at path.
+  virtual bool Exists(const char* path) = 0;
+  // ShellExecuteA(null, "open", path, null, null, SW_SHOWNORMAL): the file
+  // in the user's default program for it. False when the shell refused.
+  virtual bool Open(const char* path) = 0;
+
+ protected:
+  ~FileShell() = default;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/types.h"
+
+// What the tray window notes while it handles a message, for the main loop
+// to serve in its own turn: whoever sent the message never waits for the
+// work it asks for. The window reaches the record through its context.
+struct TrayRequests {
+  bool devicesChanged;  // a device arrived or went (WM_DEVICECHANGE)
+  bool reloadSettings;  // the menu's reload item
+  bool openSettings;    // the menu's open item
+};
+
+// The tray window's set-up and end.
+class WindowSetup {
+ public:
+  // Registers the window class (when previous is null), creates the tray
+  // window (which adds the icon), shows it with showCommand and hides it at
+  // once. A negative status when the class or the window cannot be made.
+  // The window notes its requests in *requests, which must outlive it.
+  virtual HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
+                         TrayRequests* requests, WindowHandle* window) = 0;
+  // DestroyWindow, at shutdown: the window's destruction takes the icon
+  // away also when the loop ended on a quit message from outside. A window
+  // already destroyed is left as it is.
+  virtual void Destroy(WindowHandle window) = 0;
+
+ protected:
+  ~WindowSetup() = default;
+};

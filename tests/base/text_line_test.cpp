@@ -1,0 +1,53 @@
+#include "base/text_line.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+struct DecimalRow {
+  const char* note;
+  std::int32_t value;
+  const char* text;
+};
+
+class TextLineDecimal : public testing::TestWithParam<DecimalRow> {};
+
+// The settings file's only number form: signed decimal, as "%d" prints it.
+TEST_P(TextLineDecimal, PrintsSignedDecimal) {
+  TextLine<12> line;
+  line << GetParam().value;
+  EXPECT_STREQ(line.text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextLine, TextLineDecimal,
+    testing::Values(DecimalRow{"zero", 0, "0"}, DecimalRow{"one_digit", 7, "7"},
+                    DecimalRow{"ten", 10, "10"}, DecimalRow{"minus_one", -1, "-1"},
+                    DecimalRow{"largest", INT32_MAX, "2147483647"},
+                    DecimalRow{"smallest", INT32_MIN, "-2147483648"}),
+    [](const testing::TestParamInfo<DecimalRow>& info) { return std::string(info.param.note); });
+
+TEST(TextLine, JoinsPartsAndStatusesInHex) {
+  TextLine<128> line;
+  line << "keyboard " << "SetDataFormat returned " << Hex32{0x80070057u} << '\n';
+  EXPECT_STREQ(line.text(), "keyboard SetDataFormat returned 0x80070057\n");
+  TextLine<16> low;
+  low << Hex32{0};
+  EXPECT_STREQ(low.text(), "0x00000000");
+}
+
+// A part that does not fit is cut, and the zero always stays inside.
+TEST(TextLine, CutsAtItsCapacity) {
+  TextLine<8> line;
+  line << "abcdef" << "ghij" << -12345;
+  EXPECT_STREQ(line.text(), "abcdefg");
+  EXPECT_EQ(line.length(), 7u);
+  line << static_cast<const char*>(nullptr);
+  EXPECT_STREQ(line.text(), "abcdefg");
+}
+
+}  // namespace

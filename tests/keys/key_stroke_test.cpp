@@ -1,0 +1,55 @@
+#include "keys/key_stroke.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+#include "app/main_loop.h"
+#include "fakes/fake_key_layout.h"
+#include "settings/settings.h"
+
+namespace {
+
+// The timings as the run uses them: the file keeps what it says, only the
+// run bounds it.
+TEST(KeyStroke, TimingsAreBoundedWhereTheyAreUsed) {
+  const struct {
+    std::int32_t loopTime, keyOnTime;
+    std::uint32_t usedLoop, usedHold;
+    const char* note;
+  } rows[] = {
+      {100, 10, 100, 10, "the defaults"},
+      {0, 0, 0, 0, "zero is used as written"},
+      {-1, -1, 100, 10, "-1: the defaults"},
+      {INT_MIN, INT_MIN, 100, 10, "most negative"},
+      {INT_MAX, 1000, 0x7FFFFFFFu, 1000, "a long LoopTime stands; 1000 ms is held"},
+      {5, 1001, 5, 1000, "a hold just over one second"},
+      {5, 1215752191, 5, 1000, "99999999999 as the profile read wraps it"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    EXPECT_EQ(LoopTimeInForce(r.loopTime), r.usedLoop);
+    EXPECT_EQ(HoldInForce(r.keyOnTime), r.usedHold);
+  }
+}
+
+// One button's stroke: the low byte of its code, the layout's place for a
+// character key, the table's for a fixed one, and the bounded hold.
+TEST(KeyStroke, StrokeForButtonTakesCodePlaceAndHold) {
+  Settings s = DefaultSettings();
+  FakeKeyLayout layout;
+  layout.scanCodes[0x41] = 0x1E;  // A
+  s.keyCodes[24] = 321;           // T20: 321 sends 65
+  s.keyCodes[1] = 34;             // SI12: PgDn, extended
+  s.KeyOnTime = 5000;
+
+  const PlannedStroke t20 = StrokeForButton(s, 24, layout);
+  EXPECT_EQ(t20.key, (KeyStroke{0x41, 0x1E, false}));
+  EXPECT_EQ(t20.hold, 1000u);
+
+  const PlannedStroke si12 = StrokeForButton(s, 1, layout);
+  EXPECT_EQ(si12.key, (KeyStroke{0x22, 0x51, true}));
+}
+
+}  // namespace
