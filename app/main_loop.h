@@ -49,9 +49,11 @@ inline void SendKeyStroke(const LoopPlatform& p, const PlannedStroke& planned, T
 }
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input
-// needs Poll() and GetFiredButton(), as InputManager has, and
+// needs Poll() and GetFiredButton(), as InputManager has; PlanStroke(button,
+// &planned), which decides what a fired button sends (false: nothing); and
 // ServeRequests(), run after each peek (and the dispatch of what it took)
-// to do outside any handler what the handler noted. The settings are read afresh at each use.
+// to do outside any handler what the handler noted. The loop only paces:
+// the settings are read afresh at each use, for the poll interval.
 template <class Input>
 std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& settings) {
   Tick pacingTick = p.clock.Now();
@@ -87,8 +89,9 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     input.Poll();
     const std::int32_t button = input.GetFiredButton();
     // -1 (none) and anything past the key table send nothing.
-    if (button >= 0 && button < KeyCount)
-      SendKeyStroke(p, StrokeForButton(settings, button, p.layout), pacingTick);
+    if (button < 0 || button >= KeyCount) continue;
+    PlannedStroke planned{};
+    if (input.PlanStroke(button, &planned)) SendKeyStroke(p, planned, pacingTick);
   } while (current.message != MessageQuit);
   p.clock.EndPeriod();
   return current.wParam;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/board_tip.h"
+#include "app/dart.h"
 #include "base/text_line.h"
 
 namespace {
@@ -54,6 +55,18 @@ class LoopInput {
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+
+  // What a fired button sends: its stroke in the settings, reported as a
+  // dart whether sent or not.
+  bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
+    *planned = StrokeForButton(settings_, button, platform_.loop.layout);
+    const DartReport dart{button, settings_.keyCodes[button], nullptr, DartFate::Sent};
+    ReportDart(dart);
+    return dart.fate == DartFate::Sent;
+  }
+
+  // Where a dart is told to the player.
+  void ReportDart(const DartReport& /*dart*/) {}
 
   void ShowBoardState() {
     const BoardState before = shown_.boardState;

@@ -191,6 +191,12 @@ class ScriptedInput {
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
+  // The stroke the settings give, unless a test plans its own.
+  bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
+    if (plan) return plan(button, planned);
+    *planned = StrokeForButton(*settings, button, *layout);
+    return true;
+  }
   void ServeRequests() {
     ++serves_;
     if (onServe) onServe();
@@ -200,6 +206,9 @@ class ScriptedInput {
 
   // Runs at each serve, as a served request would (a reload, say).
   std::function<void()> onServe;
+  std::function<bool(std::int32_t, PlannedStroke*)> plan;
+  const Settings* settings = nullptr;  // set by the run
+  KeyLayout* layout = nullptr;
 
  private:
   std::vector<std::int32_t> answers_;
@@ -227,6 +236,8 @@ struct LoopSim {
 
   std::uintptr_t Run(const Settings& settings) {
     const LoopPlatform platform{clock, pump, keys, layout};
+    input.settings = &settings;
+    input.layout = &layout;
     return RunMainLoop(platform, input, settings);
   }
 

@@ -1,0 +1,20 @@
+// What became of one dart: the button that fired, the key in force for it,
+// the map that served it, and whether its stroke was sent. The debug output
+// and the board window both tell the player from this one record.
+#pragma once
+
+#include <cstdint>
+
+enum class DartFate : std::uint8_t {
+  Sent,                // the stroke went to the program in front
+  NoKey,               // the button's code names no key
+  Paused,              // the player paused the utility
+  BoardWindowInFront,  // the board window would have typed into itself
+};
+
+struct DartReport {
+  std::int32_t button;     // 0 to 127
+  std::int32_t code;       // the value in force for the button, whole
+  const char* mapSection;  // the game map that served it, or nullptr for [KEYCODE]
+  DartFate fate;
+};
