@@ -1,4 +1,4 @@
-// The icon's tip tells the user whether the dartboard is there.
+// The icon's tip tells the player whether the utility can serve darts.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,19 @@
 #include "input/input_manager.h"
 #include "platform/tray_tip.h"
 #include "platform/types.h"
+
+// What the tip is made from. The board's state comes first; a pause or a
+// game the utility cannot reach is said over the plain "velmorastine".
+struct TipState {
+  BoardState boardState = BoardState::Ready;
+  bool paused = false;        // the player paused the utility
+  bool gameElevated = false;  // the program in front runs at a higher integrity level
+
+  bool operator==(const TipState& o) const {
+    return boardState == o.boardState && paused == o.paused && gameElevated == o.gameElevated;
+  }
+  bool operator!=(const TipState& o) const { return !(*this == o); }
+};
 
 // The tip for a board state: ready, lost, or none found. ASCII only: the
 // tip goes through the ANSI call, where any other text depends on the
@@ -22,17 +35,20 @@ inline const char* BoardTip(BoardState boardState) {
   return "velmorastine: no dartboard";
 }
 
-// The board state the icon's tip shows; the window adds the icon with the
-// ready tip.
+// The tip for the whole state. For now the board's state alone.
+inline const char* TipText(const TipState& state) { return BoardTip(state.boardState); }
+
+// The state the icon's tip shows; the window adds the icon with the ready
+// tip.
 struct ShownTip {
-  BoardState boardState = BoardState::Ready;
+  TipState state;
 };
 
 // Changes the tip only when the state differs from the one shown, so a
 // steady state costs no call at any poll.
-inline void FollowBoardState(TrayTip& tip, WindowHandle window, BoardState boardState,
-                             ShownTip* shown) {
-  if (boardState == shown->boardState) return;
-  shown->boardState = boardState;
-  tip.SetTip(window, BoardTip(boardState));
+inline void FollowTipState(TrayTip& tip, WindowHandle window, const TipState& state,
+                           ShownTip* shown) {
+  if (state == shown->state) return;
+  shown->state = state;
+  tip.SetTip(window, TipText(state));
 }

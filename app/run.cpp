@@ -68,10 +68,15 @@ class LoopInput {
   // Where a dart is told to the player.
   void ReportDart(const DartReport& /*dart*/) {}
 
+  // The tip follows the board and the run's other states; each change of
+  // the board's state is also written to the debug output.
   void ShowBoardState() {
-    const BoardState before = shown_.boardState;
-    FollowBoardState(platform_.tip, window_, input_.boardState, &shown_);
-    if (shown_.boardState != before) ReportBoardState(platform_.debug, shown_.boardState);
+    tipState_.boardState = input_.boardState;
+    FollowTipState(platform_.tip, window_, tipState_, &shown_);
+    if (reportedBoard_ != tipState_.boardState) {
+      reportedBoard_ = tipState_.boardState;
+      ReportBoardState(platform_.debug, reportedBoard_);
+    }
   }
 
   void ServeRequests() {
@@ -96,7 +101,9 @@ class LoopInput {
   InputManager& input_;
   TrayRequests& requests_;
   WindowHandle window_;
+  TipState tipState_;
   ShownTip shown_;
+  BoardState reportedBoard_ = BoardState::Ready;  // the window starts with the ready tip
   const AppPlatform& platform_;
   Settings& settings_;
 };

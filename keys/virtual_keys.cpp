@@ -143,6 +143,15 @@ const char* VirtualKeyName(std::uint8_t virtualKey) {
   return k != nullptr ? k->name : nullptr;
 }
 
+const char* KeyNameForFile(std::uint8_t virtualKey) {
+  const char* name = VirtualKeyName(virtualKey);
+  if (name == nullptr) return nullptr;
+  const char first = name[0];
+  const bool startsAsNumber = (first >= '0' && first <= '9') || first == '+' || first == '-' ||
+                              first == ' ' || first == '\t';
+  return startsAsNumber ? nullptr : name;
+}
+
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout) {
   const KeyStroke bare{virtualKey, 0, false};
   const VirtualKeyFacts* k = FindVirtualKey(virtualKey);

@@ -32,6 +32,12 @@ const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 // The name of a virtual key as a player reads it, or nullptr.
 const char* VirtualKeyName(std::uint8_t virtualKey);
 
+// The name a virtual key is written under in the settings file, where it
+// has one that reads back as that key; nullptr where the file takes its
+// code. A name that begins as a number ("0" to "9") would read back as
+// that number, so the digit keys are written by code.
+const char* KeyNameForFile(std::uint8_t virtualKey);
+
 // The stroke to send for a virtual key. A fixed key takes its place from
 // the table and a character key from the layout; code 0, a key of neither
 // kind, and a character key the layout does not place go with scan code 0

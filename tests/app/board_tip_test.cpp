@@ -26,11 +26,11 @@ TEST(BoardTip, ChangesOnlyWhenTheStateDoes) {
   // Polls in a row: found at once, then lost, back, gone for good.
   constexpr BoardState R = BoardState::Ready, L = BoardState::Lost, N = BoardState::None;
   for (const BoardState state : {R, R, L, L, L, R, R, N, N, N, R})
-    FollowBoardState(tip, Window, state, &shown);
+    FollowTipState(tip, Window, TipState{state}, &shown);
   EXPECT_EQ(tip.tips, (std::vector<std::string>{"velmorastine: dartboard lost", "velmorastine",
                                                 "velmorastine: no dartboard", "velmorastine"}));
   EXPECT_EQ(tip.windows, std::vector<WindowHandle>(4, Window));
-  EXPECT_EQ(shown.boardState, BoardState::Ready);
+  EXPECT_EQ(shown.state.boardState, BoardState::Ready);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/profile_store.h"
+#include "settings/value_text.h"
 
 // An in-memory settings file: entries in the order they were first written
 // (a new key lands after every key before it, as a fresh file would list
@@ -78,46 +79,13 @@ class FakeProfileStore final : public ProfileStore {
     }
   }
 
-  // A value text read as GetPrivateProfileIntA reads it under Wine: an
-  // empty value gives the default; of the rest at most 29 characters are
-  // read. Leading blanks are skipped, then one '+' or '-', then "0x"
-  // (hexadecimal), "0o" (octal) or "0b" (binary) sets the base; digits of
-  // that base gather in 32 unsigned bits, wrapping, up to the first other
-  // character, and no digits give 0. So "  12" is 12, "0x10" 16, "+5" 5,
-  // "12abc" 12, "99999999999" 1215752191 and "4294967295" -1.
-  static std::int32_t ParseInt(const std::string& fullText, std::int32_t defaultValue) {
-    if (fullText.empty()) return defaultValue;
-    const std::string text = fullText.substr(0, ReadCapacity - 1);
-    std::size_t i = 0;
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::uint32_t base = 10;
-    if (i + 1 < text.size() && text[i] == '0') {
-      const char mark = text[i + 1];
-      base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
-      if (base != 10) i += 2;
-    }
-    std::uint32_t value = 0;
-    for (; i < text.size(); ++i) {
-      const std::uint32_t digit = DigitValue(text[i]);
-      if (digit >= base) break;
-      value = value * base + digit;
-    }
-    if (negative) value = 0u - value;
-    return static_cast<std::int32_t>(value);
+  // A value text read as GetPrivateProfileIntA reads it: the core's own
+  // reading, which the value-text table holds to the real API under Wine.
+  static std::int32_t ParseInt(const std::string& text, std::int32_t defaultValue) {
+    return ProfileIntOf(text.c_str(), defaultValue);
   }
 
  private:
-  static constexpr std::size_t ReadCapacity = 30;  // Wine's buffer, with its zero
-
-  static std::uint32_t DigitValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'z') return static_cast<std::uint32_t>(c - 'a' + 10);
-    if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A' + 10);
-    return 99;
-  }
-
   // ASCII letters only, as the utility's names are.
   static bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
