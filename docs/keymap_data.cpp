@@ -1,19 +1,60 @@
-// Prints the key table and the virtual-key names, one tab-separated line a
-// row, for docs/make_keymap.py: the key map is drawn from the tables the
-// utility itself uses, never copied from them.
+// Prints the board layout, the key table and the virtual-key names, one
+// tab-separated line a row, for docs/make_keymap.py: the key map is drawn
+// from the tables the utility itself uses, never copied from them.
+//   sector <position clockwise from the top> <number>
+//   ring <ring> <words for it>
+//   tracked <buttons the board's records can report>
+//   held-repeat <first button> <last button>
 //   button <index> <ini key> <default code> <name of the default's key>
-//   key <virtual-key code> <name>
+//          <ring> <number, 0 for none>
 #include <cstdint>
 #include <cstdio>
 
-#include "settings/settings.h"
+#include "board/board_layout.h"
+#include "input/input_manager.h"
 #include "keys/virtual_keys.h"
+#include "settings/settings.h"
+
+namespace {
+
+struct RingName {
+  Ring ring;
+  const char* id;     // what the other lines name the ring by
+  const char* words;  // what a player reads for it
+};
+
+// From the bull outward, then the control buttons and no place.
+constexpr RingName RingNames[] = {
+    {Ring::DoubleBull, "double-bull", "double bull"},
+    {Ring::SingleBull, "single-bull", "single bull"},
+    {Ring::SingleInner, "single-inner", "single inner"},
+    {Ring::Treble, "treble", "triple"},
+    {Ring::SingleOuter, "single-outer", "single outer"},
+    {Ring::Double, "double", "double"},
+    {Ring::Up, "up", "UP button"},
+    {Ring::Down, "down", "DOWN button"},
+    {Ring::Enter, "enter", "ENTER button"},
+    {Ring::None, "none", "no segment"},
+};
+
+const char* RingId(Ring ring) {
+  for (const RingName& name : RingNames)
+    if (name.ring == ring) return name.id;
+  return "none";
+}
+
+}  // namespace
 
 int main() {
+  for (int i = 0; i < SectorCount; ++i) std::printf("sector\t%d\t%d\n", i, SectorOrder[i]);
+  for (const RingName& name : RingNames) std::printf("ring\t%s\t%s\n", name.id, name.words);
+  std::printf("tracked\t%d\n", TrackedButtons);
+  std::printf("held-repeat\t%d\t%d\n", HeldRepeatFirst, HeldRepeatLast);
   for (int row = 0; row < KeyCount; ++row) {
     const char* name = VirtualKeyName(static_cast<std::uint8_t>(KeyTable[row].defaultCode));
-    std::printf("button\t%d\t%s\t%d\t%s\n", row, KeyTable[row].keyName,
-                static_cast<int>(KeyTable[row].defaultCode), name != nullptr ? name : "");
+    std::printf("button\t%d\t%s\t%d\t%s\t%s\t%d\n", row, KeyTable[row].keyName,
+                static_cast<int>(KeyTable[row].defaultCode), name != nullptr ? name : "",
+                RingId(BoardLayout[row].ring), BoardLayout[row].number);
   }
   for (int i = 0; i < VirtualKeyCount; ++i)
     std::printf("key\t%d\t%s\n", VirtualKeys[i].virtualKey, VirtualKeys[i].name);

@@ -22,66 +22,87 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# The numbers clockwise from the top.
-SECTORS = [20, 1, 18, 4, 13, 6, 10, 15, 2, 17, 3, 19, 7, 16, 8, 11, 14, 9, 12, 5]
-
 # The picture, in SVG units. The rings are drawn wider than a real board's
-# so that every label fits: (ini prefix, inner radius, outer radius).
+# so that every label fits. Keyed by the rings' names in the program's
+# output: (inner radius, outer radius, colours of alternate sectors), from
+# the bull outward.
 CENTRE = (450, 490)
-BULL, OUTER_BULL = 30, 66
-RINGS = [("SI", OUTER_BULL, 178), ("T", 178, 236), ("SO", 236, 312), ("D", 312, 364)]
+BLACK, CREAM, RED, GREEN = "#1b1b1b", "#f3e6c4", "#c8202a", "#1c7a3c"
+DRAWN_RINGS = [("double-bull", 0, 30, (RED,)), ("single-bull", 30, 66, (GREEN,)),
+               ("single-inner", 66, 178, (BLACK, CREAM)), ("treble", 178, 236, (RED, GREEN)),
+               ("single-outer", 236, 312, (BLACK, CREAM)), ("double", 312, 364, (RED, GREEN))]
+BULLS = ("double-bull", "single-bull")
+# The inner single is long and narrow: its labels run along the radius.
+ALONG_RADIUS = ("single-inner",)
+# The board's control buttons, drawn beside the face.
+CONTROLS = ("up", "down", "enter")
 NUMBERS_RADIUS = 392
 EDGE = 420
 WIDTH, HEIGHT = 1260, 940
 
-BLACK, CREAM, RED, GREEN = "#1b1b1b", "#f3e6c4", "#c8202a", "#1c7a3c"
 INK_ON = {BLACK: "#ffffff", CREAM: "#1b1b1b", RED: "#ffffff", GREEN: "#ffffff"}
 FONT = "DejaVu Sans, sans-serif"
-
-KINDS = {"SI": "single inner", "SO": "single outer", "D": "double", "T": "triple"}
-HELD_REPEAT = (84, 85, 86)
-LAST_REPORTED = 99
 
 
 # -- the tables ------------------------------------------------------------
 
+class Tables:
+    """What docs/keymap_data prints: the board layout, the key table and
+    the names of the virtual keys."""
+
+    def __init__(self, text):
+        self.sectors = []      # the numbers clockwise from the top
+        self.ring_words = {}   # ring -> what a player reads for it
+        self.tracked = 0       # buttons the board's records can report
+        self.held_repeat = ()  # the held-repeat buttons
+        self.buttons = []      # (button, ini key, default code, key name, ring, number)
+        self.keys = []         # (code, name)
+        for line in text.splitlines():
+            f = line.split("\t")
+            if f[0] == "sector":
+                self.sectors.append(int(f[2]))
+            elif f[0] == "ring":
+                self.ring_words[f[1]] = f[2]
+            elif f[0] == "tracked":
+                self.tracked = int(f[1])
+            elif f[0] == "held-repeat":
+                self.held_repeat = range(int(f[1]), int(f[2]) + 1)
+            elif f[0] == "button":
+                self.buttons.append((int(f[1]), f[2], int(f[3]), f[4], f[5], int(f[6])))
+            elif f[0] == "key":
+                self.keys.append((int(f[1]), f[2]))
+
+    def at(self, ring, number=0):
+        """(ini key, default code, key name) of the button at a place, or None."""
+        for _, key, code, name, r, n in self.buttons:
+            if (r, n) == (ring, number):
+                return key, code, name
+        return None
+
+    def label_at(self, ring, number=0):
+        """What the default settings send from a place, as a player reads it."""
+        found = self.at(ring, number)
+        return key_label(found[1], found[2]) if found else ""
+
+    def key_prefix(self, ring):
+        """What the ini keys of a ring's buttons begin with, before the number."""
+        keys = [key for _, key, _, _, r, _ in self.buttons if r == ring]
+        return os.path.commonprefix(keys).rstrip("0123456789")
+
+    def segment_words(self, button, ring, number):
+        if ring != "none":
+            words = self.ring_words[ring]
+            return "%s %d" % (words, number) if number else words
+        if button >= self.tracked:
+            return "never reported"
+        if button in self.held_repeat:
+            return "no segment (held-repeat)"
+        return self.ring_words["none"]
+
+
 def read_tables(program):
-    """([(button, ini key, default code, key name)], [(code, name)])."""
     out = subprocess.run([program], check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
-    buttons, keys = [], []
-    for line in out.splitlines():
-        fields = line.split("\t")
-        if fields[0] == "button":
-            buttons.append((int(fields[1]), fields[2], int(fields[3]), fields[4]))
-        elif fields[0] == "key":
-            keys.append((int(fields[1]), fields[2]))
-    return buttons, keys
-
-
-def segment_of(key):
-    """(kind prefix, number) of an ini key such as T20 or SO9, else None."""
-    for prefix in ("SI", "SO", "D", "T"):
-        rest = key[len(prefix):]
-        if key.startswith(prefix) and rest.isdigit():
-            return prefix, int(rest)
-    return None
-
-
-def segment_words(button, key):
-    found = segment_of(key)
-    if found:
-        return "%s %d" % (KINDS[found[0]], found[1])
-    if key == "DBULL":
-        return "double bull"
-    if key == "SBULL":
-        return "single bull"
-    if key in ("UP", "DOWN", "ENTER"):
-        return "%s button" % key
-    if button > LAST_REPORTED:
-        return "never reported"
-    if button in HELD_REPEAT:
-        return "no segment (held-repeat)"
-    return "no segment"
+    return Tables(out)
 
 
 def key_label(code, name):
@@ -171,8 +192,7 @@ def along_radius(degrees):
     return degrees - 90 if degrees <= 180 else degrees + 90
 
 
-def draw_svg(buttons):
-    by_key = {key: key_label(code, name) for _, key, code, name in buttons}
+def draw_svg(tables):
     out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
            'viewBox="0 0 %d %d" font-family="%s">' % (WIDTH, HEIGHT, WIDTH, HEIGHT, FONT),
            '<rect width="100%" height="100%" fill="#ffffff"/>',
@@ -180,64 +200,67 @@ def draw_svg(buttons):
                  "#1b1b1b", weight="bold"),
            '<circle cx="%d" cy="%d" r="%d" fill="%s"/>' % (CENTRE + (EDGE, BLACK))]
 
-    for index, number in enumerate(SECTORS):
+    for index, number in enumerate(tables.sectors):
         middle = index * 18.0
-        even = index % 2 == 0
-        for prefix, inner, outer in RINGS:
-            if prefix in ("SI", "SO"):
-                fill = BLACK if even else CREAM
-            else:
-                fill = RED if even else GREEN
+        for ring, inner, outer, colours in DRAWN_RINGS:
+            if ring in BULLS:
+                continue
+            fill = colours[index % len(colours)]
             out.append('<path d="%s" fill="%s" stroke="#9a9a9a" stroke-width="1"/>'
                        % (cell_path(inner, outer, middle - 9, middle + 9), fill))
-            key = "SO9" if (prefix, number) == ("SO", 9) else "%s%02d" % (prefix, number)
             # The room a label has: the arc's chord at the middle radius
-            # and the ring's width. The inner single is long and narrow, so
-            # its labels run along the radius; the others along the arc.
+            # and the ring's width.
             radius = (inner + outer) / 2.0
             chord = 2 * radius * math.sin(math.radians(9)) * 0.86
             depth = (outer - inner) * 0.86
-            if prefix == "SI":
-                size, lines = fit(by_key[key], depth, chord)
+            text = tables.label_at(ring, number)
+            if ring in ALONG_RADIUS:
+                size, lines = fit(text, depth, chord)
                 turn = along_radius(middle)
             else:
-                size, lines = fit(by_key[key], chord, depth)
+                size, lines = fit(text, chord, depth)
                 turn = upright(middle)
             x, y = polar(radius, middle)
             out.append(label(x, y, size, lines, INK_ON[fill], turn, weight="bold"))
         x, y = polar(NUMBERS_RADIUS, middle)
         out.append(label(x, y, 24, [str(number)], "#ffffff", weight="bold"))
 
-    out.append('<circle cx="%d" cy="%d" r="%d" fill="%s" stroke="#9a9a9a"/>'
-               % (CENTRE + (OUTER_BULL, GREEN)))
-    out.append('<circle cx="%d" cy="%d" r="%d" fill="%s" stroke="#9a9a9a"/>'
-               % (CENTRE + (BULL, RED)))
-    out.append(label(CENTRE[0], CENTRE[1], 15, [by_key["DBULL"]], "#ffffff", weight="bold"))
-    size, lines = fit(by_key["SBULL"], 64, 20)
-    out.append(label(CENTRE[0], CENTRE[1] - (BULL + OUTER_BULL) / 2.0, size, lines, "#ffffff"))
+    drawn = {ring: (inner, outer, colours) for ring, inner, outer, colours in DRAWN_RINGS}
+    for ring in reversed(BULLS):
+        inner, outer, colours = drawn[ring]
+        out.append('<circle cx="%d" cy="%d" r="%d" fill="%s" stroke="#9a9a9a"/>'
+                   % (CENTRE + (outer, colours[0])))
+    out.append(label(CENTRE[0], CENTRE[1], 15, [tables.label_at("double-bull")], "#ffffff",
+                     weight="bold"))
+    inner, outer, _ = drawn["single-bull"]
+    size, lines = fit(tables.label_at("single-bull"), 64, 20)
+    out.append(label(CENTRE[0], CENTRE[1] - (inner + outer) / 2.0, size, lines, "#ffffff"))
 
     # The board's control buttons, and how to read the rings.
     left = CENTRE[0] + EDGE + 60
     out.append(label(left + 150, 140, 24, ["Board buttons"], "#1b1b1b", weight="bold"))
-    for i, key in enumerate(("UP", "DOWN", "ENTER")):
+    for i, ring in enumerate(CONTROLS):
         top = 180 + i * 90
+        found = tables.at(ring)
         out.append('<rect x="%d" y="%d" width="110" height="60" rx="12" fill="#3a4a8c"/>'
                    % (left, top))
-        out.append(label(left + 55, top + 30, 20, [key], "#ffffff", weight="bold"))
-        size, lines = fit(by_key[key], 160, 56, largest=22)
+        out.append(label(left + 55, top + 30, 20, [found[0] if found else ""], "#ffffff",
+                         weight="bold"))
+        size, lines = fit(tables.label_at(ring), 160, 56, largest=22)
         out.append(label(left + 210, top + 30, size, lines, "#1b1b1b"))
 
     legend_top = 500
     out.append(label(left + 150, legend_top, 24, ["Rings, from the bull"], "#1b1b1b",
                      weight="bold"))
-    rings = [(RED, "double bull: %s" % by_key["DBULL"]),
-             (GREEN, "single bull: %s" % by_key["SBULL"]),
-             (BLACK, "single inner (SI)"), (RED, "triple (T)"),
-             (CREAM, "single outer (SO)"), (GREEN, "double (D)")]
-    for i, (fill, words) in enumerate(rings):
+    for i, (ring, _, _, colours) in enumerate(DRAWN_RINGS):
+        words = tables.ring_words[ring]
+        if ring in BULLS:
+            words = "%s: %s" % (words, tables.label_at(ring))
+        else:
+            words = "%s (%s)" % (words, tables.key_prefix(ring))
         y = legend_top + 44 + i * 40
         out.append('<rect x="%d" y="%d" width="30" height="26" fill="%s" stroke="#9a9a9a"/>'
-                   % (left, y - 13, fill))
+                   % (left, y - 13, colours[0] if ring in BULLS else LEGEND_FILL[ring]))
         out.append('<text x="%d" y="%d" font-size="19" fill="#1b1b1b">%s</text>'
                    % (left + 44, y + 7, escape(words)))
     for i, words in enumerate(["docs/keymap.md gives each", "segment's ini key."]):
@@ -245,6 +268,8 @@ def draw_svg(buttons):
                    % (left, legend_top + 44 + 6 * 40 + 20 + 24 * i, escape(words)))
     out.append("</svg>")
     return "\n".join(out) + "\n"
+
+LEGEND_FILL = {"single-inner": BLACK, "treble": RED, "single-outer": CREAM, "double": GREEN}
 
 
 # -- the table -------------------------------------------------------------
@@ -255,7 +280,7 @@ def code_span(text):
     return "%s%s%s%s%s" % (fence, pad, text, pad, fence)
 
 
-def draw_markdown(buttons, keys):
+def draw_markdown(tables):
     out = ["# Key map", "",
            "Generated by `docs/make_keymap.py` from the utility's own key table; "
            "do not edit by hand. The picture is `keymap.svg` (`keymap.png`).", "",
@@ -263,17 +288,17 @@ def draw_markdown(buttons, keys):
            "One row per key under `[KEYCODE]` in `velmorastine.ini`, in button order.", "",
            "| ini key | segment | button | default code | key |",
            "|---|---|---:|---:|---|"]
-    for button, key, code, name in buttons:
+    for button, key, code, name, ring, number in tables.buttons:
         shown = key_label(code, name)
         out.append("| `%s` | %s | %d | %d | %s |" % (
-            key, segment_words(button, key), button, code,
+            key, tables.segment_words(button, ring, number), button, code,
             shown if shown == "none" else code_span(shown)))
     out += ["", "## Key codes", "",
             "The decimal code to write for each key the utility can name. The character "
             "keys (letters, digits, punctuation) are named as on a US keyboard; the key "
             "that sends the code is where the current layout puts it.", "",
             "| code | key |", "|---:|---|"]
-    for code, name in keys:
+    for code, name in tables.keys:
         out.append("| %d | %s |" % (code, code_span(name)))
     return "\n".join(out) + "\n"
 
@@ -294,10 +319,10 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     check = "--check" in argv[2:]
-    buttons, keys = read_tables(argv[1])
-    svg = draw_svg(buttons)
+    tables = read_tables(argv[1])
+    svg = draw_svg(tables)
     made = {"keymap.svg": svg.encode("utf-8"),
-            "keymap.md": draw_markdown(buttons, keys).encode("utf-8"),
+            "keymap.md": draw_markdown(tables).encode("utf-8"),
             "keymap.png": render_png(svg)}
     stale = []
     for name, data in made.items():
