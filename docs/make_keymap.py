@@ -259,18 +259,24 @@ def draw_svg(tables):
         else:
             words = "%s (%s)" % (words, tables.key_prefix(ring))
         y = legend_top + 44 + i * 40
-        out.append('<rect x="%d" y="%d" width="30" height="26" fill="%s" stroke="#9a9a9a"/>'
-                   % (left, y - 13, colours[0] if ring in BULLS else LEGEND_FILL[ring]))
+        # A sector ring's swatch shows both its colours: they alternate
+        # round the board as on a real one.
+        wide = 30 // len(colours)
+        for j, fill in enumerate(colours):
+            out.append('<rect x="%d" y="%d" width="%d" height="26" fill="%s"/>'
+                       % (left + j * wide, y - 13, wide, fill))
+        out.append('<rect x="%d" y="%d" width="30" height="26" fill="none" stroke="#9a9a9a"/>'
+                   % (left, y - 13))
         out.append('<text x="%d" y="%d" font-size="19" fill="#1b1b1b">%s</text>'
                    % (left + 44, y + 7, escape(words)))
-    for i, words in enumerate(["docs/keymap.md gives each", "segment's ini key."]):
+    footer = ["keymap.txt, the key table in the", "release zip (docs/keymap.md),",
+              "gives each segment's ini key."]
+    for i, words in enumerate(footer):
         out.append('<text x="%d" y="%d" font-size="17" fill="#555555">%s</text>'
-                   % (left, legend_top + 44 + 6 * 40 + 20 + 24 * i, escape(words)))
+                   % (left, legend_top + 44 + len(DRAWN_RINGS) * 40 + 20 + 24 * i,
+                      escape(words)))
     out.append("</svg>")
     return "\n".join(out) + "\n"
-
-LEGEND_FILL = {"single-inner": BLACK, "treble": RED, "single-outer": CREAM, "double": GREEN}
-
 
 # -- the table -------------------------------------------------------------
 
