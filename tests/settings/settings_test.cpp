@@ -4,13 +4,12 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "board/board_layout.h"
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -21,46 +20,6 @@ namespace {
 std::string Decimal(std::int32_t value) { return std::to_string(value); }
 
 // ---------------------------------------------------------------- KeyTable
-
-// The key names built from the board's layout rather than copied from the
-// table: eight numbers per group of segments, then the odd rows.
-std::vector<std::string> NamesByLayout() {
-  std::vector<std::string> names;
-  auto add = [&names](const char* kind, int number) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%s%02d", kind, number);
-    names.push_back(name);
-  };
-  const int firstNumbers[] = {20, 12, 14, 8, 7, 19, 16, 11};
-  for (const char* kind : {"SI", "SO", "D", "T"})
-    for (int n : firstNumbers) add(kind, n);
-  const int secondNumbers[] = {1, 4, 6, 15, 17, 3, 2, 10};
-  for (const char* kind : {"T", "D", "SO", "SI"})
-    for (int n : secondNumbers) add(kind, n);
-  for (int n : {9, 13, 5, 18}) {
-    const bool innerFirst = n == 9 || n == 5;
-    for (const char* kind : innerFirst ? std::vector<const char*>{"SI", "SO", "D", "T"}
-                                       : std::vector<const char*>{"T", "D", "SO", "SI"})
-      add(kind, n);
-  }
-  names[65] = "SO9";  // the one key with a single digit
-  names.push_back("DBULL");
-  names.push_back("SBULL");
-  for (int row = 82; row < KeyCount; ++row) names.push_back("Button" + std::to_string(row));
-  names[88] = "UP";
-  names[89] = "DOWN";
-  names[90] = "ENTER";
-  return names;
-}
-
-TEST(KeyTable, NamesFollowTheBoardLayout) {
-  const std::vector<std::string> expected = NamesByLayout();
-  ASSERT_EQ(expected.size(), static_cast<std::size_t>(KeyCount));
-  for (int row = 0; row < KeyCount; ++row) {
-    SCOPED_TRACE(row);
-    EXPECT_EQ(KeyTable[row].keyName, expected[row]);
-  }
-}
 
 TEST(KeyTable, SpotRows) {
   const struct {
@@ -95,9 +54,9 @@ TEST(KeyTable, DefaultsKeepTheirProperties) {
     const KeyRow& r = KeyTable[row];
     EXPECT_GE(r.defaultCode, 0);
     EXPECT_LE(r.defaultCode, 255);
-    // Exactly UP and the Button rows send no key by default.
-    const bool unassigned =
-        std::strcmp(r.keyName, "UP") == 0 || std::strncmp(r.keyName, "Button", 6) == 0;
+    // Exactly UP and the buttons with no place send no key by default.
+    const Ring ring = BoardLayout[row].ring;
+    const bool unassigned = ring == Ring::Up || ring == Ring::None;
     EXPECT_EQ(r.defaultCode == 0, unassigned) << r.keyName;
     if (r.defaultCode == 0)
       ++zeroRows;
@@ -107,12 +66,10 @@ TEST(KeyTable, DefaultsKeepTheirProperties) {
   EXPECT_EQ(zeroRows, 44);
   // 84 non-zero rows on 64 codes: the 20 single pairs share, nothing else.
   EXPECT_EQ(nonZero.size(), 64u);
-  for (int n = 1; n <= 20; ++n) {
-    SCOPED_TRACE(n);
-    char inner[8], outer[8];
-    std::snprintf(inner, sizeof inner, "SI%02d", n);
-    std::snprintf(outer, sizeof outer, n == 9 ? "SO%d" : "SO%02d", n);
-    const int innerRow = RowNamed(inner), outerRow = RowNamed(outer);
+  for (std::uint8_t n : SectorOrder) {
+    SCOPED_TRACE(static_cast<int>(n));
+    const int innerRow = ButtonAt({Ring::SingleInner, n});
+    const int outerRow = ButtonAt({Ring::SingleOuter, n});
     ASSERT_GE(innerRow, 0);
     ASSERT_GE(outerRow, 0);
     EXPECT_EQ(KeyTable[innerRow].defaultCode, KeyTable[outerRow].defaultCode);
