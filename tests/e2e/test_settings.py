@@ -8,24 +8,27 @@ import unittest
 
 import harness
 
-# The key table, row by row: (key name, default virtual-key code).
-KEY_ROWS = [
-    ("SI20", 79), ("SI12", 34), ("SI14", 109), ("SI08", 105), ("SI07", 102), ("SI19", 110),
-    ("SI16", 99), ("SI11", 106), ("SO20", 79), ("SO12", 34), ("SO14", 109), ("SO08", 105),
-    ("SO07", 102), ("SO19", 110), ("SO16", 99), ("SO11", 106), ("D20", 76), ("D12", 48),
-    ("D14", 191), ("D08", 80), ("D07", 192), ("D19", 186), ("D16", 187), ("D11", 221),
-    ("T20", 190), ("T12", 56), ("T14", 226), ("T08", 73), ("T07", 219), ("T19", 117),
-    ("T16", 75), ("T11", 188), ("T01", 98), ("T04", 55), ("T06", 78), ("T15", 85), ("T17", 89),
-    ("T03", 72), ("T02", 74), ("T10", 77), ("D01", 118), ("D04", 51), ("D06", 96), ("D15", 69),
-    ("D17", 114), ("D03", 115), ("D02", 68), ("D10", 67), ("SO01", 57), ("SO04", 52),
-    ("SO06", 66), ("SO15", 82), ("SO17", 84), ("SO03", 71), ("SO02", 70), ("SO10", 86),
-    ("SI01", 57), ("SI04", 52), ("SI06", 66), ("SI15", 82), ("SI17", 84), ("SI03", 71),
-    ("SI02", 70), ("SI10", 86), ("SI09", 33), ("SO9", 33), ("D09", 189), ("T09", 222),
-    ("T13", 54), ("D13", 113), ("SO13", 53), ("SI13", 53), ("SI05", 111), ("SO05", 111),
-    ("D05", 220), ("T05", 122), ("T18", 123), ("D18", 120), ("SO18", 121), ("SI18", 121),
-    ("DBULL", 119), ("SBULL", 101),
-] + [("Button%d" % n, 0) for n in range(82, 88)] + [("UP", 0), ("DOWN", 8), ("ENTER", 46)] + [
-    ("Button%d" % n, 0) for n in range(91, 128)]
+REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
+# The key table as docs/keymap.md lists it, one row a button in button
+# order; a host test keeps that file what the utility's table makes.
+KEY_MAP = os.path.join(REPO, "docs", "keymap.md")
+
+
+def key_rows(path=KEY_MAP):
+    """[(key name, default virtual-key code)] of the key map's settings keys."""
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        lines = f.read().split("## Settings keys", 1)[1].split("\n## ", 1)[0].splitlines()
+    for line in lines:
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        # | `key` | segment | button | default code | key name |
+        if len(cells) >= 4 and cells[0].startswith("`") and cells[2].isdigit():
+            assert int(cells[2]) == len(rows), "keymap.md lists the buttons out of order"
+            rows.append((cells[0].strip("`"), int(cells[3])))
+    return rows
+
+
+KEY_ROWS = key_rows()
 assert len(KEY_ROWS) == 128
 
 DEFAULT_CONFIG = [("LoopTime", "100"), ("KeyOnTime", "10")]
