@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/board_records.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
@@ -189,7 +190,7 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   w.profile.entries.push_back({"CONFIG", "LoopTime", "50"});
   w.profile.entries.push_back({"KEYCODE", KeyTable[0].keyName, "321"});
   w.di.Attach("board", "PC-DARTS USB");
-  w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
+  w.di.QueueRead("board", {Press(0)});
 
   EXPECT_EQ(w.Run(), 5) << "the quit message's code";
 
@@ -229,14 +230,6 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   EXPECT_TRUE(w.debug.lines.empty()) << "a run without trouble writes nothing";
 }
 
-// The board's button records for one read each: a press or a release.
-std::vector<BufferedInputRecord> Press(int button, std::uint32_t stamp = 0) {
-  return {Record(FirstButtonOffset + button, 0x80, stamp)};
-}
-std::vector<BufferedInputRecord> Lift(int button) {
-  return {Record(FirstButtonOffset + button, 0x00)};
-}
-
 std::vector<LoopEvent> KeyEvents(const LoopTrace& trace) {
   std::vector<LoopEvent> out;
   for (const LoopEvent& e : trace)
@@ -250,9 +243,9 @@ TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
   World w({World::Choose(250, IDM_RELOAD_SETTINGS), Quit(500, 4)});
   w.profile.entries = {{"KEYCODE", "SI20", "65"}, {"KEYCODE", "T20", "7"}};
   w.di.Attach("board", "PC-DARTS USB");
-  w.di.QueueRead("board", Press(0));
-  w.di.QueueRead("board", Lift(0));
-  w.di.QueueRead("board", Press(0));
+  w.di.QueueRead("board", {Press(0)});
+  w.di.QueueRead("board", {Lift(0)});
+  w.di.QueueRead("board", {Press(0)});
   w.NoteMenuChoices([&w](std::uintptr_t) {
     w.profile.Find("KEYCODE", "SI20")->text = "66";
     w.profile.entries.erase(w.profile.entries.begin() + 1);  // T20 goes
@@ -280,7 +273,7 @@ TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
   w.profile.entries = {{"KEYCODE", "SI20", "65"}};
   w.di.Attach("board", "PC-DARTS USB");
   w.di.QueueRead("board", {});
-  w.di.QueueRead("board", Press(0));  // the second poll, about 50 ms later
+  w.di.QueueRead("board", {Press(0)});  // the second poll, about 50 ms later
   w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("KEYCODE", "SI20")->text = "66"; });
 
   EXPECT_EQ(w.Run(), 0);
@@ -299,7 +292,7 @@ TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
     World w(messages);
     w.profile.entries = {{"KEYCODE", "Button85", "13"}};
     w.di.Attach("board", "PC-DARTS USB");
-    w.di.QueueRead("board", Press(85, 100));  // held to the end
+    w.di.QueueRead("board", {Press(85, 100)});  // held to the end
     w.NoteMenuChoices([&w](std::uintptr_t) {
       w.profile.entries.push_back({"CONFIG", "KeyOnTime", "10"});
     });
@@ -323,7 +316,7 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   w.di.Attach("board", "PC-DARTS USB");
   w.di.QueueRead("board", {});
   w.di.QueueRead("board", {});
-  w.di.QueueRead("board", Press(0));  // the third poll, after the open
+  w.di.QueueRead("board", {Press(0)});  // the third poll, after the open
   w.NoteMenuChoices();
   const std::size_t startUpCalls = 2 * 130;
 
@@ -339,14 +332,13 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
 }
 
 TEST(RunUtility, BoardLostAndFoundAgainAreReported) {
-  constexpr HResult NotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
   World w({Quit(400, 0)});
   w.di.Attach("board", "PC-DARTS USB");
   // Set-up acquires; the first two polls find the board not acquired, and
   // only the second re-acquire works.
   w.di.Script("board.Acquire", StatusOk);
   w.di.Script("board.Acquire", StatusFail);
-  w.di.Script("board.Poll", NotAcquired, 2);
+  w.di.Script("board.Poll", StatusNotAcquired, 2);
 
   EXPECT_EQ(w.Run(), 0);
   EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: dartboard lost\n",
@@ -362,7 +354,7 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
     if (m.message != DeviceChange) return;
     if (w.di.Device("board") == nullptr) {
       w.di.Attach("board", "PC-DARTS");
-      w.di.QueueRead("board", {Record(FirstButtonOffset + 0, 0x80)});
+      w.di.QueueRead("board", {Press(0)});
     }
     ASSERT_NE(w.window.requests, nullptr);
     // The record lives only while RunUtility runs, so it is looked at here:

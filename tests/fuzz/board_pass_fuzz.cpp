@@ -2,16 +2,15 @@
 // every call, counts that lie, offsets anywhere and a clock that jumps
 // anywhere, across 2^32 included. The arrays keep their meaning and the
 // query only ever names a button that counts as fired.
+#include "fakes/board_records.h"
 #include "fuzz/fuzz_device.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
 
-constexpr HResult NotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
-constexpr HResult InputLost = static_cast<HResult>(0x8007001Eu);    // DIERR_INPUTLOST
-
 HResult Status(std::uint8_t choice) {
-  const HResult statuses[] = {0, 0, 0, StatusFalse, NotAcquired, InputLost, StatusFail, 2};
+  const HResult statuses[] = {0,          0, 0, StatusFalse, StatusNotAcquired, StatusInputLost,
+                              StatusFail, 2};
   return statuses[choice % 8];
 }
 

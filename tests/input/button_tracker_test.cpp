@@ -2,13 +2,6 @@
 
 namespace {
 
-BufferedInputRecord Press(int button, Tick stamp = 0) {
-  return Record(FirstButtonOffset + button, 0x80, stamp);
-}
-BufferedInputRecord Lift(int button, Tick stamp = 0) {
-  return Record(FirstButtonOffset + button, 0x00, stamp);
-}
-
 // One board pass: the clock reading, the records it reads, and what the
 // query answers afterwards.
 struct Pass {

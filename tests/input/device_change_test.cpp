@@ -29,10 +29,6 @@ std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<st
   return a;
 }
 
-BufferedInputRecord Press(int button, Tick stamp = 0) {
-  return Record(FirstButtonOffset + button, 0x80, stamp);
-}
-
 class DeviceChange : public InputFixture {
  protected:
   void AttachPad(const std::string& name) { di.Attach(name, "PC-DARTS", {0x102, 0x202}); }

@@ -7,13 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "fakes/board_records.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_direct_input.h"
 #include "input/input_manager.h"
-
-constexpr HResult StatusInvalidArg = static_cast<HResult>(0x80070057u);   // E_INVALIDARG
-constexpr HResult StatusNotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
 
 class InputFixture : public ::testing::Test {
  protected:
