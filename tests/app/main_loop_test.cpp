@@ -389,11 +389,9 @@ TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
       {1000, 5, 50, 5, 50, "a hold longer than the interval"},
       {Wrap - 100 - 3 - 4, 100, 10, 100, 10, "the hold crosses the wrap"},
       {Wrap - 40, 100, 10, 100, 10, "the interval crosses the wrap"},
-      {1000, 100, -1, 100, 10, "a negative hold is the default hold"},
-      {1000, 100, 1215752191, 100, 1000, "99999999999 as read: held one second"},
-      {1000, 5, 1000, 5, 1000, "1000 ms is held as written"},
-      {1000, -1, 10, 100, 10, "a negative LoopTime is the default pace"},
-      {1000, INT_MIN, INT_MIN, 100, 10, "both at their most negative"},
+      // The bounds themselves are KeyStroke.TimingsAreBoundedWhereTheyAreUsed's
+      // table; this row shows the loop paces and holds by them.
+      {1000, -1, 1215752191, 100, 1000, "bounded: the default pace, a hold of one second"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.note);

@@ -3,6 +3,7 @@
 // clock, so the model is wrap-safe by construction. The real clock starts
 // anywhere, most often close below 2^32; passes move it on by up to about
 // 17 minutes, and records carry stamps up to 63 ms old.
+#include "fakes/board_records.h"
 #include "fuzz/fuzz_device.h"
 #include "fuzz/fuzz_input.h"
 
@@ -92,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       list.push_back({(what & 2) != 0, stamp});
     }
     for (const auto& [press, stamp] : buttonRecords)
-      board.records.push_back(
-          {FirstButtonOffset + Button, press ? 0x80u : 0u, static_cast<Tick>(stamp), 0, 0});
+      board.records.push_back(press ? Press(Button, static_cast<Tick>(stamp))
+                                    : Lift(Button, static_cast<Tick>(stamp)));
     for (const auto& [press, stamp] : keyRecords)
       keyboard.records.push_back({Key, press ? 0x80u : 0u, static_cast<Tick>(stamp), 0, 0});
 
