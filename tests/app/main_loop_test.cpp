@@ -27,13 +27,6 @@ Settings Timings(std::uint32_t loopTime, std::uint32_t keyOnTime) {
   return s;
 }
 
-std::vector<LoopEvent> Keys(const LoopTrace& trace) {
-  std::vector<LoopEvent> out;
-  for (const LoopEvent& e : trace)
-    if (e.kind == LoopEventKind::KeyDown || e.kind == LoopEventKind::KeyUp) out.push_back(e);
-  return out;
-}
-
 const char* Name(LoopEventKind kind) {
   switch (kind) {
     case LoopEventKind::BeginPeriod:
@@ -320,7 +313,7 @@ TEST(MainLoop, KeyStrokeSendsTheLowByteAndHolds) {
     if (r.keyCode) settings.keyCodes[r.button] = *r.keyCode;
     LoopSim sim(0, {Quit(150)}, {r.button}, WaitMode::Sleep);
     sim.Run(settings);
-    const auto keys = Keys(sim.trace);
+    const auto keys = KeyEvents(sim.trace);
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].kind, LoopEventKind::KeyDown);
     EXPECT_EQ(keys[1].kind, LoopEventKind::KeyUp);
@@ -365,7 +358,7 @@ TEST(MainLoop, AnswersOutsideTheKeyTableSendNothing) {
     LoopSim sim(0, {Quit(400)}, {answer, answer, answer}, WaitMode::Sleep);
     sim.Run(Timings(100, 10));
     EXPECT_EQ(sim.input.polls(), 3u);
-    EXPECT_TRUE(Keys(sim.trace).empty());
+    EXPECT_TRUE(KeyEvents(sim.trace).empty());
   }
 }
 
@@ -402,7 +395,7 @@ TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
                 WaitMode::Sleep);
     sim.Run(settings);
     const auto polls = Only(sim.trace, LoopEventKind::Poll);
-    const auto keys = Keys(sim.trace);
+    const auto keys = KeyEvents(sim.trace);
     ASSERT_GE(polls.size(), 3u);
     ASSERT_EQ(keys.size(), 2u);
     const Tick d = keys[0].tick;

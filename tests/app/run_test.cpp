@@ -230,13 +230,6 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   EXPECT_TRUE(w.debug.lines.empty()) << "a run without trouble writes nothing";
 }
 
-std::vector<LoopEvent> KeyEvents(const LoopTrace& trace) {
-  std::vector<LoopEvent> out;
-  for (const LoopEvent& e : trace)
-    if (e.kind == LoopEventKind::KeyDown || e.kind == LoopEventKind::KeyUp) out.push_back(e);
-  return out;
-}
-
 // Polls land about every 102 ms; the reload is chosen between the second
 // and the third, after the file was edited.
 TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {

@@ -11,6 +11,7 @@
 constexpr HResult StatusInvalidArg = static_cast<HResult>(0x80070057u);   // E_INVALIDARG
 constexpr HResult StatusNotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
 constexpr HResult StatusInputLost = static_cast<HResult>(0x8007001Eu);    // DIERR_INPUTLOST
+constexpr HResult StatusUnplugged = static_cast<HResult>(0x80040209u);    // DIERR_UNPLUGGED
 
 // A board button's record, as a buffered read delivers it: pressed (the
 // high bit of the data) or released, stamped with the board's own time.

@@ -225,6 +225,14 @@ inline std::vector<LoopEvent> Only(const LoopTrace& trace, LoopEventKind kind) {
   return out;
 }
 
+// The key-downs and key-ups of a trace, in order.
+inline std::vector<LoopEvent> KeyEvents(const LoopTrace& trace) {
+  std::vector<LoopEvent> out;
+  for (const LoopEvent& e : trace)
+    if (e.kind == LoopEventKind::KeyDown || e.kind == LoopEventKind::KeyUp) out.push_back(e);
+  return out;
+}
+
 // One simulated run of the loop.
 struct LoopSim {
   LoopSim(std::uint64_t start, std::vector<ScriptedMessage> messages,

@@ -9,26 +9,6 @@
 
 namespace {
 
-// What looking for a board and setting up one two-axis board "name" passes
-// to DirectInput, as at start-up.
-std::vector<std::string> DiscoveryLog(const std::string& name) {
-  return {"di.EnumDevices(4, 1)",
-          "di.CreateDevice(" + name + ")",
-          name + ".SetDataFormat(Joystick2)",
-          name + ".SetCooperativeLevel(0x2000, 10)",
-          name + ".EnumObjects(3)",
-          name + ".SetRangeProperty(2, 0x102, -1000, 1000)",
-          name + ".SetRangeProperty(2, 0x202, -1000, 1000)",
-          name + ".SetDwordProperty(AxisMode, 0, 0, 0)",
-          name + ".SetDwordProperty(BufferSize, 0, 0, 4096)",
-          name + ".Acquire()"};
-}
-
-std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 class DeviceChange : public InputFixture {
  protected:
   void AttachPad(const std::string& name) { di.Attach(name, "PC-DARTS", {0x102, 0x202}); }
@@ -53,8 +33,6 @@ class DeviceChange : public InputFixture {
     input->PollBoards();
     return input->GetFiredButton();
   }
-
-  static constexpr HResult StatusUnplugged = static_cast<HResult>(0x80070419u);  // DIERR_UNPLUGGED
 };
 
 TEST_F(DeviceChange, ABoardPluggedInAfterStartUpIsFoundAsAtStartUp) {
@@ -63,7 +41,7 @@ TEST_F(DeviceChange, ABoardPluggedInAfterStartUpIsFoundAsAtStartUp) {
   AttachPad("pad");
 
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
-  EXPECT_EQ(di.log, DiscoveryLog("pad"));
+  EXPECT_EQ(di.log, BoardDiscoveryLog("pad"));
   EXPECT_EQ(input->boardState, BoardState::Ready);
   EXPECT_EQ(input->boardCount, 1u);
   EXPECT_EQ(input->board(0), di.Device("pad"));
@@ -113,8 +91,8 @@ TEST_F(DeviceChange, ABoardLostForGoodGivesWayToANewOne) {
   AttachPad("second");
 
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
-  EXPECT_EQ(di.log,
-            Concat({"pad.Acquire()", "pad.Unacquire()", "pad.Release()"}, DiscoveryLog("second")));
+  EXPECT_EQ(di.log, Concat({"pad.Acquire()", "pad.Unacquire()", "pad.Release()"},
+                           BoardDiscoveryLog("second")));
   EXPECT_TRUE(di.Device("pad")->released);
   EXPECT_EQ(input->boardState, BoardState::Ready);
   EXPECT_EQ(input->board(0), di.Device("second"));
@@ -191,7 +169,7 @@ TEST_P(DeviceChangeFailure, LeavesNoBoardAndTriesAgainNextTime) {
   // The failure was once; the next change finds the board.
   di.log.clear();
   EXPECT_EQ(input->DevicesChanged(), StatusOk);
-  EXPECT_EQ(di.log, DiscoveryLog("pad"));
+  EXPECT_EQ(di.log, BoardDiscoveryLog("pad"));
   EXPECT_EQ(input->boardState, BoardState::Ready);
 }
 

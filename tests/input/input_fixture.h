@@ -34,6 +34,27 @@ class InputFixture : public ::testing::Test {
       std::make_unique<InputManager>(InputPlatform{di, clock, cursor});
 };
 
+// What looking for a board and setting up one two-axis board "name" passes
+// to DirectInput, as at start-up.
+inline std::vector<std::string> BoardDiscoveryLog(const std::string& name) {
+  return {"di.EnumDevices(4, 1)",
+          "di.CreateDevice(" + name + ")",
+          name + ".SetDataFormat(Joystick2)",
+          name + ".SetCooperativeLevel(0x2000, 10)",
+          name + ".EnumObjects(3)",
+          name + ".SetRangeProperty(2, 0x102, -1000, 1000)",
+          name + ".SetRangeProperty(2, 0x202, -1000, 1000)",
+          name + ".SetDwordProperty(AxisMode, 0, 0, 0)",
+          name + ".SetDwordProperty(BufferSize, 0, 0, 4096)",
+          name + ".Acquire()"};
+}
+
+inline std::vector<std::string> Concat(std::vector<std::string> a,
+                                       const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 inline std::string Join(const std::vector<std::string>& lines) {
   std::string joined;
   for (const auto& line : lines) joined += line + "\n";

@@ -6,30 +6,22 @@
 namespace {
 
 // What a complete set-up with one two-axis board passes to DirectInput.
-const std::vector<std::string> FullInitLog = {
-    "api.DirectInput8Create(0x1000, 0x800)",
-    "di.CreateDevice(keyboard)",
-    "keyboard.SetDataFormat(Keyboard)",
-    "keyboard.SetCooperativeLevel(0x2000, 6)",
-    "keyboard.SetDwordProperty(BufferSize, 0, 0, 4096)",
-    "keyboard.Acquire()",
-    "di.CreateDevice(mouse)",
-    "mouse.SetDataFormat(Mouse2)",
-    "mouse.SetCooperativeLevel(0x2000, 6)",
-    "mouse.SetDwordProperty(AxisMode, 0, 0, 1)",
-    "mouse.SetDwordProperty(BufferSize, 0, 0, 4096)",
-    "mouse.Acquire()",
-    "di.EnumDevices(4, 1)",
-    "di.CreateDevice(pad)",
-    "pad.SetDataFormat(Joystick2)",
-    "pad.SetCooperativeLevel(0x2000, 10)",
-    "pad.EnumObjects(3)",
-    "pad.SetRangeProperty(2, 0x102, -1000, 1000)",
-    "pad.SetRangeProperty(2, 0x202, -1000, 1000)",
-    "pad.SetDwordProperty(AxisMode, 0, 0, 0)",
-    "pad.SetDwordProperty(BufferSize, 0, 0, 4096)",
-    "pad.Acquire()",
-};
+const std::vector<std::string> FullInitLog = Concat(
+    {
+        "api.DirectInput8Create(0x1000, 0x800)",
+        "di.CreateDevice(keyboard)",
+        "keyboard.SetDataFormat(Keyboard)",
+        "keyboard.SetCooperativeLevel(0x2000, 6)",
+        "keyboard.SetDwordProperty(BufferSize, 0, 0, 4096)",
+        "keyboard.Acquire()",
+        "di.CreateDevice(mouse)",
+        "mouse.SetDataFormat(Mouse2)",
+        "mouse.SetCooperativeLevel(0x2000, 6)",
+        "mouse.SetDwordProperty(AxisMode, 0, 0, 1)",
+        "mouse.SetDwordProperty(BufferSize, 0, 0, 4096)",
+        "mouse.Acquire()",
+    },
+    BoardDiscoveryLog("pad"));
 
 // The log of Release for the named devices, in the order given ("di" is
 // the DirectInput object, which is not unacquired).
