@@ -369,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenSettingsFileTest,
                            return std::string(info.param.name);
                          });
 
-// --------------------------------------------------------------- ModuleDir
+// ------------------------------------------------------------ SettingsPath
 
 // The path in an allocation of its exact size, so a scan past the zero is
 // caught by the address sanitizer.
@@ -379,7 +379,7 @@ bool SplitExact(const std::string& path, ModulePath& codePage, ModuleDirParts* p
   return SplitModulePath(exact.get(), codePage, parts);
 }
 
-TEST(ModuleDir, SplitsDriveAndDirectory) {
+TEST(SettingsPath, SplitsDriveAndDirectory) {
   const std::string dir254(254, 'a');
   const struct {
     const char* note;
@@ -424,7 +424,7 @@ TEST(ModuleDir, SplitsDriveAndDirectory) {
   }
 }
 
-TEST(ModuleDir, ProgramDirIsDriveAndDirectory) {
+TEST(SettingsPath, ProgramDirIsDriveAndDirectory) {
   FakeModulePath module;
   module.UseCp932();
   module.path = "E:\\\x83\\\\velmorastine.exe";  // a directory named with 0x83 0x5C
