@@ -26,6 +26,14 @@ const char* PropertyName(DwordProperty property) {
   return property == DwordProperty::BufferSize ? "BufferSize" : "AxisMode";
 }
 
+// A log line: "device.call", or the call alone for the DirectInput object.
+void FormatLine(char* line, std::size_t size, const char* device, const char* format,
+                va_list args) {
+  int used = device != nullptr ? std::snprintf(line, size, "%s.", device) : 0;
+  if (used < 0 || static_cast<std::size_t>(used) >= size) used = 0;
+  std::vsnprintf(line + used, size - static_cast<std::size_t>(used), format, args);
+}
+
 unsigned long HandleValue(const void* handle) {
   return static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(handle));
 }
@@ -38,13 +46,11 @@ FakeInputDevice::FakeInputDevice(FakeDirectInput& world, std::string deviceName)
     : name(std::move(deviceName)), world_(world) {}
 
 HResult FakeInputDevice::Call(const char* format, ...) {
-  char call[LineCapacity];
+  char line[LineCapacity + 32];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(call, sizeof call, format, args);
+  FormatLine(line, sizeof line, name.c_str(), format, args);
   va_end(args);
-  char line[LineCapacity + 32];
-  std::snprintf(line, sizeof line, "%s.%s", name.c_str(), call);
   if (released) ADD_FAILURE() << "call on a released device: " << line;
   return world_.Answer(line);
 }
@@ -161,7 +167,7 @@ HResult FakeDirectInput::Call(const char* format, ...) {
   char line[LineCapacity];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  FormatLine(line, sizeof line, nullptr, format, args);
   va_end(args);
   return Answer(line);
 }
