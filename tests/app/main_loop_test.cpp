@@ -293,19 +293,18 @@ TEST(MainLoop, FloodOfMessagesHoldsThePoll) {
   EXPECT_EQ(handled, 50u) << "the whole flood, the opening peek's message included";
 }
 
-TEST(MainLoop, KeyStrokeSendsTheLowByteAndHolds) {
+// Which code a button's setting gives is KeyStroke.StrokeForButtonSendsTheLowByte's
+// table; these rows show the loop sends the planned key down, then up.
+TEST(MainLoop, KeyStrokeSendsThePlannedKeyAndHolds) {
   struct Row {
     std::int32_t button;
     std::optional<std::int32_t> keyCode;  // none: the built-in default
     std::uint8_t virtualKey;
     const char* note;
   } rows[] = {
-      {0, std::nullopt, 79, "button 0 with the defaults: the letter O"},
       {24, std::nullopt, 190, "treble 20 with the defaults"},
       {5, 0, 0, "code 0 is still sent, with its hold"},
-      {5, 321, 65, "321 sends 0x41"},
-      {127, -1, 255, "the last button; -1 sends 0xFF"},
-      {9, 0x7FFFFF00, 0, "only the low byte counts"},
+      {127, 321, 65, "the last button; 321 sends 0x41"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.note);

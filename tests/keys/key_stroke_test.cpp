@@ -34,6 +34,30 @@ TEST(KeyStroke, TimingsAreBoundedWhereTheyAreUsed) {
   }
 }
 
+// Only the low byte of a button's code is a virtual key.
+TEST(KeyStroke, StrokeForButtonSendsTheLowByte) {
+  const struct {
+    int button;
+    std::int32_t code;  // INT_MIN: the built-in default
+    std::uint8_t virtualKey;
+    const char* note;
+  } rows[] = {
+      {0, INT_MIN, 79, "button 0 with the defaults: the letter O"},
+      {24, INT_MIN, 190, "treble 20 with the defaults"},
+      {5, 0, 0, "code 0"},
+      {5, 321, 65, "321 sends 0x41"},
+      {127, -1, 255, "the last button; -1 sends 0xFF"},
+      {9, 0x7FFFFF00, 0, "only the low byte counts"},
+  };
+  FakeKeyLayout layout;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    Settings s = DefaultSettings();
+    if (r.code != INT_MIN) s.keyCodes[r.button] = r.code;
+    EXPECT_EQ(StrokeForButton(s, r.button, layout).key.virtualKey, r.virtualKey);
+  }
+}
+
 // One button's stroke: the low byte of its code, the layout's place for a
 // character key, the table's for a fixed one, and the bounded hold.
 TEST(KeyStroke, StrokeForButtonTakesCodePlaceAndHold) {
