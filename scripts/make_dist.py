@@ -154,7 +154,7 @@ def key_map_text(markdown):
             out.append("")
         out.append(line)
         last = group
-    out += ["", "Keys", "----", "",
+    out += ["", "Key codes", "---------", "",
             "The name or the code to write for each key the utility can send. Write",
             "the digit keys as Digit 0 to Digit 9, the - key as Minus and the 102nd key",
             "as OEM 102: a value that begins with a digit or a sign is read as a code.", ""]
