@@ -1,5 +1,8 @@
 # A thin layer over the CMake presets. Each target installs the Debian
 # packages it needs when they are missing.
+# No "Entering directory" lines from the builds that make starts.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all deps build run dist test test-host test-win32 bench fuzz keymap format clean
 
 all: build
@@ -12,15 +15,25 @@ build: deps
 	cmake --build --preset win32 --target velmorastine
 
 # Starts the freshly built exe under Wine from run/, which make clean leaves
-# alone: the velmorastine.ini there keeps the player's edits. Ctrl-C closes
-# the utility as its Exit item does. In a terminal, bash -m runs the session
-# as a job of its own, so the Ctrl-C reaches it and not make.
-run: build
-	@mkdir -p run
-	@cp build/win32/velmorastine.exe run/velmorastine.exe.new
-	@mv -f run/velmorastine.exe.new run/velmorastine.exe
-	@bash $$([ -t 0 ] && echo -m) -c 'bash scripts/wine-session.sh --keep-prefix --use-display build/run \
-	  bash scripts/run-utility.sh run/velmorastine.exe'
+# alone: the velmorastine.ini there keeps the player's edits. BOARD=test
+# (the default) puts the scripted test board beside it, playing a demo (a
+# dart every 2 to 3 s), and opens the board window; BOARD=real uses the
+# system's own DirectInput. Each dart's debug line shows in the terminal.
+# Ctrl-C closes the utility as its Exit item does, and make ends with 0;
+# SIGTERM or a closed terminal close it too. run_foreground.py gives the
+# session the terminal, so that the Ctrl-C reaches it and not make.
+# RUN_DIR and RUN_SESSION (the Wine prefix's tree) may be moved elsewhere.
+BOARD ?= test
+RUN_DIR ?= run
+RUN_SESSION ?= build/run
+run: deps
+	@cmake --preset win32 >/dev/null
+	@cmake --build --preset win32 --target velmorastine dinput8 trayctl
+	@mkdir -p $(RUN_DIR)
+	@cp build/win32/velmorastine.exe $(RUN_DIR)/velmorastine.exe.new
+	@mv -f $(RUN_DIR)/velmorastine.exe.new $(RUN_DIR)/velmorastine.exe
+	@python3 scripts/run_foreground.py bash scripts/wine-session.sh --keep-prefix --use-display \
+	  $(RUN_SESSION) bash scripts/run-utility.sh $(RUN_DIR)/velmorastine.exe $(BOARD) build/win32
 
 # The release zip, build/dist/velmorastine-<version>-win32.zip.
 dist: build

@@ -6,6 +6,8 @@
 #include "app/board_tip.h"
 #include "app/dart.h"
 #include "base/text_line.h"
+#include "keys/key_stroke.h"
+#include "keys/virtual_keys.h"
 
 namespace {
 
@@ -33,6 +35,29 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
   debug.Write(line.text());
 }
 
+// "velmorastine: T20 -> . (190) [dartsgame.exe]": the segment's key in the
+// file, the key sent and its code, the game map that served it; a dart
+// that was not sent says why.
+void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
+  DebugLine line;
+  line << "velmorastine: " << KeyTable[dart.button].keyName << " -> ";
+  AppendKeyCode(line, dart.code);
+  if (dart.mapSection != nullptr) line << " [" << dart.mapSection << "]";
+  switch (dart.fate) {
+    case DartFate::Sent:
+    case DartFate::NoKey:  // "no key" says it already
+      break;
+    case DartFate::Paused:
+      line << " not sent: paused";
+      break;
+    case DartFate::BoardWindowInFront:
+      line << " not sent: the board window is in front";
+      break;
+  }
+  line << "\n";
+  debug.Write(line.text());
+}
+
 // The main loop's view of the run: the input object, the requests the
 // tray window noted while it handled the message just dispatched, and the
 // icon's tip, which follows the board's state (each change of that state is
@@ -57,16 +82,20 @@ class LoopInput {
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
   // What a fired button sends: its stroke in the settings, reported as a
-  // dart whether sent or not.
+  // dart whether sent or not. A code that names no key makes no call at
+  // all, and the loop paces on as if nothing had fired.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
-    *planned = StrokeForButton(settings_, button, platform_.loop.layout);
-    const DartReport dart{button, settings_.keyCodes[button], nullptr, DartFate::Sent};
+    const std::int32_t code = settings_.keyCodes[button];
+    DartReport dart{button, code, nullptr, DartFate::Sent};
+    if (!CodeSendsKey(code)) dart.fate = DartFate::NoKey;
+    if (dart.fate == DartFate::Sent)
+      *planned = StrokeForButton(settings_, button, platform_.loop.layout);
     ReportDart(dart);
     return dart.fate == DartFate::Sent;
   }
 
-  // Where a dart is told to the player.
-  void ReportDart(const DartReport& /*dart*/) {}
+  // Where a dart is told to the player: one line of the debug output.
+  void ReportDart(const DartReport& dart) { WriteDartLine(platform_.debug, dart); }
 
   // The tip follows the board and the run's other states; each change of
   // the board's state is also written to the debug output.
@@ -89,7 +118,7 @@ class LoopInput {
       requests_.reloadSettings = false;
       // The loop reads the record afresh at each use; its pacing tick, the
       // tracker and the devices are left as they are.
-      ReloadSettings(settings_, platform_.profile, platform_.module);
+      ReloadSettings(settings_, platform_.profile, platform_.module, &platform_.debug);
     }
     if (requests_.openSettings) {
       requests_.openSettings = false;
@@ -115,7 +144,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   // A second copy leaves before it touches the settings file.
   if (p.guard.AnotherInstanceRuns()) return 0;
 
-  LoadSettings(settings, p.profile, p.module);
+  LoadSettings(settings, p.profile, p.module, &p.debug);
 
   // A window that cannot be made is a failure, never a normal end.
   // Outlives every message the window handles during this run.

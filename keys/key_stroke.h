@@ -22,6 +22,10 @@ struct PlannedStroke {
 // holds; only the run bounds it, so a wild value cannot hold a key for days.
 std::uint32_t HoldInForce(std::int32_t keyOnTime);
 
+// Whether a code sends a key at all: only its low byte is sent, and a low
+// byte of 0 names no key (0, 256, ...), so such a button sends nothing.
+inline bool CodeSendsKey(std::int32_t code) { return (code & 0xFF) != 0; }
+
 // The stroke for a button index 0 to 127: the low byte of its code in
 // settings, with the place the layout or the key table gives that key.
 PlannedStroke StrokeForButton(const Settings& settings, int button, KeyLayout& layout);

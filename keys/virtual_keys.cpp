@@ -143,13 +143,45 @@ const char* VirtualKeyName(std::uint8_t virtualKey) {
   return k != nullptr ? k->name : nullptr;
 }
 
+namespace {
+
+// The keys whose names would read back as numbers, with the names the file
+// writes them under.
+struct FileName {
+  std::uint8_t virtualKey;
+  const char* name;
+};
+constexpr FileName FileNames[] = {
+    {0x30, "Digit 0"}, {0x31, "Digit 1"}, {0x32, "Digit 2"}, {0x33, "Digit 3"},
+    {0x34, "Digit 4"}, {0x35, "Digit 5"}, {0x36, "Digit 6"}, {0x37, "Digit 7"},
+    {0x38, "Digit 8"}, {0x39, "Digit 9"}, {0xBD, "Minus"},   {0xE2, "OEM 102"},
+};
+
+// ASCII letters only, as the table's names are.
+bool SameName(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
+    const char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+}
+
+}  // namespace
+
 const char* KeyNameForFile(std::uint8_t virtualKey) {
-  const char* name = VirtualKeyName(virtualKey);
-  if (name == nullptr) return nullptr;
-  const char first = name[0];
-  const bool startsAsNumber = (first >= '0' && first <= '9') || first == '+' || first == '-' ||
-                              first == ' ' || first == '\t';
-  return startsAsNumber ? nullptr : name;
+  for (const FileName& f : FileNames)
+    if (f.virtualKey == virtualKey) return f.name;
+  return VirtualKeyName(virtualKey);
+}
+
+std::uint8_t KeyOfName(const char* name) {
+  if (name == nullptr || name[0] == '\0') return 0;
+  for (const FileName& f : FileNames)
+    if (SameName(f.name, name)) return f.virtualKey;
+  for (const VirtualKeyFacts& k : VirtualKeys)
+    if (SameName(k.name, name)) return k.virtualKey;
+  return 0;
 }
 
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "base/text_line.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
@@ -32,14 +33,39 @@ const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 // The name of a virtual key as a player reads it, or nullptr.
 const char* VirtualKeyName(std::uint8_t virtualKey);
 
-// The name a virtual key is written under in the settings file, where it
-// has one that reads back as that key; nullptr where the file takes its
-// code. A name that begins as a number ("0" to "9") would read back as
-// that number, so the digit keys are written by code.
+// The name a virtual key is written under in the settings file, or nullptr
+// for a code the table does not know. A value that begins as a number
+// (blanks, then a sign or a digit) is read as that number, so the keys
+// whose names begin so have names of their own for the file: "Digit 0" to
+// "Digit 9", "Minus" for "-" and "OEM 102" for the 102nd key. Every other
+// key is written as it is named. Each name reads back as its key through
+// KeyOfName.
 const char* KeyNameForFile(std::uint8_t virtualKey);
+
+// The virtual key a name in the settings file stands for, its letter case
+// aside: a name as a player reads it ("A", "Num 5", "PgUp", ".") or one of
+// the file's own names ("Digit 0", "Minus"). 0 for a name the table does not
+// know.
+std::uint8_t KeyOfName(const char* name);
 
 // The stroke to send for a virtual key. A fixed key takes its place from
 // the table and a character key from the layout; code 0, a key of neither
 // kind, and a character key the layout does not place go with scan code 0
 // and no flag, as a stroke that names only its virtual key.
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout);
+
+// A key code as a debug line tells it: the name of the key its low byte
+// sends (or "key N" for a code the table cannot name, "no key" for a low
+// byte of 0), then the value whole in brackets: ". (190)", "A (321)".
+template <std::size_t Capacity>
+void AppendKeyCode(TextLine<Capacity>& line, std::int32_t code) {
+  const auto key = static_cast<std::uint8_t>(code & 0xFF);
+  const char* name = VirtualKeyName(key);
+  if (key == 0)
+    line << "no key";
+  else if (name != nullptr)
+    line << name;
+  else
+    line << "key " << static_cast<std::int32_t>(key);
+  line << " (" << code << ")";
+}

@@ -9,6 +9,13 @@ class ProfileStore {
   // the section or the key is missing. The 32 bits come back unchanged.
   virtual std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                                const char* path) = 0;
+  // GetPrivateProfileStringA: the key's value text into text (capacity
+  // bytes, the zero included; a longer value is cut to fit), or
+  // defaultText when the file, the section or the key is missing. The API
+  // drops the blanks around a value and one pair of quotes around it.
+  // Returns the length of what it copied.
+  virtual std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
+                                   char* text, std::uint32_t capacity, const char* path) = 0;
   // WritePrivateProfileStringA; its result is not looked at.
   virtual void WriteString(const char* section, const char* key, const char* value,
                            const char* path) = 0;

@@ -5,10 +5,13 @@
   README.txt        the README's player's guide (everything above its
                     "player's guide ends here" comment) as plain text
   keymap.png        the key-map picture (docs/keymap.png)
-  keymap.txt        the key table (docs/keymap.md)
+  keymap.txt        the key table (docs/keymap.md) as plain text: the
+                    segments number by number, then the bulls and the
+                    buttons, and the keys' names and codes
   LICENSE.txt       LICENSE
 
-The text files get CRLF line ends, for Notepad. The version is the one the
+The text files get CRLF line ends, for Notepad, and every entry is
+readable by all (mode 0644). The version is the one the
 exe's version block was built with (res/version.h in the build tree, made
 from the project's VERSION).
 
@@ -18,6 +21,7 @@ Usage: make_dist.py BUILD_DIR OUT_DIR   (prints the zip's path)
 import os
 import re
 import sys
+import time
 import zipfile
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
@@ -98,6 +102,66 @@ def plain_text(markdown, shipped):
     return text + "\n"
 
 
+def markdown_rows(markdown, heading):
+    """The cells of the pipe table under a "## heading", code marks off."""
+    at = markdown.find("\n## %s\n" % heading)
+    if at < 0:
+        sys.exit("make_dist: docs/keymap.md has no %r table" % heading)
+    rows = []
+    for line in markdown[at:].splitlines()[2:]:
+        if line.startswith("## "):
+            break
+        if not line.startswith("|") or re.fullmatch(r"\|[\s:|-]+\|", line):
+            continue
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        rows.append([re.sub(r"^``? ?(.*?) ?``?$", r"\1", c) for c in cells])
+    return rows[1:]  # without the header
+
+
+def columns(rows):
+    """Rows of cells as lines of aligned columns."""
+    widths = [max(len(r[i]) for r in rows if i < len(r)) for i in range(len(rows[0]))]
+    return ["  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip() for r in rows]
+
+
+def segment_order(row):
+    """Numbers 1 to 20 with their four segments from the bull outward, then
+    the bulls, then the board's buttons and the rest in button order."""
+    ini_key, segment, button = row[0], row[1], int(row[2])
+    rings = ["single inner", "triple", "single outer", "double"]
+    found = re.fullmatch(r"(single inner|triple|single outer|double) (\d+)", segment)
+    if found:
+        return (0, int(found.group(2)), rings.index(found.group(1)))
+    if segment in ("single bull", "double bull"):
+        return (1, 0, segment != "single bull")
+    return (2, ini_key not in ("UP", "DOWN", "ENTER"), button)
+
+
+def key_map_text(markdown):
+    """The key table as plain text with aligned columns."""
+    settings = sorted(markdown_rows(markdown, "Settings keys"), key=segment_order)
+    out = ["velmorastine key map", "====================", "",
+           "The key each segment of the board sends with the default settings, and",
+           "its settings key under [KEYCODE] in velmorastine.ini. A key's value may be",
+           "its name or its code from the list of keys below.", ""]
+    lines = columns([["segment", "settings key", "button", "default code", "key"]]
+                    + [[r[1], r[0]] + r[2:] for r in settings])
+    out.append(lines[0])
+    last = None
+    for row, line in zip(settings, lines[1:]):
+        group = segment_order(row)[:2]
+        if last is not None and group != last:
+            out.append("")
+        out.append(line)
+        last = group
+    out += ["", "Key codes", "---------", "",
+            "The name or the code to write for each key the utility can send. Write",
+            "the digit keys as Digit 0 to Digit 9, the - key as Minus and the 102nd key",
+            "as OEM 102: a value that begins with a digit or a sign is read as a code.", ""]
+    out += columns([["code", "key"]] + markdown_rows(markdown, "Key codes"))
+    return "\n".join(out) + "\n"
+
+
 def crlf(text):
     return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
 
@@ -121,14 +185,26 @@ def main():
 
     os.makedirs(out_dir, exist_ok=True)
     path = os.path.join(out_dir, "velmorastine-%s-win32.zip" % version(build_dir))
-    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-        z.write(exe, "velmorastine.exe")
+    with open(exe, "rb") as f:
+        exe_bytes = f.read()
+    with open(keymap, "rb") as f:
+        keymap_bytes = f.read()
+    entries = [
+        ("velmorastine.exe", exe_bytes),
         # UTF-8 with a byte-order mark, so that Notepad shows the Japanese
         # menu text right on any Windows.
-        z.writestr("README.txt", b"\xef\xbb\xbf" + crlf(readme))
-        z.write(keymap, "keymap.png")
-        z.writestr("keymap.txt", b"\xef\xbb\xbf" + crlf(key_table))
-        z.writestr("LICENSE.txt", crlf(license_text))
+        ("README.txt", b"\xef\xbb\xbf" + crlf(readme)),
+        ("keymap.png", keymap_bytes),
+        ("keymap.txt", b"\xef\xbb\xbf" + crlf(key_map_text(key_table))),
+        ("LICENSE.txt", crlf(license_text)),
+    ]
+    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        for name, data in entries:
+            # Readable by all once unpacked, whatever this checkout's modes.
+            info = zipfile.ZipInfo(name, date_time=time.localtime(os.path.getmtime(exe))[:6])
+            info.external_attr = 0o644 << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
     os.replace(path + ".part", path)
     print(path)
 

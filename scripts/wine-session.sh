@@ -34,6 +34,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+trap 'exit 129' HUP
 
 if [[ $use_display -eq 1 && -n "${DISPLAY:-}" ]]; then display="$DISPLAY"; fi
 if [[ -z "$display" ]]; then

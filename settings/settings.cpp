@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "base/text_line.h"
+#include "keys/virtual_keys.h"
+#include "platform/debug_output.h"
+#include "platform/file_shell.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "base/text_line.h"
-#include "platform/file_shell.h"
 #include "settings/settings_path.h"
+#include "settings/value_text.h"
 
 namespace {
 
@@ -26,6 +29,32 @@ void WriteValue(ProfileStore& profile, const char* section, const char* key, std
   TextLine<12> text;  // "-2147483648" and the zero
   text << value;
   profile.WriteString(section, key, text.text(), path);
+}
+
+// The text of a key's value, enough to tell a number from a name: a name
+// longer than this is no key's, and a number is read by the profile API.
+constexpr std::uint32_t KeyTextCapacity = 40;
+
+// A key whose value is a name: true when it named a key (field takes its
+// code) or none (field takes the row's built-in code, and the debug output
+// says so); either way the file keeps the text. False for a number.
+bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
+                 DebugOutput* debug) {
+  char text[KeyTextCapacity];
+  profile.ReadString("KEYCODE", KeyTable[row].keyName, "", text, KeyTextCapacity, path);
+  const KeyValue value = ReadKeyValue(text, KeyTable[row].defaultCode);
+  if (value.kind == KeyValueKind::Number) return false;
+  field = value.code;
+  if (value.kind == KeyValueKind::Unknown && debug != nullptr) {
+    // "velmorastine: T20=Foo names no key; T20 keeps its built-in . (190)"
+    TextLine<128> line;
+    line << "velmorastine: " << KeyTable[row].keyName << "=" << text << " names no key; "
+         << KeyTable[row].keyName << " keeps its built-in ";
+    AppendKeyCode(line, value.code);
+    line << "\n";
+    debug->Write(line.text());
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,21 +82,30 @@ bool GetSettingsPath(ModulePath& module, char* path) {
   return true;
 }
 
-void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
+                  DebugOutput* debug) {
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) return;
-  // Each value is read with the field's current value as default, kept bit
-  // for bit and written straight back, so a missing key is added and a
-  // present one rewritten in its plain form.
-  ForEachValue(settings, [&](const char* section, const char* key, std::int32_t& field) {
+  // Each number is read with the field's current value as default, kept
+  // bit for bit and written straight back, so a missing key is added and a
+  // present one rewritten in its plain form. A key's name is left as the
+  // player wrote it.
+  auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
     field = profile.ReadInt(section, key, field, path);
     WriteValue(profile, section, key, field, path);
-  });
+  };
+  // In the order of ForEachValue, which lays out a file written from nothing.
+  readNumber("CONFIG", "LoopTime", settings.LoopTime);
+  readNumber("CONFIG", "KeyOnTime", settings.KeyOnTime);
+  for (int row = 0; row < KeyCount; ++row)
+    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug))
+      readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
 }
 
-void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
+                    DebugOutput* debug) {
   settings = DefaultSettings();
-  LoadSettings(settings, profile, module);
+  LoadSettings(settings, profile, module, debug);
 }
 
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,

@@ -8,6 +8,7 @@
 
 #include "board/board_layout.h"
 
+class DebugOutput;
 class FileShell;
 class ModulePath;
 class ProfileStore;
@@ -47,17 +48,21 @@ bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
 // current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys. Without a usable path it
-// reads and writes nothing.
-void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module);
+// decimal, so the file always lists all 130 keys. A key's value may also be
+// a key's name ("A", "num 5"): it gives that key's code and stays in the
+// file as written; a name no key has keeps the button's built-in code,
+// stays too, and is told in one line of the debug output, when one is
+// given. Without a usable path it reads and writes nothing.
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
+                  DebugOutput* debug = nullptr);
 
 // What start-up does, again: the built-in defaults, then LoadSettings, so a
 // key the file lost gets its default back, not the value it had before.
-void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module);
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
+                    DebugOutput* debug = nullptr);
 
 // Opens the settings file in the user's default program for it. A file
 // that is missing is first written with the values in force, as the
 // write-back of start-up lays it out. A failed open changes nothing else.
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
                       FileShell& shell);
-

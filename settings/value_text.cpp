@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "keys/virtual_keys.h"
+
 namespace {
 
 constexpr std::size_t ReadCapacity = 30;  // the API's buffer, with its zero
@@ -12,6 +14,12 @@ std::uint32_t DigitValue(char c) {
   if (c >= 'A' && c <= 'Z') return static_cast<std::uint32_t>(c - 'A' + 10);
   return 99;
 }
+
+bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\0'; }
+
+// Room for the longest name of the key table and then some: a longer text
+// names no key.
+constexpr std::size_t NameCapacity = 32;
 
 }  // namespace
 
@@ -39,4 +47,30 @@ std::int32_t ProfileIntOf(const char* fullText, std::int32_t defaultValue) {
   }
   if (negative) value = 0u - value;
   return static_cast<std::int32_t>(value);
+}
+
+KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {
+  if (text == nullptr) return {KeyValueKind::Number, fallback};
+  const char* start = text;
+  while (IsBlank(*start)) ++start;
+  const char first = *start;
+  if (first == '\0' || first == '+' || first == '-' || (first >= '0' && first <= '9'))
+    return {KeyValueKind::Number, ProfileIntOf(text, fallback)};
+
+  std::size_t length = 0;
+  while (start[length] != '\0') ++length;
+  while (length > 0 && IsBlank(start[length - 1])) --length;
+  if (length >= NameCapacity) return {KeyValueKind::Unknown, fallback};
+  char name[NameCapacity];
+  for (std::size_t i = 0; i < length; ++i) name[i] = start[i];
+  name[length] = '\0';
+  const std::uint8_t key = KeyOfName(name);
+  if (key == 0) return {KeyValueKind::Unknown, fallback};
+  return {KeyValueKind::Name, key};
+}
+
+bool KeyCodeOfText(const char* text, std::int32_t* code) {
+  const KeyValue value = ReadKeyValue(text, *code);
+  *code = value.code;
+  return value.kind != KeyValueKind::Unknown;
 }

@@ -55,6 +55,12 @@ std::int32_t Win32ProfileStore::ReadInt(const char* section, const char* key,
   return static_cast<std::int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
 }
 
+std::uint32_t Win32ProfileStore::ReadString(const char* section, const char* key,
+                                            const char* defaultText, char* text,
+                                            std::uint32_t capacity, const char* path) {
+  return GetPrivateProfileStringA(section, key, defaultText, text, capacity, path);
+}
+
 void Win32ProfileStore::WriteString(const char* section, const char* key, const char* value,
                                     const char* path) {
   WritePrivateProfileStringA(section, key, value, path);

@@ -7,13 +7,13 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
+#include "platform/file_shell.h"
+#include "platform/instance_guard.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "platform/file_shell.h"
-#include "platform/instance_guard.h"
 
 class Win32Clock final : public Clock {
  public:
@@ -47,6 +47,8 @@ class Win32ProfileStore final : public ProfileStore {
  public:
   std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                        const char* path) override;
+  std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
+                           char* text, std::uint32_t capacity, const char* path) override;
   void WriteString(const char* section, const char* key, const char* value,
                    const char* path) override;
 };

@@ -303,7 +303,6 @@ TEST(MainLoop, KeyStrokeSendsThePlannedKeyAndHolds) {
     const char* note;
   } rows[] = {
       {24, std::nullopt, 190, "treble 20 with the defaults"},
-      {5, 0, 0, "code 0 is still sent, with its hold"},
       {127, 321, 65, "the last button; 321 sends 0x41"},
   };
   for (const Row& r : rows) {
@@ -323,6 +322,31 @@ TEST(MainLoop, KeyStrokeSendsThePlannedKeyAndHolds) {
   }
 }
 
+// A code whose low byte is 0 names no key: no call at all, and the polls
+// keep the times they have when nothing fires.
+TEST(MainLoop, ACodeThatNamesNoKeySendsNothingAndKeepsThePace) {
+  const auto polls = [](std::vector<std::int32_t> answers, std::int32_t code) {
+    Settings settings = Timings(100, 10);
+    settings.keyCodes[5] = code;
+    LoopSim sim(0, {Quit(1000)}, std::move(answers), WaitMode::Sleep);
+    sim.Run(settings);
+    EXPECT_TRUE(sim.keys.strokes.empty());
+    return Only(sim.trace, LoopEventKind::Poll);
+  };
+  const auto quiet = polls({-1, -1, -1}, 0);
+  ASSERT_GE(quiet.size(), 5u);
+  const struct {
+    std::int32_t code;
+    const char* note;
+  } rows[] = {{0, "0"}, {256, "256: a low byte of 0"}, {-256, "-256"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    auto fired = polls({-1, 5, -1}, r.code);
+    ASSERT_EQ(fired.size(), quiet.size());
+    for (std::size_t i = 0; i < fired.size(); ++i) EXPECT_EQ(fired[i].tick, quiet[i].tick) << i;
+  }
+}
+
 TEST(MainLoop, DownAndUpCarryTheScanCodeOfTheKey) {
   struct Row {
     std::int32_t button;
@@ -334,7 +358,7 @@ TEST(MainLoop, DownAndUpCarryTheScanCodeOfTheKey) {
       {0, 0, {79, 0, false}, "a layout without the letter: scan code 0, as before"},
       {81, 0, {101, 0x4C, false}, "single bull: Num 5 from the fixed table"},
       {64, 0, {33, 0x49, true}, "SI09: PgUp, extended"},
-      {88, 0x0B, {0, 0, false}, "UP: code 0 goes bare"},
+      {89, 0, {8, 0x0E, false}, "DOWN: Backspace from the fixed table"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.note);

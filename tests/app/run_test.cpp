@@ -227,7 +227,8 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   // Then the window, whose destruction takes the icon with it.
   EXPECT_EQ(w.window.destroyed, std::vector<WindowHandle>{w.window.window});
   EXPECT_EQ(w.window.inputCallsBeforeDestroy, w.di.log.size());
-  EXPECT_TRUE(w.debug.lines.empty()) << "a run without trouble writes nothing";
+  EXPECT_EQ(w.debug.lines, std::vector<std::string>{"velmorastine: SI20 -> A (321)\n"})
+      << "the dart, and nothing else";
 }
 
 // Polls land about every 102 ms; the reload is chosen between the second
@@ -370,7 +371,42 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   EXPECT_EQ(w.tip.windows, std::vector<WindowHandle>(2, w.window.window));
   // The debug output says the same.
   EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: no dartboard\n",
-                                                     "velmorastine: dartboard ready\n"}));
+                                                     "velmorastine: dartboard ready\n",
+                                                     "velmorastine: SI20 -> O (79)\n"}));
+}
+
+// Each dart is one line of the debug output; a code that names no key
+// makes no key call, and a name in the file that names no key is told once
+// at start-up.
+TEST(RunUtility, EachDartIsToldAndACodeThatNamesNoKeySendsNothing) {
+  World w({Quit(700, 0)});
+  w.profile.entries = {{"CONFIG", "LoopTime", "20"}, {"KEYCODE", "T20", "a"},
+                       {"KEYCODE", "T12", "0"},      {"KEYCODE", "D20", "256"},
+                       {"KEYCODE", "T19", "Foo"},    {"KEYCODE", "DBULL", "263"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  for (const int button :
+       {24 /* T20 */, 25 /* T12 */, 16 /* D20 */, 29 /* T19 */, 80 /* DBULL */}) {
+    w.di.QueueRead("board", {Press(button)});
+    w.di.QueueRead("board", {Lift(button)});
+  }
+
+  EXPECT_EQ(w.Run(), 0);
+
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 3u) << "T12 and D20 make no key call";
+  EXPECT_EQ(downs[0].value, 65);
+  EXPECT_EQ(downs[1].value, 117) << "T19 keeps its built-in F6";
+  EXPECT_EQ(downs[2].value, 7) << "263's low byte";
+  EXPECT_EQ(w.sim.keys.strokes.size(), 6u);
+  EXPECT_EQ(w.debug.lines,
+            (std::vector<std::string>{
+                "velmorastine: T19=Foo names no key; T19 keeps its built-in F6 (117)\n",
+                "velmorastine: T20 -> A (65)\n",
+                "velmorastine: T12 -> no key (0)\n",
+                "velmorastine: D20 -> no key (256)\n",
+                "velmorastine: T19 -> F6 (117)\n",
+                "velmorastine: DBULL -> key 7 (263)\n",
+            }));
 }
 
 TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {

@@ -293,8 +293,9 @@ at 2640 board release 24
         self.assertEqual(acquires.count(0), 2, "set-up, then once back")
 
     def test_the_loss_and_the_return_are_written_to_the_debug_output(self):
-        self.assertEqual(self.run_.debug_lines(), ["velmorastine: dartboard lost",
-                                                   "velmorastine: dartboard ready"])
+        # Each dart has a line of its own too ("T20 -> . (190)").
+        states = [l for l in self.run_.debug_lines() if " -> " not in l]
+        self.assertEqual(states, ["velmorastine: dartboard lost", "velmorastine: dartboard ready"])
 
 
 class FailedReadAfterKeyboardTest(unittest.TestCase):

@@ -4,6 +4,7 @@ a key, the settings file appears beside the exe, and nothing is written
 anywhere else."""
 
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -63,9 +64,37 @@ class DistTest(unittest.TestCase):
             self.assertEqual(self.contents["LICENSE.txt"], f.read().replace(b"\n", b"\r\n"))
         with open(os.path.join(REPO, "docs", "keymap.png"), "rb") as f:
             self.assertEqual(self.contents["keymap.png"], f.read())
-        with open(os.path.join(REPO, "docs", "keymap.md"), "rb") as f:
-            self.assertEqual(self.contents["keymap.txt"],
-                             b"\xef\xbb\xbf" + f.read().replace(b"\n", b"\r\n"))
+
+    def test_every_entry_is_readable_by_all(self):
+        with zipfile.ZipFile(self.zip_path) as z:
+            modes = {i.filename: oct(i.external_attr >> 16) for i in z.infolist()}
+        self.assertEqual(modes, {name: "0o644" for name in self.contents})
+
+    def test_keymap_is_plain_text_with_aligned_columns_by_segment(self):
+        text = self.contents["keymap.txt"]
+        self.assertTrue(text.startswith(b"\xef\xbb\xbf"))
+        self.assertEqual(text.count(b"\n"), text.count(b"\r\n"), "every line ends in CRLF")
+        lines = text[3:].decode("utf-8").split("\r\n")
+        self.assertFalse([l for l in lines if l.startswith("|") or "|--" in l], "no pipe table")
+        self.assertFalse([l for l in lines if "``" in l or re.search(r"`\w", l)], "no code marks")
+        self.assertFalse([l for l in lines if l.startswith("#")], "no Markdown heading")
+        header = next(i for i, l in enumerate(lines) if l.startswith("segment "))
+        rows = [l for l in lines[header + 1:] if re.match(r"(single|double|triple|[A-Z]+ button|no "
+                                                          r"segment|never)", l)]
+        segments = [re.match(r"(.+?)  +\S", r).group(1) for r in rows]
+        numbers = ["%s %d" % (ring, n) for n in range(1, 21)
+                   for ring in ("single inner", "triple", "single outer", "double")]
+        self.assertEqual(segments[:82], numbers + ["single bull", "double bull"],
+                         "the numbers 1 to 20 with their four segments, then the bulls")
+        self.assertEqual(segments[82:85], ["UP button", "DOWN button", "ENTER button"])
+        self.assertEqual(len(rows), 128, "every settings key once")
+        starts = {tuple(m.start() for m in re.finditer(r"(?<=  )\S", lines[header]))}
+        for row in rows:
+            # Each column starts where the header's does.
+            starts.add(tuple(m.start() for m in re.finditer(r"(?<=  )\S", row))[:4])
+        self.assertEqual(len(starts), 1, "aligned columns")
+        self.assertIn("double 20                 D20           16      76            L", lines)
+        self.assertIn("190   .", lines, "the keys and their codes")
 
     def test_the_name_carries_the_version_of_the_version_block(self):
         self.assertEqual(os.path.basename(self.zip_path),
@@ -81,6 +110,11 @@ class DistTest(unittest.TestCase):
             ("velmorastine\r\n============\r\n", True, "the title, underlined"),
             ("WINEDEBUG=+debugstr", True, "the guide's last section"),
             ("Player's guide\r\n--------------\r\n", True, "a section, underlined"),
+            ("A first check\r\n", True, "the first check"),
+            ('open Notepad and throw\r\na dart at the double 20', True, "in Notepad, at D20"),
+            ('An "l" appears', True, "D20's L, typed small"),
+            ("T20=A, D20=F8", True, "keys changed by name"),
+            ("velmorastine: T20 -> . (190)", True, "a dart's debug line"),
             ("<!--", False, "no comment"),
             ("```", False, "no code fence"),
             ("## ", False, "no markdown heading"),
@@ -90,6 +124,13 @@ class DistTest(unittest.TestCase):
         for what, present, note in rows:
             with self.subTest(note):
                 self.assertEqual(what in text, present)
+        # Nothing for developers: how it is built and tested, or where its
+        # files lie in the repository.
+        for word in (r"\bmake\b", r"\bcmake\b", r"\btests?/", r"\btest_", r"\be2e\b",
+                     r"end-to-end", r"\brepository\b", r"\bdocs/", r"\bbuild/", r"\.py\b",
+                     r"\bscripts/", r"GoogleTest", r"\bunit test"):
+            with self.subTest(word):
+                self.assertIsNone(re.search(word, text, re.I), word)
 
     def test_unpacked_exe_runs_from_its_folder_and_writes_only_there(self):
         # Wine keeps its registry in files of the prefix's root, which its

@@ -191,9 +191,11 @@ class ScriptedInput {
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
-  // The stroke the settings give, unless a test plans its own.
+  // The stroke the settings give, unless a test plans its own; a code
+  // that names no key sends nothing, as the run's own input plans.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     if (plan) return plan(button, planned);
+    if (!CodeSendsKey(settings->keyCodes[button])) return false;
     *planned = StrokeForButton(*settings, button, *layout);
     return true;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -28,12 +29,36 @@ class FakeProfileStore final : public ProfileStore {
 
   std::vector<Entry> entries;
   std::vector<Call> calls;
+  // The keys read as text, in order: apart from calls, which holds the
+  // reads of numbers and the writes.
+  std::vector<std::string> textReads;
 
   std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                        const char* path) override {
     calls.push_back({false, section, key, defaultValue, "", path});
     const Entry* entry = Find(section, key);
-    return entry ? ParseInt(entry->text, defaultValue) : defaultValue;
+    return entry ? ParseInt(ValueText(entry->text), defaultValue) : defaultValue;
+  }
+
+  std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
+                           char* text, std::uint32_t capacity, const char* /*path*/) override {
+    textReads.push_back(std::string(section) + "/" + key);
+    const Entry* entry = Find(section, key);
+    const std::string value = entry ? ValueText(entry->text) : Trim(defaultText);
+    if (capacity == 0) return 0;
+    const std::size_t length = std::min<std::size_t>(value.size(), capacity - 1);
+    value.copy(text, length);
+    text[length] = '\0';
+    return static_cast<std::uint32_t>(length);
+  }
+
+  // A value as the profile API hands it out: without the blanks around it
+  // and without one pair of the same quotes (' or ") around it.
+  static std::string ValueText(const std::string& stored) {
+    std::string value = Trim(stored);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
+      value = value.substr(1, value.size() - 2);
+    return value;
   }
 
   void WriteString(const char* section, const char* key, const char* value,

@@ -1,17 +1,19 @@
-// The settings loader over any file text: 130 reads and 130 writes in
-// order, each field what the profile read gives, written back in signed
-// decimal that reads back the same; other lines untouched; the timings the
-// run uses bounded.
+// The settings loader over any file text: a read and a write for each of
+// the 130 keys in order, each field what the profile read gives, written
+// back in signed decimal that reads back the same, except a key's value
+// that is a name, which gives its key's code (or the built-in one) and
+// stays as written; other lines untouched; the timings the run uses bounded.
 #include <climits>
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fuzz/fuzz_input.h"
-#include "app/main_loop.h"
 #include "keys/key_stroke.h"
 #include "settings/settings.h"
+#include "settings/value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
@@ -36,25 +38,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.push_back(
         {"KEYCODE", KeyTable[row].keyName, settings.keyCodes[row], defaults.keyCodes[row]});
 
-  FUZZ_CHECK(store.calls.size() == 2 * fields.size());
   FakeProfileStore lookup = before;
-  std::vector<const FakeProfileStore::Entry*> ours;
+  std::size_t call = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& f = fields[i];
-    const FakeProfileStore::Call& read = store.calls[2 * i];
-    const FakeProfileStore::Call& write = store.calls[2 * i + 1];
+    const FakeProfileStore::Entry* present = lookup.Find(f.section, f.key);
+    // A key's name (known or not) is kept as written: no number read, no write.
+    if (i >= 2 && present != nullptr) {
+      const KeyValue value =
+          ReadKeyValue(FakeProfileStore::ValueText(present->text).c_str(), f.defaultValue);
+      if (value.kind != KeyValueKind::Number) {
+        FUZZ_CHECK(f.value == value.code);
+        FUZZ_CHECK(store.Find(f.section, f.key)->text == present->text);
+        continue;
+      }
+    }
+    FUZZ_CHECK(call + 2 <= store.calls.size());
+    const FakeProfileStore::Call& read = store.calls[call++];
+    const FakeProfileStore::Call& write = store.calls[call++];
     FUZZ_CHECK(!read.isWrite && write.isWrite);
     FUZZ_CHECK(read.section == f.section && read.key == f.key);
     FUZZ_CHECK(write.section == f.section && write.key == f.key);
     FUZZ_CHECK(read.defaultValue == f.defaultValue);
-    const FakeProfileStore::Entry* present = lookup.Find(f.section, f.key);
     const std::int32_t expected =
-        present ? FakeProfileStore::ParseInt(present->text, f.defaultValue) : f.defaultValue;
+        present
+            ? FakeProfileStore::ParseInt(FakeProfileStore::ValueText(present->text), f.defaultValue)
+            : f.defaultValue;
     FUZZ_CHECK(f.value == expected);
     FUZZ_CHECK(write.text == std::to_string(f.value));
     FUZZ_CHECK(FakeProfileStore::ParseInt(write.text, 0) == f.value);
     FUZZ_CHECK(store.Find(f.section, f.key)->text == write.text);
   }
+  FUZZ_CHECK(call == store.calls.size());
 
   // Entries are only ever added after the old ones; an old one that is not
   // the first of one of our keys keeps its text.

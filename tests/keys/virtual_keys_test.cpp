@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -9,6 +10,7 @@
 
 #include "fakes/fake_key_layout.h"
 #include "settings/settings.h"
+#include "settings/value_text.h"
 
 namespace {
 
@@ -197,6 +199,56 @@ TEST(VirtualKeys, StrokeForEachKindOfKey) {
     EXPECT_EQ(s.extended, r.expected.extended);
     EXPECT_EQ(layout.asked.size(), r.asksLayout ? 1u : 0u);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Every key the table knows is written to the file under a name that reads
+// back as that key, in any letter case; no name stands for two keys.
+TEST(VirtualKeys, EveryFileNameReadsBackAsItsKey) {
+  std::set<std::string> upper;
+  for (int i = 0; i < VirtualKeyCount; ++i) {
+    const VirtualKeyFacts& k = VirtualKeys[i];
+    SCOPED_TRACE(k.name);
+    const char* fileName = KeyNameForFile(k.virtualKey);
+    ASSERT_NE(fileName, nullptr);
+    std::string lower = fileName, shouted = fileName;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const std::string& written : {std::string(fileName), lower, shouted}) {
+      const KeyValue value = ReadKeyValue(written.c_str(), -7);
+      EXPECT_EQ(value.kind, KeyValueKind::Name) << written;
+      EXPECT_EQ(value.code, k.virtualKey) << written;
+    }
+    EXPECT_TRUE(upper.insert(shouted).second) << "two keys share a name";
+    if (std::strcmp(fileName, k.name) != 0) {
+      EXPECT_TRUE(upper.insert(std::string(k.name)).second) << "the file name is a name of its own";
+    }
+  }
+  EXPECT_EQ(KeyNameForFile(0), nullptr);
+  EXPECT_EQ(KeyNameForFile(0x07), nullptr);
+}
+
+TEST(VirtualKeys, KeysWhoseNamesBeginAsNumbersHaveFileNames) {
+  const struct {
+    std::uint8_t virtualKey;
+    const char* shown;  // on the key map
+    const char* file;   // in the settings file
+  } rows[] = {
+      {0x30, "0", "Digit 0"}, {0x35, "5", "Digit 5"},   {0x39, "9", "Digit 9"},
+      {0xBD, "-", "Minus"},   {0x6D, "Num -", "Num -"}, {0xBE, ".", "."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.file);
+    EXPECT_STREQ(VirtualKeyName(r.virtualKey), r.shown);
+    EXPECT_STREQ(KeyNameForFile(r.virtualKey), r.file);
+  }
+  EXPECT_EQ(KeyOfName("digit 5"), 0x35);
+  EXPECT_EQ(KeyOfName(""), 0);
+  EXPECT_EQ(KeyOfName(nullptr), 0);
+  EXPECT_EQ(KeyOfName("Digit"), 0);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/board_layout.h"
+#include "fakes/fake_debug_output.h"
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -135,6 +136,15 @@ class LoadSettingsTest : public ::testing::Test {
       EXPECT_EQ(read.path, path);
       EXPECT_EQ(write.path, path);
     }
+    ExpectEveryKeyReadAsText();
+  }
+
+  // Each of the 128 keys is read as text first, to tell a name from a number.
+  void ExpectEveryKeyReadAsText() {
+    std::vector<std::string> keys;
+    for (int row = 0; row < KeyCount; ++row)
+      keys.push_back(std::string("KEYCODE/") + KeyTable[row].keyName);
+    EXPECT_EQ(store.textReads, keys);
   }
 };
 
@@ -182,25 +192,10 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
        INT32_MIN,
        "-2147483648"},
       {"zero is accepted", {{"CONFIG", "LoopTime", "0"}}, "CONFIG", "LoopTime", 0, "0"},
-      {"leading zeros dropped", {{"KEYCODE", "DBULL", "007"}}, "KEYCODE", "DBULL", 7, "7"},
-      // Value texts as the profile API reads them.
-      {"leading blanks", {{"KEYCODE", "T20", "  12"}}, "KEYCODE", "T20", 12, "12"},
-      {"hexadecimal", {{"KEYCODE", "T20", "0x10"}}, "KEYCODE", "T20", 16, "16"},
-      {"plus sign", {{"KEYCODE", "T20", "+5"}}, "KEYCODE", "T20", 5, "5"},
-      {"trailing letters", {{"KEYCODE", "T20", "12abc"}}, "KEYCODE", "T20", 12, "12"},
+      // How each value text reads is the value-text table's; here that a
+      // read value is what is kept and written back in its plain form.
+      {"hexadecimal written back plain", {{"KEYCODE", "T20", "0x10"}}, "KEYCODE", "T20", 16, "16"},
       {"empty: the default", {{"KEYCODE", "T20", ""}}, "KEYCODE", "T20", 190, "190"},
-      {"over 32 bits wraps",
-       {{"KEYCODE", "T20", "99999999999"}},
-       "KEYCODE",
-       "T20",
-       1215752191,
-       "1215752191"},
-      {"below the least wraps",
-       {{"KEYCODE", "T20", "-2147483649"}},
-       "KEYCODE",
-       "T20",
-       2147483647,
-       "2147483647"},
       {"names in another case", {{"keycode", "t20", "65"}}, "KEYCODE", "T20", 65, "65"},
       {"SO09 is no key of ours",
        {{"KEYCODE", "SO09", "5"}, {"KEYCODE", "SO9", "44"}},
@@ -248,6 +243,53 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
       EXPECT_EQ(after->text, before.text) << before.key;
     }
   }
+}
+
+TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
+  store.entries = {{"KEYCODE", "T20", "A"},    {"KEYCODE", "D20", "num 5"},
+                   {"KEYCODE", "SI20", "Foo"}, {"KEYCODE", "T19", "Digit 7"},
+                   {"KEYCODE", "T12", "0"},    {"KEYCODE", "D12", "'PgUp'"},
+                   {"CONFIG", "LoopTime", "A"}};
+  FakeDebugOutput debug;
+  LoadSettings(settings, store, module, &debug);
+
+  Settings expected = DefaultSettings();
+  expected.keyCodes[RowNamed("T20")] = 65;
+  expected.keyCodes[RowNamed("D20")] = 101;
+  expected.keyCodes[RowNamed("T19")] = 55;
+  expected.keyCodes[RowNamed("T12")] = 0;
+  expected.keyCodes[RowNamed("D12")] = 33;
+  expected.LoopTime = 0;  // the timings are numbers only
+  EXPECT_EQ(Values(settings), Values(expected)) << "SI20 keeps its built-in O";
+
+  // A name, known or not, is neither read as a number nor written back.
+  std::set<std::string> named = {"T20", "D20", "SI20", "T19", "D12"};
+  for (const FakeProfileStore::Call& call : store.calls) {
+    EXPECT_EQ(named.count(call.key), 0u) << call.key;
+  }
+  EXPECT_EQ(store.calls.size(), 2u * (130 - named.size()));
+  const struct {
+    const char* key;
+    const char* text;
+  } after[] = {{"T20", "A"}, {"D20", "num 5"},  {"SI20", "Foo"},   {"T19", "Digit 7"},
+               {"T12", "0"}, {"D12", "'PgUp'"}, {"LoopTime", "0"}, {"SO20", "79"}};
+  for (const auto& a : after) {
+    SCOPED_TRACE(a.key);
+    const FakeProfileStore::Entry* e =
+        store.Find(a.key == std::string("LoopTime") ? "CONFIG" : "KEYCODE", a.key);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->text, a.text);
+  }
+  ExpectEveryKeyReadAsText();
+  EXPECT_EQ(debug.lines,
+            std::vector<std::string>{
+                "velmorastine: SI20=Foo names no key; SI20 keeps its built-in O (79)\n"});
+
+  // Without a debug output the same values come, silently.
+  store.calls.clear();
+  settings = DefaultSettings();
+  LoadSettings(settings, store, module);
+  EXPECT_EQ(Values(settings), Values(expected));
 }
 
 TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/value_text_rows.h"
 #include "test_window.h"
 
 namespace {
@@ -116,6 +117,56 @@ TEST_F(ProfileStoreTest, WriteKeepsOtherLinesAndReplacesInPlace) {
   EXPECT_LT(at("LoopTime=250"), at("Extra=7")) << "replaced where it stood";
   EXPECT_LT(at("[KEYCODE]"), at("SI20=79"));
   EXPECT_GE(at("[KEYCODE]"), 0);
+}
+
+// The value-text table against the real API: each text written through the
+// API, and as a player's edit of the file, reads back as the table says
+// through GetPrivateProfileIntA, and the text GetPrivateProfileStringA
+// hands out reads the same in the utility's own reading.
+class ProfileValueText : public ProfileStoreTest, public testing::WithParamInterface<ValueTextRow> {
+ protected:
+  void ExpectRead(const std::string& path) {
+    const ValueTextRow& row = GetParam();
+    EXPECT_EQ(store_.ReadInt("KEYCODE", ValueTextKey, ValueTextDefault, path.c_str()), row.number);
+    char text[64];
+    store_.ReadString("KEYCODE", ValueTextKey, "", text, sizeof text, path.c_str());
+    EXPECT_EQ(ProfileIntOf(text, ValueTextDefault), row.number) << "[" << text << "]";
+    const KeyValue value = ReadKeyValue(text, ValueTextDefault);
+    EXPECT_EQ(value.kind, row.kind) << "[" << text << "]";
+    EXPECT_EQ(value.code, row.code) << "[" << text << "]";
+  }
+};
+
+TEST_P(ProfileValueText, WrittenByTheProfileApi) {
+  store_.WriteString("KEYCODE", ValueTextKey, GetParam().text, path_.c_str());
+  ExpectRead(path_);
+}
+
+// A file of its own for each row: the API keeps a file it read until the
+// file's time changes, which two quick edits of one file may not show.
+TEST_P(ProfileValueText, EditedInTheFile) {
+  static int edits = 0;
+  const std::string path = dir_ + "\\edited" + std::to_string(++edits) + ".ini";
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fprintf(file, "[KEYCODE]\r\n%s=%s\r\n", ValueTextKey, GetParam().text);
+  std::fclose(file);
+  ExpectRead(path);
+  DeleteFileA(path.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProfileValueText, testing::ValuesIn(ValueTextRows),
+                         [](const testing::TestParamInfo<ValueTextRow>& info) {
+                           return ValueTextRowName(info.index, info.param);
+                         });
+
+TEST_F(ProfileStoreTest, ReadStringCutsToTheBufferAndGivesTheDefaultWhenMissing) {
+  char text[8];
+  EXPECT_EQ(store_.ReadString("KEYCODE", "T20", "dflt", text, sizeof text, path_.c_str()), 4u);
+  EXPECT_STREQ(text, "dflt") << "no file";
+  store_.WriteString("KEYCODE", "T20", "Browser Back", path_.c_str());
+  EXPECT_EQ(store_.ReadString("KEYCODE", "T20", "", text, sizeof text, path_.c_str()), 7u);
+  EXPECT_STREQ(text, "Browser");
 }
 
 // ------------------------------------------------------------- file shell

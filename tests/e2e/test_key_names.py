@@ -1,0 +1,114 @@
+"""Key names in the settings file, under Wine with the scripted board and
+the key recorder: a value that names a key sends that key and stays in the
+file as written, in any letter case; a name no key has keeps the segment's
+built-in key and says so in the debug output; numbers are read and written
+back as always; a code of 0 makes no key call. Each dart is one line of the
+debug output. A reload reads names the same way."""
+
+import re
+import time
+import unittest
+
+import harness
+from test_settings import sections
+
+WM_COMMAND = 0x0111
+IDM_RELOAD_SETTINGS = 40004
+
+BEFORE = ("[CONFIG]\r\nLoopTime=20\r\n[KEYCODE]\r\n"
+          "T20=Num 5\r\nD20=f8\r\nSI20=pGuP\r\nT19=Foo\r\nT12=0\r\nSO20=65\r\nD12=0x41\r\n"
+          "T14=digit 7\r\n")
+# Darts, in script order: (button, ini key, virtual key sent or None).
+DARTS = [
+    (24, "T20", 101),   # Num 5
+    (16, "D20", 119),   # F8
+    (0, "SI20", 33),    # PgUp
+    (29, "T19", 117),   # Foo names no key: the built-in F6
+    (25, "T12", None),  # 0: no key
+    (8, "SO20", 65),    # a number, as always
+    (17, "D12", 65),    # 0x41, written back as 65
+    (26, "T14", 55),    # the digit key 7
+]
+RELOAD_AT = 3000
+AFTER_RELOAD = (24, "T20", 66)  # T20=b by then
+SCRIPT = 'controller board "PC-DARTS 1" axes=2\n' + "".join(
+    "at %d board press %d\nat %d board release %d\n" % (600 + 200 * i, b, 640 + 200 * i, b)
+    for i, (b, _, _) in enumerate(DARTS)) + (
+    "at %d board press %d\nat %d board release %d\n"
+    % (RELOAD_AT + 800, AFTER_RELOAD[0], RELOAD_AT + 840, AFTER_RELOAD[0]))
+
+
+def setUpModule():
+    harness.require_tools(trayctl=True)
+
+
+class KeyNamesTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with harness.Utility("key-names", script=SCRIPT, ini=BEFORE, keys=True) as u:
+            u.start()
+            u.wait_for_setup()
+            u.sleep_until(RELOAD_AT - 500)
+            cls.first_file = u.ini_bytes().decode("ascii")
+            with open(u.ini, "wb") as f:
+                f.write(cls.first_file.replace("T20=Num 5", "T20=b").encode("ascii"))
+            u.sleep_until(RELOAD_AT)
+            cls.reload = harness.trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)
+            u.sleep_until(RELOAD_AT + 1500)
+            cls.code = u.close()
+            time.sleep(0.2)
+            u.stop_keyrec()
+            cls.keys = [(k.down, k.vk) for k in u.keys()]
+            cls.lines = [l for l in u.debug_lines() if "->" in l or "names no key" in l]
+            cls.last_file = u.ini_bytes().decode("ascii")
+
+    def test_each_dart_sends_its_named_key_and_a_code_of_0_nothing(self):
+        self.assertEqual(self.code, 0)
+        self.assertEqual(self.reload[0], 0, "the reload was asked for")
+        sent = [vk for _, _, vk in DARTS if vk is not None] + [AFTER_RELOAD[2]]
+        self.assertEqual(self.keys, [(down, vk) for vk in sent for down in (True, False)],
+                         "no event at all for T12's 0")
+
+    def test_names_stay_as_written_and_numbers_are_written_back(self):
+        [config, keycode] = sections(self.first_file)
+        values = dict(keycode[1])
+        self.assertEqual(config, ("CONFIG", [("LoopTime", "20"), ("KeyOnTime", "10")]))
+        rows = [
+            # key, value in the file after the start, note
+            ("T20", "Num 5", "a known name, as written"),
+            ("D20", "f8", "in small letters"),
+            ("SI20", "pGuP", "in mixed case"),
+            ("T19", "Foo", "a name no key has stays too"),
+            ("T14", "digit 7", "the digit key's name"),
+            ("T12", "0", "zero, a number"),
+            ("SO20", "65", "a number"),
+            ("D12", "65", "a number in another form, rewritten plain"),
+            ("SO19", "110", "a missing key, added at its default"),
+        ]
+        for key, value, note in rows:
+            with self.subTest(note):
+                self.assertEqual(values.get(key), value)
+        self.assertEqual(len(keycode[1]), 128, "every key, once")
+        self.assertEqual([k for k, _ in keycode[1][:8]],
+                         ["T20", "D20", "SI20", "T19", "T12", "SO20", "D12", "T14"],
+                         "the keys that were there stay where they stood")
+        self.assertIn("T20=b\r\n", self.last_file, "the reload leaves the new name alone")
+
+    def test_the_debug_output_tells_each_dart_and_the_name_no_key_has(self):
+        unknown = "velmorastine: T19=Foo names no key; T19 keeps its built-in F6 (117)"
+        darts = [
+            "velmorastine: T20 -> Num 5 (101)",
+            "velmorastine: D20 -> F8 (119)",
+            "velmorastine: SI20 -> PgUp (33)",
+            "velmorastine: T19 -> F6 (117)",
+            "velmorastine: T12 -> no key (0)",
+            "velmorastine: SO20 -> A (65)",
+            "velmorastine: D12 -> A (65)",
+            "velmorastine: T14 -> 7 (55)",
+        ]
+        # Told at start-up, and again by the reload, which reads the file anew.
+        self.assertEqual(self.lines, [unknown] + darts + [unknown, "velmorastine: T20 -> B (66)"])
+
+
+if __name__ == "__main__":
+    unittest.main()
