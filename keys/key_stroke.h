@@ -7,6 +7,7 @@
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
+struct GameMap;
 struct Settings;
 
 // A stroke ready to send: the key (virtual key, scan code, extended flag)
@@ -22,6 +23,9 @@ struct PlannedStroke {
 // holds; only the run bounds it, so a wild value cannot hold a key for days.
 std::uint32_t HoldInForce(std::int32_t keyOnTime);
 
-// The stroke for a button index 0 to 127: the low byte of its code in
-// settings, with the place the layout or the key table gives that key.
-PlannedStroke StrokeForButton(const Settings& settings, int button, KeyLayout& layout);
+// The stroke for a button index 0 to 127 under a game map (nullptr: none):
+// the low byte of its code in force, with the place the layout or the key
+// table gives that key, held for the KeyOnTime in force. The map's own key
+// and KeyOnTime come first, [KEYCODE]'s and [CONFIG]'s where it has none.
+PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
+                              KeyLayout& layout);

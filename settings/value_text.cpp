@@ -40,3 +40,7 @@ std::int32_t ProfileIntOf(const char* fullText, std::int32_t defaultValue) {
   if (negative) value = 0u - value;
   return static_cast<std::int32_t>(value);
 }
+
+std::int32_t KeyValueOf(const char* text, std::int32_t fallback) {
+  return ProfileIntOf(text, fallback);
+}

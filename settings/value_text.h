@@ -13,3 +13,7 @@
 // So "  12" is 12, "0x10" 16, "+5" 5, "12abc" 12, "99999999999" 1215752191
 // and "4294967295" -1.
 std::int32_t ProfileIntOf(const char* text, std::int32_t defaultValue);
+
+// A key's value text as a game map holds it: the one reading of a map's
+// values, so every form a key value may take is added in one place.
+std::int32_t KeyValueOf(const char* text, std::int32_t fallback);

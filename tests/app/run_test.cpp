@@ -10,6 +10,7 @@
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -86,7 +87,8 @@ struct World {
                         files,
                         InputPlatform{di, sim.clock, cursor},
                         LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
-                        debug};
+                        debug,
+                        foreground};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -125,6 +127,7 @@ struct World {
   FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
+  FakeForeground foreground;
   Settings settings = DefaultSettings();
 };
 

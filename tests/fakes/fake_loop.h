@@ -194,7 +194,7 @@ class ScriptedInput {
   // The stroke the settings give, unless a test plans its own.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     if (plan) return plan(button, planned);
-    *planned = StrokeForButton(*settings, button, *layout);
+    *planned = StrokeForButton(*settings, nullptr, button, *layout);
     return true;
   }
   void ServeRequests() {
