@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -19,6 +20,9 @@ class FakeForeground final : public Foreground {
   };
 
   WindowHandle front = nullptr;
+  // Windows brought to the front one per stroke, before its look: each
+  // Window() call takes the next, then the last stays.
+  std::deque<WindowHandle> turns;
   std::map<WindowHandle, Program> windows;
   bool ownRead = true;
   std::uint32_t ownIntegrity = 0x2000;
@@ -33,6 +37,10 @@ class FakeForeground final : public Foreground {
 
   WindowHandle Window() override {
     ++calls;
+    if (!turns.empty()) {
+      front = turns.front();
+      turns.pop_front();
+    }
     return front;
   }
   std::uint32_t ProcessId(WindowHandle window) override {
