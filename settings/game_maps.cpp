@@ -92,20 +92,23 @@ void ForEachText(const char* list, std::uint32_t length, std::uint32_t capacity,
   }
 }
 
-// One line of a map: "key=value". The first line of a key wins, as the
-// profile API's reading of a key finds it; an empty value lists nothing.
-void ReadMapLine(GameMap& map, const char* line, std::size_t length) {
+// One line of a map: "key=value". The first line of a key decides, as the
+// profile API's reading of a key finds it: an empty value there lists
+// nothing, whatever a later line of that key says. seen has a flag for
+// each button and one for KeyOnTime.
+void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length) {
   const char* const lineEnd = line + length;
   const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
   if (equals == nullptr || *line == ';') return;
-  const Span value = Trimmed(equals + 1, lineEnd);
   const int index = KeyIndexOf(Trimmed(line, equals));
-  if (index < 0 || value.length == 0) return;
+  if (index < 0 || seen[index]) return;
+  seen[index] = true;
+  const Span value = Trimmed(equals + 1, lineEnd);
+  if (value.length == 0) return;
   if (index == KeyCount) {
-    if (map.hasKeyOnTime) return;
     map.hasKeyOnTime = true;
     map.KeyOnTime = ValueOf(value, DefaultKeyOnTime);
-  } else if (!map.hasKey[index]) {
+  } else {
     map.hasKey[index] = true;
     map.keyCodes[index] = ValueOf(value, 0);
   }
@@ -165,9 +168,9 @@ void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, Mod
     map.hasKeyOnTime = false;
     map.KeyOnTime = 0;
     const std::uint32_t lines = profile.ReadSection(name, text.lines, SectionLinesCapacity, path);
-    ForEachText(
-        text.lines, lines, SectionLinesCapacity,
-        [&](const char* line, std::size_t lineLength) { ReadMapLine(map, line, lineLength); });
+    bool seen[KeyCount + 1] = {};
+    ForEachText(text.lines, lines, SectionLinesCapacity,
+                [&](const char* line, std::size_t n) { ReadMapLine(map, seen, line, n); });
   });
 }
 
