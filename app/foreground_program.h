@@ -37,9 +37,12 @@ struct ProgramInFront {
 // Reads the window in front at each stroke. A window's process never
 // changes, so its name and level are kept for the last window (keyed by
 // handle and process id); the title is read at every stroke, so a changed
-// title is seen at the next dart. Three calls per stroke in the same
-// window, eight more for a window seen anew. A failed step gives empty
-// texts, which no map matches.
+// title is seen at the next dart. A stroke in the window of the stroke
+// before costs three calls (GetForegroundWindow, GetWindowThreadProcessId,
+// GetWindowTextA); one in a window seen anew six more that reach the
+// kernel (OpenProcess, QueryFullProcessImageNameA, OpenProcessToken,
+// GetTokenInformation, two CloseHandle). Our own level is read once, at the
+// first stroke. A failed step gives empty texts, which no map matches.
 class ForegroundReader {
  public:
   ProgramInFront Read(Foreground& foreground, ModulePath& codePage);

@@ -35,7 +35,7 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
   debug.Write(line.text());
 }
 
-// The game maps and what choosing one at a stroke needs: about 100 KB,
+// The game maps and what choosing one at a stroke needs: about 150 KB,
 // allocated once for the run, so neither a stroke nor a reload allocates.
 struct GameMapRoom {
   GameMaps maps;
