@@ -64,12 +64,14 @@ int KeyIndexOf(Span key) {
 
 // A value as the profile API hands it to its integer reading: one pair of
 // quotes around it is dropped.
-std::int32_t ValueOf(Span value, std::int32_t fallback) {
+Span Unquoted(Span value) {
   if (value.length >= 2 && (value.text[0] == '"' || value.text[0] == '\'') &&
-      value.text[value.length - 1] == value.text[0]) {
-    ++value.text;
-    value.length -= 2;
-  }
+      value.text[value.length - 1] == value.text[0])
+    return Span{value.text + 1, value.length - 2};
+  return value;
+}
+
+std::int32_t ValueOf(Span value, std::int32_t fallback) {
   char text[32];  // the integer reading looks at 29 characters at most
   const std::size_t length = value.length < sizeof text - 1 ? value.length : sizeof text - 1;
   std::memcpy(text, value.text, length);
@@ -103,7 +105,9 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length)
   const int index = KeyIndexOf(Trimmed(line, equals));
   if (index < 0 || seen[index]) return;
   seen[index] = true;
-  const Span value = Trimmed(equals + 1, lineEnd);
+  // An empty value, quoted or not, is the profile API's default: here
+  // [KEYCODE]'s or [CONFIG]'s.
+  const Span value = Unquoted(Trimmed(equals + 1, lineEnd));
   if (value.length == 0) return;
   if (index == KeyCount) {
     map.hasKeyOnTime = true;

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string value = e ? e->text : "";
       if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
-      const bool listed = e != nullptr && !e->text.empty();
+      const bool listed = e != nullptr && !value.empty();
       FUZZ_CHECK(map.hasKey[b] == listed);
       if (listed) FUZZ_CHECK(map.keyCodes[b] == KeyValueOf(value.c_str(), 0));
     }

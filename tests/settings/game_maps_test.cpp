@@ -107,6 +107,7 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
       "T20=99\n"       // the first line of a key wins
       "D20=\n"         // an empty value lists nothing,
       "D20=9\n"        // nor does a later line of that key
+      "D14=\"\"\n"     // nor a value of quotes alone
       "D12=abc\n"      // no digits: 0, no key
       "LoopTime=5\n"   // one poll pace for all: not a map's
       "Fire=7\n"       // no such key

@@ -165,14 +165,16 @@ TEST_F(GameMapFileTest, SectionsOfARealFile) {
       "[.exe]\r\nSI20=1\r\n[title:]\r\nSI20=2\r\n[" + std::string(261, 'n') + ".exe]\r\nSI20=3\r\n";
   text += "[  Game.EXE  ]\r\n; SI20=4\r\n  si20 =  66 \r\nKeyOnTime=50\r\nnot a line\r\n";
   text += "[title:Darts Online]\r\nT20=67\r\n[empty.exe]\r\n";
-  // A key whose first line is empty: the API's reading gives the default,
-  // and the map lists no key.
-  text += "[plain]\r\nD20=\r\nD20=5\r\n[blank.exe]\r\nD20=\r\nD20=5\r\n";
+  // A key whose first line is empty, or quotes alone: the API's reading
+  // gives the default, and the map lists no key.
+  text += "[plain]\r\nD20=\r\nD20=5\r\nD14=\"\"\r\n[blank.exe]\r\nD20=\r\nD20=5\r\nD14=\"\"\r\n";
   Write(text);
   Load();
   EXPECT_EQ(store_.ReadInt("plain", "D20", 76, ini_.c_str()), 76);
   ASSERT_EQ(maps_->count, 4);
   EXPECT_FALSE(maps_->maps[3].hasKey[16]);
+  EXPECT_EQ(store_.ReadInt("plain", "D14", 191, ini_.c_str()), 191) << "quotes alone";
+  EXPECT_FALSE(maps_->maps[3].hasKey[18]);
   maps_->count = 3;
   ASSERT_EQ(maps_->count, 3);
   EXPECT_STREQ(maps_->maps[0].section, "Game.EXE") << "blanks around the name dropped";
