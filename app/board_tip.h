@@ -35,8 +35,13 @@ inline const char* BoardTip(BoardState boardState) {
   return "velmorastine: no dartboard";
 }
 
-// The tip for the whole state. For now the board's state alone.
-inline const char* TipText(const TipState& state) { return BoardTip(state.boardState); }
+// The tip for the whole state, the first that holds: the board lost or
+// none found, a game the keys may not reach, the ready tip.
+inline const char* TipText(const TipState& state) {
+  if (state.boardState != BoardState::Ready) return BoardTip(state.boardState);
+  if (state.gameElevated) return "velmorastine: game runs as administrator";
+  return BoardTip(state.boardState);
+}
 
 // The state the icon's tip shows; the window adds the icon with the ready
 // tip.

@@ -5,9 +5,11 @@
 
 #include "app/board_tip.h"
 #include "app/dart.h"
+#include "app/foreground_program.h"
 #include "base/text_line.h"
 #include "keys/key_stroke.h"
 #include "keys/virtual_keys.h"
+#include "settings/game_maps.h"
 
 namespace {
 
@@ -58,6 +60,19 @@ void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
   debug.Write(line.text());
 }
 
+// The game maps and what choosing one at a stroke needs: about 150 KB,
+// allocated once for the run, so neither a stroke nor a reload allocates.
+struct GameMapRoom {
+  GameMaps maps;
+  GameMapsText text;  // the file's sections as read, at start and reload
+  ForegroundReader inFront;
+  ElevatedReports reported;
+};
+
+void LoadMaps(GameMapRoom& room, const AppPlatform& p) {
+  LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug);
+}
+
 // The main loop's view of the run: the input object, the requests the
 // tray window noted while it handled the message just dispatched, and the
 // icon's tip, which follows the board's state (each change of that state is
@@ -67,12 +82,13 @@ void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
 class LoopInput {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
-            const AppPlatform& platform, Settings& settings)
+            const AppPlatform& platform, Settings& settings, GameMapRoom& maps)
       : input_(input),
         requests_(requests),
         window_(window),
         platform_(platform),
-        settings_(settings) {}
+        settings_(settings),
+        maps_(maps) {}
 
   HResult Poll() {
     const HResult status = input_.Poll();
@@ -81,21 +97,34 @@ class LoopInput {
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
-  // What a fired button sends: its stroke in the settings, reported as a
-  // dart whether sent or not. A code that names no key makes no call at
-  // all, and the loop paces on as if nothing had fired.
+  // What a fired button sends: its stroke under the map of the program in
+  // front, reported as a dart whether sent or not. A code that names no
+  // key makes no call at all, and the loop paces on as if nothing had fired.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
-    const std::int32_t code = settings_.keyCodes[button];
-    DartReport dart{button, code, nullptr, DartFate::Sent};
+    const GameMap* map = MapInFront();
+    const std::int32_t code = KeyCodeFor(settings_, map, button);
+    DartReport dart{button, code, map != nullptr ? map->section : nullptr, DartFate::Sent};
     if (!CodeSendsKey(code)) dart.fate = DartFate::NoKey;
     if (dart.fate == DartFate::Sent)
-      *planned = StrokeForButton(settings_, button, platform_.loop.layout);
+      *planned = StrokeForButton(settings_, map, button, platform_.loop.layout);
     ReportDart(dart);
     return dart.fate == DartFate::Sent;
   }
 
   // Where a dart is told to the player: one line of the debug output.
   void ReportDart(const DartReport& dart) { WriteDartLine(platform_.debug, dart); }
+
+  // The map chosen from the window in front at this moment; a program
+  // found to run higher is said on the tip (until a stroke goes to one
+  // that is not) and once in the debug output.
+  const GameMap* MapInFront() {
+    const ProgramInFront inFront = maps_.inFront.Read(platform_.foreground, platform_.module);
+    if (inFront.elevated)
+      ReportElevatedOnce(maps_.reported, inFront.program.exeName, platform_.debug);
+    tipState_.gameElevated = inFront.elevated;
+    FollowTipState(platform_.tip, window_, tipState_, &shown_);
+    return SelectGameMap(maps_.maps, inFront.program);
+  }
 
   // The tip follows the board and the run's other states; each change of
   // the board's state is also written to the debug output.
@@ -119,6 +148,7 @@ class LoopInput {
       // The loop reads the record afresh at each use; its pacing tick, the
       // tracker and the devices are left as they are.
       ReloadSettings(settings_, platform_.profile, platform_.module, &platform_.debug);
+      LoadMaps(maps_, platform_);
     }
     if (requests_.openSettings) {
       requests_.openSettings = false;
@@ -135,6 +165,7 @@ class LoopInput {
   BoardState reportedBoard_ = BoardState::Ready;  // the window starts with the ready tip
   const AppPlatform& platform_;
   Settings& settings_;
+  GameMapRoom& maps_;
 };
 
 }  // namespace
@@ -170,12 +201,20 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
-  LoopInput loopInput(*input, requests, window, p, settings);
+  GameMapRoom* maps = new (std::nothrow) GameMapRoom;
+  if (maps == nullptr) {
+    ReportStartUpFailure(p.debug, nullptr, "game map allocation", StatusOutOfMemory);
+    return -1;
+  }
+  LoadMaps(*maps, p);
+
+  LoopInput loopInput(*input, requests, window, p, settings, *maps);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
+  delete maps;
   // Gone already after Exit; still there when the quit came from outside.
   p.window.Destroy(window);
   return static_cast<int>(code);

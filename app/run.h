@@ -5,10 +5,11 @@
 #include "app/main_loop.h"
 #include "input/input_manager.h"
 #include "platform/debug_output.h"
+#include "platform/file_shell.h"
+#include "platform/foreground.h"
+#include "platform/instance_guard.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
-#include "platform/file_shell.h"
-#include "platform/instance_guard.h"
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 #include "settings/settings.h"
@@ -23,6 +24,7 @@ struct AppPlatform {
   InputPlatform input;
   LoopPlatform loop;
   DebugOutput& debug;
+  Foreground& foreground;
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray

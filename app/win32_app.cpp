@@ -19,6 +19,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32DebugOutput debug;
+  Win32Foreground foreground;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -29,6 +30,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout},
-                             debug};
+                             debug,
+                             foreground};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

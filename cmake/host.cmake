@@ -12,6 +12,7 @@ include(GoogleTest)
 # here too; the rest of it is the DLL's COM layer.
 add_executable(unit_tests
   tests/app/board_tip_test.cpp
+  tests/app/foreground_program_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp
@@ -22,6 +23,7 @@ add_executable(unit_tests
   tests/input/input_allocation_test.cpp
   tests/input/input_manager_setup_test.cpp
   tests/input/snapshots_test.cpp
+  tests/settings/game_maps_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp
   tests/keys/key_stroke_test.cpp

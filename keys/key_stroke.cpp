@@ -1,6 +1,7 @@
 #include "keys/key_stroke.h"
 
 #include "keys/virtual_keys.h"
+#include "settings/game_maps.h"
 #include "settings/settings.h"
 
 namespace {
@@ -15,8 +16,9 @@ std::uint32_t HoldInForce(std::int32_t keyOnTime) {
   return static_cast<std::uint32_t>(hold);
 }
 
-PlannedStroke StrokeForButton(const Settings& settings, int button, KeyLayout& layout) {
+PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
+                              KeyLayout& layout) {
   // Only the low byte of a code is a virtual key: 321 sends 65.
-  const auto code = static_cast<std::uint8_t>(settings.keyCodes[button] & 0xFF);
-  return PlannedStroke{StrokeFor(code, layout), HoldInForce(settings.KeyOnTime)};
+  const auto code = static_cast<std::uint8_t>(KeyCodeFor(settings, map, button) & 0xFF);
+  return PlannedStroke{StrokeFor(code, layout), HoldInForce(KeyOnTimeFor(settings, map))};
 }

@@ -7,6 +7,7 @@
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
+struct GameMap;
 struct Settings;
 
 // A stroke ready to send: the key (virtual key, scan code, extended flag)
@@ -26,6 +27,9 @@ std::uint32_t HoldInForce(std::int32_t keyOnTime);
 // byte of 0 names no key (0, 256, ...), so such a button sends nothing.
 inline bool CodeSendsKey(std::int32_t code) { return (code & 0xFF) != 0; }
 
-// The stroke for a button index 0 to 127: the low byte of its code in
-// settings, with the place the layout or the key table gives that key.
-PlannedStroke StrokeForButton(const Settings& settings, int button, KeyLayout& layout);
+// The stroke for a button index 0 to 127 under a game map (nullptr: none):
+// the low byte of its code in force, with the place the layout or the key
+// table gives that key, held for the KeyOnTime in force. The map's own key
+// and KeyOnTime come first, [KEYCODE]'s and [CONFIG]'s where it has none.
+PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
+                              KeyLayout& layout);

@@ -20,6 +20,16 @@ class ProfileStore {
   virtual void WriteString(const char* section, const char* key, const char* value,
                            const char* path) = 0;
 
+  // The section calls a game map's reading uses. Both fill buffer with
+  // zero-ended texts and one more zero after the last, and return the
+  // characters copied without that last zero; a list cut short by size
+  // returns size - 2.
+  // GetPrivateProfileSectionNamesA: every section's name.
+  virtual std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char* path) = 0;
+  // GetPrivateProfileSectionA: every "key=value" line of the section.
+  virtual std::uint32_t ReadSection(const char* section, char* buffer, std::uint32_t size,
+                                    const char* path) = 0;
+
  protected:
   ~ProfileStore() = default;
 };

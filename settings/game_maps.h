@@ -9,6 +9,9 @@
 
 #include "board/board_layout.h"
 
+class DebugOutput;
+class ModulePath;
+class ProfileStore;
 struct Settings;
 
 // At least this many maps are read; any beyond are ignored.
@@ -35,6 +38,31 @@ struct GameMaps {
   int count;
   GameMap maps[MaxGameMaps];
 };
+
+// Room the file's section names and one map's lines are read into, kept
+// with the maps so that a reload allocates nothing. 300 sections of
+// ordinary names and 64 maps of the longest name fit in the first many
+// times over; a map's 129 lines in the second.
+constexpr std::uint32_t SectionNamesCapacity = 65536;
+constexpr std::uint32_t SectionLinesCapacity = 16384;
+struct GameMapsText {
+  char names[SectionNamesCapacity];
+  char lines[SectionLinesCapacity];
+};
+
+// What a section's name makes it: false for no game map ([CONFIG],
+// [KEYCODE], any other section, [.exe], [title:], a name of more than
+// MaxMapSectionName characters). Both marks match in any letter case.
+bool GameMapKindOf(const char* section, GameMapKind* kind);
+
+// Reads every game map of the settings file next to the executable into
+// maps, in the file's order: one call for the section names and one for
+// each map's lines. Without a usable path, maps is left empty. A section
+// named again (in any letter case) adds no second map; maps beyond
+// MaxGameMaps are ignored with one debug line. Only the maps are read:
+// nothing is written.
+void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
+                  DebugOutput& debug);
 
 // What is known of the window in front at a stroke; empty texts when a
 // step of finding it failed.

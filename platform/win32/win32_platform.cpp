@@ -66,6 +66,16 @@ void Win32ProfileStore::WriteString(const char* section, const char* key, const 
   WritePrivateProfileStringA(section, key, value, path);
 }
 
+std::uint32_t Win32ProfileStore::ReadSectionNames(char* buffer, std::uint32_t size,
+                                                  const char* path) {
+  return GetPrivateProfileSectionNamesA(buffer, size, path);
+}
+
+std::uint32_t Win32ProfileStore::ReadSection(const char* section, char* buffer, std::uint32_t size,
+                                             const char* path) {
+  return GetPrivateProfileSectionA(section, buffer, size, path);
+}
+
 std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
   return GetModuleFileNameA(nullptr, buffer, size);
 }
@@ -98,6 +108,72 @@ bool Win32Cursor::ScreenToClient(WindowHandle window, Point* point) {
   if (!::ScreenToClient(static_cast<HWND>(window), &p)) return false;
   *point = Point{p.x, p.y};
   return true;
+}
+
+namespace {
+
+// A kernel handle closed when it leaves scope.
+struct OwnedHandle {
+  HANDLE handle = nullptr;
+  OwnedHandle() = default;
+  explicit OwnedHandle(HANDLE h) : handle(h) {}
+  OwnedHandle(const OwnedHandle&) = delete;
+  OwnedHandle& operator=(const OwnedHandle&) = delete;
+  ~OwnedHandle() {
+    if (handle != nullptr) CloseHandle(handle);
+  }
+};
+
+// The integrity level's RID of a process's token: the last sub-authority
+// of the label's SID. TOKEN_MANDATORY_LABEL and its SID fit 64 bytes.
+bool TokenIntegrity(HANDLE process, std::uint32_t* integrity) {
+  OwnedHandle token;
+  if (!OpenProcessToken(process, TOKEN_QUERY, &token.handle)) return false;
+  alignas(TOKEN_MANDATORY_LABEL) unsigned char label[64];
+  DWORD size = 0;
+  if (!GetTokenInformation(token.handle, TokenIntegrityLevel, label, sizeof label, &size))
+    return false;
+  const PSID sid = reinterpret_cast<TOKEN_MANDATORY_LABEL*>(label)->Label.Sid;
+  const UCHAR count = *GetSidSubAuthorityCount(sid);
+  if (count == 0) return false;
+  *integrity = *GetSidSubAuthority(sid, count - 1);
+  return true;
+}
+
+}  // namespace
+
+WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }
+
+std::uint32_t Win32Foreground::ProcessId(WindowHandle window) {
+  DWORD processId = 0;
+  if (GetWindowThreadProcessId(static_cast<HWND>(window), &processId) == 0) return 0;
+  return processId;
+}
+
+void Win32Foreground::Title(WindowHandle window, char* title, std::uint32_t size) {
+  title[0] = '\0';
+  // 0 is both an empty title and a failure; either leaves the text empty.
+  if (GetWindowTextA(static_cast<HWND>(window), title, static_cast<int>(size)) <= 0)
+    title[0] = '\0';
+}
+
+ProcessFacts Win32Foreground::Process(std::uint32_t processId, char* path, std::uint32_t size) {
+  ProcessFacts facts{};
+  path[0] = '\0';
+  // The limited right is granted for processes of a higher level too;
+  // PROCESS_QUERY_INFORMATION or PROCESS_VM_READ would be refused there.
+  const OwnedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (process.handle == nullptr) return facts;
+  facts.opened = true;
+  DWORD length = size;
+  facts.named = QueryFullProcessImageNameA(process.handle, 0, path, &length) != FALSE;
+  if (!facts.named) path[0] = '\0';
+  facts.tokenRead = TokenIntegrity(process.handle, &facts.integrity);
+  return facts;
+}
+
+bool Win32Foreground::OwnIntegrity(std::uint32_t* integrity) {
+  return TokenIntegrity(GetCurrentProcess(), integrity);
 }
 
 void Win32DebugOutput::Write(const char* text) { ::OutputDebugStringA(text); }

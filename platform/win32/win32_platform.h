@@ -8,6 +8,7 @@
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
+#include "platform/foreground.h"
 #include "platform/instance_guard.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
@@ -51,6 +52,9 @@ class Win32ProfileStore final : public ProfileStore {
                            char* text, std::uint32_t capacity, const char* path) override;
   void WriteString(const char* section, const char* key, const char* value,
                    const char* path) override;
+  std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char* path) override;
+  std::uint32_t ReadSection(const char* section, char* buffer, std::uint32_t size,
+                            const char* path) override;
 };
 
 class Win32ModulePath final : public ModulePath {
@@ -69,6 +73,15 @@ class Win32Cursor final : public Cursor {
  public:
   bool GetCursorPos(Point* screen) override;
   bool ScreenToClient(WindowHandle window, Point* point) override;
+};
+
+class Win32Foreground final : public Foreground {
+ public:
+  WindowHandle Window() override;
+  std::uint32_t ProcessId(WindowHandle window) override;
+  void Title(WindowHandle window, char* title, std::uint32_t size) override;
+  ProcessFacts Process(std::uint32_t processId, char* path, std::uint32_t size) override;
+  bool OwnIntegrity(std::uint32_t* integrity) override;
 };
 
 class Win32DebugOutput final : public DebugOutput {

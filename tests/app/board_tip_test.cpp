@@ -33,4 +33,27 @@ TEST(BoardTip, ChangesOnlyWhenTheStateDoes) {
   EXPECT_EQ(shown.state.boardState, BoardState::Ready);
 }
 
+// The board's lost and none tips win over a game run as administrator,
+// which wins over the ready tip.
+TEST(BoardTip, ElevatedGameIsSaidWhileTheBoardIsReady) {
+  struct Row {
+    BoardState board;
+    bool elevated;
+    const char* tip;
+  };
+  const Row rows[] = {
+      {BoardState::Ready, true, "velmorastine: game runs as administrator"},
+      {BoardState::Lost, true, "velmorastine: dartboard lost"},
+      {BoardState::None, true, "velmorastine: no dartboard"},
+      {BoardState::Ready, false, "velmorastine"},
+  };
+  for (const Row& r : rows) {
+    TipState state;
+    state.boardState = r.board;
+    state.gameElevated = r.elevated;
+    EXPECT_STREQ(TipText(state), r.tip);
+    EXPECT_LE(std::string(TipText(state)).size(), 63u);
+  }
+}
+
 }  // namespace

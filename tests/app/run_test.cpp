@@ -11,6 +11,7 @@
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -87,7 +88,8 @@ struct World {
                         files,
                         InputPlatform{di, sim.clock, cursor},
                         LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
-                        debug};
+                        debug,
+                        foreground};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -126,6 +128,7 @@ struct World {
   FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
+  FakeForeground foreground;
   Settings settings = DefaultSettings();
 };
 
@@ -300,6 +303,79 @@ TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
   ASSERT_EQ(Only(plain, LoopEventKind::KeyDown).size(), 5u);
   EXPECT_EQ(plain[0].value, 13);
   EXPECT_EQ(reloaded, plain) << "the same strokes at the same ticks";
+}
+
+// Darts in turn to a game with a map, a program without one and a browser
+// whose title has a map; between them a reload edits the game's map.
+TEST(RunUtility, EachDartTakesTheMapOfTheWindowInFrontAtItsStroke) {
+  World w({World::Choose(650, IDM_RELOAD_SETTINGS), Quit(1000)});
+  w.profile.LoadText(
+      "[KEYCODE]\nSI20=65\n[Game.exe]\nSI20=66\nKeyOnTime=50\n"
+      "[title:Darts Online]\nSI20=67\n");
+  const auto game = reinterpret_cast<WindowHandle>(0x10);
+  const auto notepad = reinterpret_cast<WindowHandle>(0x20);
+  const auto browser = reinterpret_cast<WindowHandle>(0x30);
+  FakeForeground::Program p;
+  p.processId = 1, p.path = "C:\\g\\game.exe", p.title = "Game";
+  w.foreground.windows[game] = p;
+  p.processId = 2, p.path = "C:\\w\\notepad.exe", p.title = "Untitled";
+  w.foreground.windows[notepad] = p;
+  p.processId = 3, p.path = "C:\\w\\browser.exe", p.title = "Play - darts online";
+  w.foreground.windows[browser] = p;
+  w.foreground.turns = {game, notepad, browser, game};
+  w.di.Attach("board", "PC-DARTS USB");
+  for (int dart = 0; dart < 4; ++dart) {
+    w.di.QueueRead("board", {Press(0)});
+    w.di.QueueRead("board", {Lift(0)});
+  }
+  w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("Game.exe", "SI20")->text = "68"; });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  const auto keys = KeyEvents(w.sim.trace);
+  ASSERT_EQ(keys.size(), 8u);
+  std::vector<std::int64_t> downs;
+  for (const LoopEvent& e : Only(keys, LoopEventKind::KeyDown)) downs.push_back(e.value);
+  EXPECT_EQ(downs, (std::vector<std::int64_t>{66, 65, 67, 68}))
+      << "the game's map, [KEYCODE], the title's map, the game's edited map";
+  EXPECT_GT(keys[1].tick - keys[0].tick, 50u) << "the game's own hold";
+  EXPECT_LT(keys[3].tick - keys[2].tick, 50u) << "[CONFIG]'s hold elsewhere";
+  // Each dart's line names the map that served it.
+  ASSERT_EQ(w.debug.lines.size(), 4u);
+  EXPECT_NE(w.debug.lines[0].find("[Game.exe]"), std::string::npos) << w.debug.lines[0];
+  EXPECT_EQ(w.debug.lines[1].find('['), std::string::npos) << w.debug.lines[1];
+  EXPECT_NE(w.debug.lines[2].find("[title:"), std::string::npos) << w.debug.lines[2];
+}
+
+// A program at a higher level still gets its stroke; the tip says so until
+// a stroke goes to a program that is not, and the debug output once.
+TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
+  World w({Quit(800)});
+  const auto admin = reinterpret_cast<WindowHandle>(0x10);
+  const auto user = reinterpret_cast<WindowHandle>(0x20);
+  FakeForeground::Program p;
+  p.processId = 1, p.path = "C:\\g\\admin.exe", p.facts = ProcessFacts{true, true, false, 0};
+  w.foreground.windows[admin] = p;
+  p.processId = 2, p.path = "C:\\g\\user.exe", p.facts = ProcessFacts{true, true, true, 0x2000};
+  w.foreground.windows[user] = p;
+  w.foreground.turns = {admin, admin, user};
+  w.di.Attach("board", "PC-DARTS USB");
+  for (int dart = 0; dart < 3; ++dart) {
+    w.di.QueueRead("board", {Press(0)});
+    w.di.QueueRead("board", {Lift(0)});
+  }
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 3u) << "every stroke sent";
+  EXPECT_EQ(w.tip.tips,
+            (std::vector<std::string>{"velmorastine: game runs as administrator", "velmorastine"}));
+  // Once for the program, beside each dart's own line.
+  std::vector<std::string> told;
+  for (const std::string& line : w.debug.lines)
+    if (line.find(" -> ") == std::string::npos) told.push_back(line);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0].find("velmorastine: admin.exe runs as administrator"), 0u);
 }
 
 TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {

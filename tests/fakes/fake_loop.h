@@ -196,7 +196,7 @@ class ScriptedInput {
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     if (plan) return plan(button, planned);
     if (!CodeSendsKey(settings->keyCodes[button])) return false;
-    *planned = StrokeForButton(*settings, button, *layout);
+    *planned = StrokeForButton(*settings, nullptr, button, *layout);
     return true;
   }
   void ServeRequests() {

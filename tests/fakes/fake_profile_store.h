@@ -32,6 +32,11 @@ class FakeProfileStore final : public ProfileStore {
   // The keys read as text, in order: apart from calls, which holds the
   // reads of numbers and the writes.
   std::vector<std::string> textReads;
+  // Section names in the order the file holds them, sections without keys
+  // too (LoadText and WriteString add them); those of entries added
+  // directly follow.
+  std::vector<std::string> sections;
+  int sectionReads = 0;  // ReadSectionNames and ReadSection calls
 
   std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                        const char* path) override {
@@ -68,7 +73,26 @@ class FakeProfileStore final : public ProfileStore {
       entry->text = value;
     else
       entries.push_back({section, key, value});
+    NoteSection(section);
   }
+
+  std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char*) override {
+    ++sectionReads;
+    std::vector<std::string> names = sections;
+    for (const Entry& e : entries) AddName(names, e.section);
+    return FillList(names, buffer, size);
+  }
+
+  std::uint32_t ReadSection(const char* section, char* buffer, std::uint32_t size,
+                            const char*) override {
+    ++sectionReads;
+    std::vector<std::string> lines;
+    for (const Entry& e : entries)
+      if (SameName(e.section, section)) lines.push_back(e.key + "=" + e.text);
+    return FillList(lines, buffer, size);
+  }
+
+  void NoteSection(const std::string& section) { AddName(sections, section); }
 
   // Names match without regard to letter case, as the real API matches
   // them; the first key of a name wins.
@@ -96,6 +120,7 @@ class FakeProfileStore final : public ProfileStore {
         const std::size_t close = line.find(']');
         section = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         inSection = true;
+        NoteSection(section);
         continue;
       }
       const std::size_t equals = line.find('=');
@@ -111,6 +136,30 @@ class FakeProfileStore final : public ProfileStore {
   }
 
  private:
+  static void AddName(std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+      if (SameName(n, name)) return;
+    names.push_back(name);
+  }
+
+  // The texts, each ending in a zero, and one more zero; a list that does
+  // not fit is cut at size - 2 and ended with two zeros, and size - 2 is
+  // returned, as the profile API does.
+  static std::uint32_t FillList(const std::vector<std::string>& texts, char* buffer,
+                                std::uint32_t size) {
+    std::string list;
+    for (const std::string& t : texts) list += t + '\0';
+    if (list.size() + 1 <= size) {
+      std::copy(list.begin(), list.end(), buffer);
+      buffer[list.size()] = '\0';
+      return static_cast<std::uint32_t>(list.size());
+    }
+    if (size < 2) return 0;
+    std::copy(list.begin(), list.begin() + (size - 2), buffer);
+    buffer[size - 2] = buffer[size - 1] = '\0';
+    return size - 2;
+  }
+
   // ASCII letters only, as the utility's names are.
   static bool SameName(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -7,6 +7,7 @@
 
 #include "app/main_loop.h"
 #include "fakes/fake_key_layout.h"
+#include "settings/game_maps.h"
 #include "settings/settings.h"
 
 namespace {
@@ -54,7 +55,7 @@ TEST(KeyStroke, StrokeForButtonSendsTheLowByte) {
     SCOPED_TRACE(r.note);
     Settings s = DefaultSettings();
     if (r.code != INT_MIN) s.keyCodes[r.button] = r.code;
-    EXPECT_EQ(StrokeForButton(s, r.button, layout).key.virtualKey, r.virtualKey);
+    EXPECT_EQ(StrokeForButton(s, nullptr, r.button, layout).key.virtualKey, r.virtualKey);
   }
 }
 
@@ -68,12 +69,36 @@ TEST(KeyStroke, StrokeForButtonTakesCodePlaceAndHold) {
   s.keyCodes[1] = 34;             // SI12: PgDn, extended
   s.KeyOnTime = 5000;
 
-  const PlannedStroke t20 = StrokeForButton(s, 24, layout);
+  const PlannedStroke t20 = StrokeForButton(s, nullptr, 24, layout);
   EXPECT_EQ(t20.key, (KeyStroke{0x41, 0x1E, false}));
   EXPECT_EQ(t20.hold, 1000u);
 
-  const PlannedStroke si12 = StrokeForButton(s, 1, layout);
+  const PlannedStroke si12 = StrokeForButton(s, nullptr, 1, layout);
   EXPECT_EQ(si12.key, (KeyStroke{0x22, 0x51, true}));
+}
+
+// Under a game map: its own code (low byte) and its own KeyOnTime (bounded
+// like [CONFIG]'s); a key it does not list is [KEYCODE]'s, and a map
+// without KeyOnTime holds for [CONFIG]'s.
+TEST(KeyStroke, StrokeForButtonUnderAMapTakesTheMapsValuesFirst) {
+  Settings s = DefaultSettings();
+  s.KeyOnTime = 40;
+  FakeKeyLayout layout;
+  layout.scanCodes[0x41] = 0x1E;
+  static GameMap map{};  // large: kept off the stack
+  map.hasKey[24] = true;
+  map.keyCodes[24] = 0x141;  // sends 0x41
+  map.hasKeyOnTime = true;
+  map.KeyOnTime = -5;  // held for the default 10
+
+  const PlannedStroke own = StrokeForButton(s, &map, 24, layout);
+  EXPECT_EQ(own.key, (KeyStroke{0x41, 0x1E, false}));
+  EXPECT_EQ(own.hold, 10u);
+  const PlannedStroke inherited = StrokeForButton(s, &map, 1, layout);
+  EXPECT_EQ(inherited.key, (KeyStroke{0x22, 0x51, true}));  // SI12's PgDn from [KEYCODE]
+
+  map.hasKeyOnTime = false;
+  EXPECT_EQ(StrokeForButton(s, &map, 24, layout).hold, 40u);
 }
 
 }  // namespace

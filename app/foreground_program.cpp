@@ -1,0 +1,77 @@
+#include "app/foreground_program.h"
+
+#include <cstring>
+
+#include "base/text_line.h"
+#include "platform/debug_output.h"
+#include "platform/module_path.h"
+
+namespace {
+
+bool SameName(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
+    const char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
+    if (x != y) return false;
+    if (x == '\0') return true;
+  }
+}
+
+}  // namespace
+
+bool RunsHigher(const ProcessFacts& facts, bool ownRead, std::uint32_t ownIntegrity) {
+  if (!facts.opened || !ownRead) return false;
+  return !facts.tokenRead || facts.integrity > ownIntegrity;
+}
+
+const char* FileNameOf(const char* path, ModulePath& codePage) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+    if (codePage.IsLeadByte(static_cast<std::uint8_t>(*p))) {
+      if (p[1] == '\0') break;
+      ++p;
+    } else if (*p == '\\' || *p == '/') {
+      name = p + 1;
+    }
+  }
+  return name;
+}
+
+ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePage) {
+  if (!ownAsked_) {
+    ownAsked_ = true;
+    ownRead_ = foreground.OwnIntegrity(&ownIntegrity_);
+  }
+  const WindowHandle window = foreground.Window();
+  const std::uint32_t processId = window != nullptr ? foreground.ProcessId(window) : 0;
+  if (processId == 0) {
+    known_ = false;
+    return ProgramInFront{{"", ""}, false};
+  }
+  if (!known_ || window != window_ || processId != processId_) {
+    const ProcessFacts facts = foreground.Process(processId, path_, sizeof path_);
+    if (!facts.named) path_[0] = '\0';
+    exeName_ = FileNameOf(path_, codePage);
+    elevated_ = RunsHigher(facts, ownRead_, ownIntegrity_);
+    window_ = window;
+    processId_ = processId;
+    known_ = true;
+  }
+  foreground.Title(window, title_, sizeof title_);
+  return ProgramInFront{{exeName_, title_}, elevated_};
+}
+
+void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutput& debug) {
+  for (int i = 0; i < reports.count; ++i)
+    if (SameName(reports.names[i], exeName)) return;
+  if (reports.count == ElevatedReports::Capacity) return;
+  const std::size_t length = std::strlen(exeName);
+  if (length > MaxMapSectionName) return;
+  std::memcpy(reports.names[reports.count++], exeName, length + 1);
+
+  TextLine<400> line;
+  line << "velmorastine: " << (length != 0 ? exeName : "the program in front")
+       << " runs as administrator, so the keys sent to it may be dropped: start velmorastine "
+          "as administrator too\n";
+  debug.Write(line.text());
+}

@@ -1,0 +1,226 @@
+#include "settings/game_maps.h"
+
+#include <cstring>
+
+#include "base/text_line.h"
+#include "keys/virtual_keys.h"
+#include "platform/debug_output.h"
+#include "platform/profile_store.h"
+#include "settings/settings.h"
+#include "settings/value_text.h"
+
+namespace {
+
+constexpr char ProgramMark[] = ".exe";
+constexpr std::size_t ProgramMarkLength = sizeof ProgramMark - 1;
+constexpr char TitleMark[] = "title:";
+constexpr std::size_t TitleMarkLength = sizeof TitleMark - 1;
+constexpr char KeyOnTimeKey[] = "KeyOnTime";
+
+// The file's names match in any letter case, as the profile API matches
+// them; only ASCII letters fold, so a double-byte character never does.
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameText(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  if (aLength != bLength) return false;
+  for (std::size_t i = 0; i < aLength; ++i)
+    if (Lower(a[i]) != Lower(b[i])) return false;
+  return true;
+}
+
+bool SameName(const char* a, const char* b) {
+  return SameText(a, std::strlen(a), b, std::strlen(b));
+}
+
+bool Contains(const char* text, const char* part) {
+  const std::size_t partLength = std::strlen(part);
+  const std::size_t textLength = std::strlen(text);
+  for (std::size_t at = 0; at + partLength <= textLength; ++at)
+    if (SameText(text + at, partLength, part, partLength)) return true;
+  return false;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One line's key or value with the blanks around it dropped.
+struct Span {
+  const char* text;
+  std::size_t length;
+};
+
+Span Trimmed(const char* begin, const char* end) {
+  while (begin < end && IsBlank(*begin)) ++begin;
+  while (end > begin && IsBlank(end[-1])) --end;
+  return Span{begin, static_cast<std::size_t>(end - begin)};
+}
+
+// The button a key name stands for, KeyCount for KeyOnTime, -1 for none.
+int KeyIndexOf(Span key) {
+  for (int i = 0; i < KeyCount; ++i)
+    if (SameText(key.text, key.length, KeyTable[i].keyName, std::strlen(KeyTable[i].keyName)))
+      return i;
+  if (SameText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
+  return -1;
+}
+
+// A value as the profile API hands it to its integer reading: one pair of
+// quotes around it is dropped.
+Span Unquoted(Span value) {
+  if (value.length >= 2 && (value.text[0] == '"' || value.text[0] == '\'') &&
+      value.text[value.length - 1] == value.text[0])
+    return Span{value.text + 1, value.length - 2};
+  return value;
+}
+
+// A value's text with its zero, cut as the profile API's readings cut it.
+struct ValueText {
+  char text[32];  // the integer reading looks at 29 characters at most; names are shorter
+};
+
+ValueText TextOf(Span value) {
+  ValueText out;
+  const std::size_t length =
+      value.length < sizeof out.text - 1 ? value.length : sizeof out.text - 1;
+  std::memcpy(out.text, value.text, length);
+  out.text[length] = '\0';
+  return out;
+}
+
+// "velmorastine: [dartsgame.exe] T20=Foo names no key; T20 keeps its
+// built-in . (190)", as for [KEYCODE].
+void ReportUnknownName(DebugOutput& debug, const GameMap& map, int button, const char* text) {
+  TextLine<400> line;  // room for the longest section name
+  line << "velmorastine: [" << map.section << "] " << KeyTable[button].keyName << "=" << text
+       << " names no key; " << KeyTable[button].keyName << " keeps its built-in ";
+  AppendKeyCode(line, KeyTable[button].defaultCode);
+  line << "\n";
+  debug.Write(line.text());
+}
+
+// A list the profile API filled (see ProfileStore): its texts in order. A
+// list cut short by its buffer ends in a text cut short, which is left out.
+template <class Visit>
+void ForEachText(const char* list, std::uint32_t length, std::uint32_t capacity, Visit visit) {
+  if (length >= capacity) return;
+  const bool cut = length >= capacity - 2;
+  const char* const end = list + length;
+  for (const char* text = list; text < end && *text != '\0';) {
+    const std::size_t textLength = std::strlen(text);
+    if (cut && text + textLength >= end) break;
+    visit(text, textLength);
+    text += textLength + 1;
+  }
+}
+
+// One line of a map: "key=value". The first line of a key decides, as the
+// profile API's reading of a key finds it: an empty value there lists
+// nothing, whatever a later line of that key says. seen has a flag for
+// each button and one for KeyOnTime.
+void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
+                 DebugOutput& debug) {
+  const char* const lineEnd = line + length;
+  const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
+  if (equals == nullptr || *line == ';') return;
+  const int index = KeyIndexOf(Trimmed(line, equals));
+  if (index < 0 || seen[index]) return;
+  seen[index] = true;
+  // An empty value, quoted or not, is the profile API's default: here
+  // [KEYCODE]'s or [CONFIG]'s.
+  const Span value = Unquoted(Trimmed(equals + 1, lineEnd));
+  if (value.length == 0) return;
+  const ValueText text = TextOf(value);
+  if (index == KeyCount) {
+    map.hasKeyOnTime = true;
+    map.KeyOnTime = ProfileIntOf(text.text, DefaultKeyOnTime);
+    return;
+  }
+  // A key's name works as in [KEYCODE]; a name no key has keeps the
+  // segment's built-in key, as it does there.
+  const KeyValue key = ReadKeyValue(text.text, KeyTable[index].defaultCode);
+  if (key.kind == KeyValueKind::Unknown) ReportUnknownName(debug, map, index, text.text);
+  map.hasKey[index] = true;
+  map.keyCodes[index] = key.code;
+}
+
+bool AlreadyMapped(const GameMaps& maps, const char* section) {
+  for (int i = 0; i < maps.count; ++i)
+    if (SameName(maps.maps[i].section, section)) return true;
+  return false;
+}
+
+void ReportIgnoredMaps(DebugOutput& debug, const char* firstIgnored) {
+  TextLine<360> line;  // room for the longest name
+  line << "velmorastine: more than " << MaxGameMaps << " game maps; [" << firstIgnored
+       << "] and the maps after it are ignored\n";
+  debug.Write(line.text());
+}
+
+}  // namespace
+
+bool GameMapKindOf(const char* section, GameMapKind* kind) {
+  const std::size_t length = std::strlen(section);
+  if (length > MaxMapSectionName) return false;
+  if (length > TitleMarkLength && SameText(section, TitleMarkLength, TitleMark, TitleMarkLength)) {
+    *kind = GameMapKind::Title;
+    return true;
+  }
+  if (length > ProgramMarkLength && SameText(section + length - ProgramMarkLength,
+                                             ProgramMarkLength, ProgramMark, ProgramMarkLength)) {
+    *kind = GameMapKind::Program;
+    return true;
+  }
+  return false;
+}
+
+void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
+                  DebugOutput& debug) {
+  maps.count = 0;
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+
+  const std::uint32_t length = profile.ReadSectionNames(text.names, SectionNamesCapacity, path);
+  bool full = false;
+  ForEachText(text.names, length, SectionNamesCapacity, [&](const char* name, std::size_t size) {
+    GameMapKind kind;
+    if (full || !GameMapKindOf(name, &kind) || AlreadyMapped(maps, name)) return;
+    if (maps.count == MaxGameMaps) {
+      full = true;
+      ReportIgnoredMaps(debug, name);
+      return;
+    }
+    GameMap& map = maps.maps[maps.count++];
+    map.kind = kind;
+    std::memcpy(map.section, name, size + 1);
+    std::memset(map.hasKey, 0, sizeof map.hasKey);
+    std::memset(map.keyCodes, 0, sizeof map.keyCodes);
+    map.hasKeyOnTime = false;
+    map.KeyOnTime = 0;
+    const std::uint32_t lines = profile.ReadSection(name, text.lines, SectionLinesCapacity, path);
+    bool seen[KeyCount + 1] = {};
+    ForEachText(text.lines, lines, SectionLinesCapacity,
+                [&](const char* line, std::size_t n) { ReadMapLine(map, seen, line, n, debug); });
+  });
+}
+
+const GameMap* SelectGameMap(const GameMaps& maps, const ForegroundProgram& program) {
+  const GameMap* programMap = nullptr;
+  for (int i = 0; i < maps.count; ++i) {
+    const GameMap& map = maps.maps[i];
+    if (map.kind == GameMapKind::Title) {
+      if (Contains(program.title, map.section + TitleMarkLength)) return &map;
+    } else if (programMap == nullptr && SameName(map.section, program.exeName)) {
+      programMap = &map;
+    }
+  }
+  return programMap;
+}
+
+std::int32_t KeyCodeFor(const Settings& settings, const GameMap* map, int button) {
+  if (map != nullptr && map->hasKey[button]) return map->keyCodes[button];
+  return settings.keyCodes[button];
+}
+
+std::int32_t KeyOnTimeFor(const Settings& settings, const GameMap* map) {
+  if (map != nullptr && map->hasKeyOnTime) return map->KeyOnTime;
+  return settings.KeyOnTime;
+}

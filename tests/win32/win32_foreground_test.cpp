@@ -1,0 +1,233 @@
+// The window in front and its process, and the game maps' section reading,
+// against the real calls; with the figure of what a stroke's look costs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/foreground_program.h"
+#include "platform/win32/win32_platform.h"
+#include "settings/game_maps.h"
+#include "settings/settings.h"
+#include "test_window.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+std::string OwnPath() {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  return path;
+}
+
+// The utility's own process and a child it starts are opened, named and
+// read at the utility's own level: neither reads as higher. Wine has no
+// integrity levels, so a higher one is left to the host tests.
+TEST(ForegroundTest, OwnProcessAndAChildReadAsNotHigher) {
+  Win32Foreground foreground;
+  Win32ModulePath codePage;
+  std::uint32_t own = 0;
+  const bool ownRead = foreground.OwnIntegrity(&own);
+  std::printf("own integrity: %s 0x%lX\n", ownRead ? "read" : "unread",
+              static_cast<unsigned long>(own));
+
+  char path[ForegroundPathCapacity];
+  const ProcessFacts self = foreground.Process(GetCurrentProcessId(), path, sizeof path);
+  EXPECT_TRUE(self.opened);
+  EXPECT_TRUE(self.named);
+  EXPECT_EQ(Lower(path), Lower(OwnPath()));
+  EXPECT_EQ(self.tokenRead, ownRead);
+  EXPECT_FALSE(RunsHigher(self, ownRead, own));
+
+  // A child, held suspended so it does nothing while it is looked at.
+  std::string commandLine = "\"" + OwnPath() + "\" --gtest_list_tests";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                             nullptr, nullptr, &startup, &child));
+  const ProcessFacts started = foreground.Process(child.dwProcessId, path, sizeof path);
+  TerminateProcess(child.hProcess, 0);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_TRUE(started.opened);
+  EXPECT_STREQ(FileNameOf(path, codePage), FileNameOf(OwnPath().c_str(), codePage));
+  EXPECT_FALSE(RunsHigher(started, ownRead, own));
+
+  // A process that is gone cannot be opened: nothing is known of it.
+  const ProcessFacts gone = foreground.Process(0xFFFFFFF0u, path, sizeof path);
+  EXPECT_FALSE(gone.opened);
+  EXPECT_STREQ(path, "");
+}
+
+TEST(ForegroundTest, WindowInFrontGivesItsProcessAndTitle) {
+  TestWindow window;
+  ShowWindow(window.handle(), SW_SHOW);
+  SetWindowTextA(window.handle(), "Darts Online - round 3");
+  SetForegroundWindow(window.handle());
+  Win32Foreground foreground;
+  ASSERT_EQ(foreground.Window(), window.handle());
+  EXPECT_EQ(foreground.ProcessId(window.handle()), GetCurrentProcessId());
+  char title[ForegroundTitleCapacity];
+  foreground.Title(window.handle(), title, sizeof title);
+  EXPECT_STREQ(title, "Darts Online - round 3");
+  foreground.Title(window.handle(), title, 6);
+  EXPECT_STREQ(title, "Darts") << "cut to its buffer";
+
+  // A window that is gone: no process, no title.
+  HWND goneWindow = window.handle();
+  {
+    TestWindow other;
+    goneWindow = other.handle();
+  }
+  EXPECT_EQ(foreground.ProcessId(goneWindow), 0u);
+  foreground.Title(goneWindow, title, sizeof title);
+  EXPECT_STREQ(title, "");
+}
+
+// ----------------------------------------------------- maps from the file
+
+// The module path of the settings tests: an executable in a folder of the
+// test's own.
+class FolderModule final : public ModulePath {
+ public:
+  std::string path;
+  std::uint32_t FileName(char* buffer, std::uint32_t size) override {
+    lstrcpynA(buffer, path.c_str(), static_cast<int>(size));
+    return static_cast<std::uint32_t>(path.size());
+  }
+  bool IsLeadByte(std::uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
+};
+
+class NoDebug final : public DebugOutput {
+ public:
+  void Write(const char*) override {}
+};
+
+class GameMapFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char temp[MAX_PATH];
+    ASSERT_NE(GetTempPathA(sizeof temp, temp), 0u);
+    dir_ = std::string(temp) + "velmorastine_maps_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(dir_.c_str(), nullptr);
+    module_.path = dir_ + "\\velmorastine.exe";
+    ini_ = dir_ + "\\velmorastine.ini";
+  }
+  void TearDown() override {
+    DeleteFileA(ini_.c_str());
+    RemoveDirectoryA(dir_.c_str());
+  }
+  void Write(const std::string& text) {
+    FILE* file = std::fopen(ini_.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(text.c_str(), file);
+    std::fclose(file);
+  }
+  void Load() { LoadGameMaps(*maps_, *text_, store_, module_, debug_); }
+
+  Win32ProfileStore store_;
+  FolderModule module_;
+  NoDebug debug_;
+  std::string dir_, ini_;
+  std::unique_ptr<GameMaps> maps_ = std::make_unique<GameMaps>();
+  std::unique_ptr<GameMapsText> text_ = std::make_unique<GameMapsText>();
+};
+
+// A map's value text gives what GetPrivateProfileIntA gives for the same
+// text under [KEYCODE]: the sections call hands the lines over raw, and the
+// map's reading must come to the same number.
+TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
+  const char* const texts[] = {"65",        " 66 ", "\"67\"", "'68'", "0x45",           "-1",
+                               "12abc",     "+7",   "0b101",  "0o17", "  0x1F  ; note", "\"70",
+                               "4294967295"};
+  for (const char* value : texts) {
+    SCOPED_TRACE(value);
+    Write(std::string("[KEYCODE]\r\nSI20=") + value + "\r\n[game.exe]\r\nSI20=" + value + "\r\n");
+    Load();
+    ASSERT_EQ(maps_->count, 1);
+    ASSERT_TRUE(maps_->maps[0].hasKey[0]);
+    EXPECT_EQ(maps_->maps[0].keyCodes[0], store_.ReadInt("KEYCODE", "SI20", 79, ini_.c_str()));
+  }
+}
+
+TEST_F(GameMapFileTest, SectionsOfARealFile) {
+  std::string text = "; comment\r\n[CONFIG]\r\nKeyOnTime=30\r\n[KEYCODE]\r\nSI20=65\r\n";
+  for (int i = 0; i < 300; ++i) text += "[junk" + std::to_string(i) + "]\r\nx=1\r\n";
+  text +=
+      "[.exe]\r\nSI20=1\r\n[title:]\r\nSI20=2\r\n[" + std::string(261, 'n') + ".exe]\r\nSI20=3\r\n";
+  text += "[  Game.EXE  ]\r\n; SI20=4\r\n  si20 =  66 \r\nKeyOnTime=50\r\nnot a line\r\n";
+  text += "[title:Darts Online]\r\nT20=67\r\n[empty.exe]\r\n";
+  // A key whose first line is empty, or quotes alone: the API's reading
+  // gives the default, and the map lists no key.
+  text += "[plain]\r\nD20=\r\nD20=5\r\nD14=\"\"\r\n[blank.exe]\r\nD20=\r\nD20=5\r\nD14=\"\"\r\n";
+  Write(text);
+  Load();
+  EXPECT_EQ(store_.ReadInt("plain", "D20", 76, ini_.c_str()), 76);
+  ASSERT_EQ(maps_->count, 4);
+  EXPECT_FALSE(maps_->maps[3].hasKey[16]);
+  EXPECT_EQ(store_.ReadInt("plain", "D14", 191, ini_.c_str()), 191) << "quotes alone";
+  EXPECT_FALSE(maps_->maps[3].hasKey[18]);
+  maps_->count = 3;
+  ASSERT_EQ(maps_->count, 3);
+  EXPECT_STREQ(maps_->maps[0].section, "Game.EXE") << "blanks around the name dropped";
+  EXPECT_EQ(maps_->maps[0].keyCodes[0], 66);
+  EXPECT_EQ(maps_->maps[0].KeyOnTime, 50);
+  int listed = 0;
+  for (bool has : maps_->maps[0].hasKey) listed += has;
+  EXPECT_EQ(listed, 1) << "the comment lists no key";
+  EXPECT_EQ(maps_->maps[1].kind, GameMapKind::Title);
+  EXPECT_TRUE(maps_->maps[1].hasKey[24]);
+  EXPECT_STREQ(maps_->maps[2].section, "empty.exe");
+  EXPECT_FALSE(maps_->maps[2].hasKeyOnTime);
+}
+
+// ------------------------------------------------------------------ cost
+
+// What choosing a map costs a stroke, for the notes: the look at the window
+// in front (three calls in a window seen before, the process's look too in
+// a new one) and the choice among 64 maps. Printed, never asserted.
+TEST_F(GameMapFileTest, CostOfAStrokesLook) {
+  std::string text;
+  for (int i = 0; i < MaxGameMaps - 1; ++i)
+    text += "[title:no such title " + std::to_string(i) + "]\r\nSI20=1\r\n";
+  text += "[win32_tests.exe]\r\nSI20=66\r\n";
+  Write(text);
+  Load();
+  ASSERT_EQ(maps_->count, MaxGameMaps);
+
+  TestWindow window;
+  ShowWindow(window.handle(), SW_SHOW);
+  SetWindowTextA(window.handle(), "a darts game");
+  SetForegroundWindow(window.handle());
+  Win32Foreground foreground;
+  Win32ModulePath codePage;
+  auto timed = [&](bool anew) {
+    constexpr int Rounds = 2000;
+    LARGE_INTEGER frequency, begin, end;
+    QueryPerformanceFrequency(&frequency);
+    ForegroundReader reader;
+    const GameMap* chosen = nullptr;
+    QueryPerformanceCounter(&begin);
+    for (int i = 0; i < Rounds; ++i) {
+      if (anew) reader = ForegroundReader();
+      chosen = SelectGameMap(*maps_, reader.Read(foreground, codePage).program);
+    }
+    QueryPerformanceCounter(&end);
+    EXPECT_NE(chosen, nullptr);
+    return 1e6 * static_cast<double>(end.QuadPart - begin.QuadPart) / frequency.QuadPart / Rounds;
+  };
+  std::printf(
+      "stroke's look and choice among 64 maps: %.1f us in a window seen before, "
+      "%.1f us in a window seen anew\n",
+      timed(false), timed(true));
+}
+
+}  // namespace
