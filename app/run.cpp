@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/board_tip.h"
+#include "app/board_view.h"
 #include "app/dart.h"
 #include "base/text_line.h"
 
@@ -42,12 +43,13 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 class LoopInput {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
-            const AppPlatform& platform, Settings& settings)
+            const AppPlatform& platform, Settings& settings, BoardView& boardView)
       : input_(input),
         requests_(requests),
         window_(window),
         platform_(platform),
-        settings_(settings) {}
+        settings_(settings),
+        boardView_(boardView) {}
 
   HResult Poll() {
     const HResult status = input_.Poll();
@@ -57,16 +59,22 @@ class LoopInput {
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
   // What a fired button sends: its stroke in the settings, reported as a
-  // dart whether sent or not.
+  // dart whether sent or not. With the board window in front nothing is
+  // sent: the window would type into itself.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     *planned = StrokeForButton(settings_, button, platform_.loop.layout);
-    const DartReport dart{button, settings_.keyCodes[button], nullptr, DartFate::Sent};
+    boardInFront_ = platform_.board.InFront();
+    const DartFate fate = boardInFront_ ? DartFate::BoardWindowInFront : DartFate::Sent;
+    const DartReport dart{button, settings_.keyCodes[button], nullptr, fate};
     ReportDart(dart);
     return dart.fate == DartFate::Sent;
   }
 
   // Where a dart is told to the player.
-  void ReportDart(const DartReport& /*dart*/) {}
+  void ReportDart(const DartReport& dart) {
+    NoteDart(boardView_, dart, boardInFront_);
+    platform_.board.Refresh();
+  }
 
   // The tip follows the board and the run's other states; each change of
   // the board's state is also written to the debug output.
@@ -76,6 +84,8 @@ class LoopInput {
     if (reportedBoard_ != tipState_.boardState) {
       reportedBoard_ = tipState_.boardState;
       ReportBoardState(platform_.debug, reportedBoard_);
+      boardView_.boardState = reportedBoard_;
+      platform_.board.Refresh();
     }
   }
 
@@ -95,6 +105,10 @@ class LoopInput {
       requests_.openSettings = false;
       OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
     }
+    if (requests_.showBoard) {
+      requests_.showBoard = false;
+      platform_.board.Show(&boardView_);
+    }
   }
 
  private:
@@ -106,6 +120,8 @@ class LoopInput {
   BoardState reportedBoard_ = BoardState::Ready;  // the window starts with the ready tip
   const AppPlatform& platform_;
   Settings& settings_;
+  BoardView& boardView_;
+  bool boardInFront_ = false;  // at the dart being planned
 };
 
 }  // namespace
@@ -141,10 +157,14 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
-  LoopInput loopInput(*input, requests, window, p, settings);
+  // The board window's model; the game maps are not read yet, so it shows
+  // and changes [KEYCODE] alone.
+  BoardView boardView = MakeBoardView(settings, nullptr, p.profile, p.module);
+  LoopInput loopInput(*input, requests, window, p, settings, boardView);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
+  p.board.Close();  // before the model it paints goes
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
   // Gone already after Exit; still there when the quit came from outside.

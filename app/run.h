@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "input/input_manager.h"
+#include "platform/board_display.h"
 #include "platform/debug_output.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
@@ -23,6 +24,7 @@ struct AppPlatform {
   InputPlatform input;
   LoopPlatform loop;
   DebugOutput& debug;
+  BoardDisplay& board;
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray

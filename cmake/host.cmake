@@ -12,6 +12,7 @@ include(GoogleTest)
 # here too; the rest of it is the DLL's COM layer.
 add_executable(unit_tests
   tests/app/board_tip_test.cpp
+  tests/app/board_view_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp

@@ -9,8 +9,11 @@ class ProfileStore {
   // the section or the key is missing. The 32 bits come back unchanged.
   virtual std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                                const char* path) = 0;
-  // WritePrivateProfileStringA; its result is not looked at.
-  virtual void WriteString(const char* section, const char* key, const char* value,
+  // WritePrivateProfileStringA: 0 once written, otherwise the system's
+  // error (never 0). A null value removes the key from the section. The
+  // settings' write-back does not look at the result; the board window
+  // does, to tell the player a key was not saved.
+  virtual std::uint32_t WriteString(const char* section, const char* key, const char* value,
                            const char* path) = 0;
 
  protected:

@@ -55,9 +55,11 @@ std::int32_t Win32ProfileStore::ReadInt(const char* section, const char* key,
   return static_cast<std::int32_t>(GetPrivateProfileIntA(section, key, defaultValue, path));
 }
 
-void Win32ProfileStore::WriteString(const char* section, const char* key, const char* value,
-                                    const char* path) {
-  WritePrivateProfileStringA(section, key, value, path);
+std::uint32_t Win32ProfileStore::WriteString(const char* section, const char* key,
+                                             const char* value, const char* path) {
+  if (WritePrivateProfileStringA(section, key, value, path) != FALSE) return 0;
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;  // a failure always says so
 }
 
 std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {

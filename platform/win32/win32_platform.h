@@ -47,8 +47,8 @@ class Win32ProfileStore final : public ProfileStore {
  public:
   std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
                        const char* path) override;
-  void WriteString(const char* section, const char* key, const char* value,
-                   const char* path) override;
+  std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                            const char* path) override;
 };
 
 class Win32ModulePath final : public ModulePath {
