@@ -4,6 +4,7 @@
 #include "platform/win32/win32_direct_input.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
+#include "ui/win32/board_window.h"
 #include "ui/win32/tray_window.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
@@ -19,6 +20,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32DebugOutput debug;
+  BoardWindow board(instance);  // made on first use
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -29,6 +31,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout},
-                             debug};
+                             debug,
+                             board};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }
