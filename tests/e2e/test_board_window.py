@@ -118,14 +118,17 @@ at 30050 board release 0
             self.assertTrue(front, "and brings it to the front")
             cx, cy, radius = board_centre(rect)
             self.assertIn("Dartboard ready", status())
+            self.assertNotIn("Last dart", status(), "the window opened before the first dart")
             before = screenshot("before.png")
             u.sleep_until(10500)
 
             # Each dart marks its own part of the picture and is named.
             r = int(radius)
-            places = {"T20": (cx - r // 4, cy - r, r // 2, r // 3),        # the top
-                      "T03": (cx - r // 4, cy + r * 2 // 3, r // 2, r // 3),  # the bottom
-                      "D06": (cx + r * 2 // 3, cy - r // 4, r // 3, r // 2)}  # the right
+            # Around each segment: the trebles at 0.58 to 0.63 radii, the
+            # doubles at 0.95 to 1.
+            places = {"T20": (cx - r / 6, cy - 0.7 * r, r / 3, 0.2 * r),   # the top
+                      "T03": (cx - r / 6, cy + 0.5 * r, r / 3, 0.2 * r),   # the bottom
+                      "D06": (cx + 0.85 * r, cy - r / 6, 0.2 * r, r / 3)}  # the right
             shots = {}
             for name, at in (("T20", 10500), ("T03", 13500), ("D06", 16500)):
                 u.sleep_until(at)
