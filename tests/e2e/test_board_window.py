@@ -5,7 +5,6 @@ from the scripted test board, keys are watched by the key recorder, clicks
 and key presses are real X events (xdotool)."""
 
 import os
-import shutil
 import subprocess
 import time
 import unittest
@@ -149,7 +148,10 @@ at 30050 board release 0
             self.assertTrue(wait_for(lambda: "T20: press its new key" in status()))
             run("xdotool", "key", "F7")
             self.assertTrue(wait_for(lambda: "T20 now sends F7" in status()), status())
-            shutil.copyfile(screenshot("changed.png"), os.path.join(ARTIFACTS, "board-window.png"))
+            # The README's picture (docs/board-window.png): the window alone.
+            run("convert", screenshot("changed.png"), "-crop",
+                "%dx%d+%d+%d" % (rect[2] - rect[0], rect[3] - rect[1], rect[0], rect[1]),
+                "+repage", os.path.join(ARTIFACTS, "board-window.png"))
             self.assertIn(b"T20=F7", u.ini_bytes())
 
             # Another program in front: the next dart sends the new key.

@@ -61,6 +61,7 @@ struct BoardContext {
   RECT boardArea = {};
   HFONT uiFont = nullptr;     // the selector and the status line
   HFONT labelFont = nullptr;  // the single segments' and buttons' keys
+  HFONT innerFont = nullptr;  // the inner singles' keys, where the sectors narrow
   HFONT thinFont = nullptr;   // the trebles' and doubles' keys
   HFONT numberFont = nullptr;
   HBRUSH surround = nullptr;
@@ -120,7 +121,7 @@ void LoadPhrases(BoardContext& c) {
 }
 
 void DeleteFonts(BoardContext& c) {
-  for (HFONT* font : {&c.uiFont, &c.labelFont, &c.thinFont, &c.numberFont}) {
+  for (HFONT* font : {&c.uiFont, &c.labelFont, &c.innerFont, &c.thinFont, &c.numberFont}) {
     if (*font != nullptr) DeleteObject(*font);
     *font = nullptr;
   }
@@ -149,6 +150,7 @@ void MakeFonts(BoardContext& c) {
   c.uiFont = FontOfHeight(base, Scale(c, 12), FW_NORMAL);
   const double r = c.geometry.radius;
   c.labelFont = FontOfHeight(base, static_cast<int>(r * 0.075), FW_BOLD);
+  c.innerFont = FontOfHeight(base, static_cast<int>(r * 0.06), FW_BOLD);
   c.thinFont = FontOfHeight(base, static_cast<int>(r * (TrebleOuterRadius - TrebleInnerRadius)),
                             FW_NORMAL);
   c.numberFont = FontOfHeight(base, static_cast<int>(r * 0.11), FW_BOLD);
@@ -403,8 +405,12 @@ POINT LabelPoint(const BoardGeometry& g, int button) {
       return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     }
     default: {
+      // The inner singles narrow to the bull: their keys sit out where the
+      // segment is wider.
       const RingBand band = BandOf(place.ring);
-      return PointAt(g, SectorIndexOf(place.number) * SectorDegrees, (band.inner + band.outer) / 2.0);
+      const double share = place.ring == Ring::SingleInner ? 0.72 : 0.5;
+      return PointAt(g, SectorIndexOf(place.number) * SectorDegrees,
+                     band.inner + share * (band.outer - band.inner));
     }
   }
 }
@@ -422,7 +428,7 @@ void DrawLabel(HDC dc, const BoardContext& c, int button, COLORREF face) {
   const Ring ring = BoardLayout[button].ring;
   const bool thin = ring == Ring::Treble || ring == Ring::Double || ring == Ring::DoubleBull ||
                     ring == Ring::SingleBull;
-  SelectObject(dc, thin ? c.thinFont : c.labelFont);
+  SelectObject(dc, thin ? c.thinFont : ring == Ring::SingleInner ? c.innerFont : c.labelFont);
   const bool light = face == LightSingle;
   SetTextColor(dc, label.inherited ? Inherited : (light ? OwnOnLight : OwnOnDark));
   DrawCentred(dc, LabelPoint(c.geometry, button), label.text,
