@@ -183,8 +183,7 @@ int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y)
   for (int i = 0; i < 3; ++i)
     if (geometry.controls[i].Contains(x, y)) return ControlButtons[i];
   // Pixel centres: the point (x, y) covers x to x + 1.
-  return ButtonAt(PlaceAt(x + 0.5 - geometry.centreX, y + 0.5 - geometry.centreY,
-                          geometry.radius));
+  return ButtonAt(PlaceAt(x + 0.5 - geometry.centreX, y + 0.5 - geometry.centreY, geometry.radius));
 }
 
 std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended) {
@@ -201,7 +200,8 @@ std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool ext
 }
 
 void FileTextForKey(std::int32_t code, char* text, std::size_t capacity) {
-  const char* name = (code & ~0xFF) == 0 ? KeyNameForFile(static_cast<std::uint8_t>(code)) : nullptr;
+  const char* name =
+      (code & ~0xFF) == 0 ? KeyNameForFile(static_cast<std::uint8_t>(code)) : nullptr;
   if (name != nullptr) {
     Copy(text, capacity, name);
     return;
@@ -238,14 +238,13 @@ BoardView MakeBoardView(Settings& settings, GameMaps* maps, ProfileStore& profil
   return view;
 }
 
-const GameMap* SelectedMap(const BoardView& view) {
-  return MapAt(const_cast<BoardView&>(view));
-}
+const GameMap* SelectedMap(const BoardView& view) { return MapAt(const_cast<BoardView&>(view)); }
 
 SegmentLabel LabelOf(const BoardView& view, int button) {
   SegmentLabel label{};
   const GameMap* map = SelectedMap(view);
-  label.inherited = (map == nullptr && view.map.pending) || (map != nullptr && !map->hasKey[button]);
+  label.inherited =
+      (map == nullptr && view.map.pending) || (map != nullptr && !map->hasKey[button]);
   KeyLabel(KeyCodeFor(*view.settings, map, button), label.text, sizeof label.text);
   return label;
 }
@@ -343,7 +342,8 @@ void SelectProgram(BoardView& view, const char* exeName) {
       // File names match without regard to ASCII letter case.
       std::size_t n = 0;
       for (; m.section[n] != '\0' && exeName[n] != '\0'; ++n) {
-        const char a = m.section[n] >= 'A' && m.section[n] <= 'Z' ? m.section[n] + 32 : m.section[n];
+        const char a =
+            m.section[n] >= 'A' && m.section[n] <= 'Z' ? m.section[n] + 32 : m.section[n];
         const char b = exeName[n] >= 'A' && exeName[n] <= 'Z' ? exeName[n] + 32 : exeName[n];
         if (a != b) break;
       }

@@ -1,7 +1,6 @@
 // A minimal reading of the game maps' record, enough for the board window
 // to label and change a map's keys; the maps' own module replaces it.
 #include "settings/game_maps.h"
-
 #include "settings/settings.h"
 
 const GameMap* SelectGameMap(const GameMaps& /*maps*/, const ForegroundProgram& /*program*/) {

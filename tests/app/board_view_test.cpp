@@ -83,8 +83,8 @@ TEST(BoardGeometry, SectorBoundariesBullsAndOutside) {
 }
 
 TEST(BoardGeometry, StaysRoundAndInsideWhateverTheAreasShape) {
-  for (const ViewRect area : {ViewRect{0, 0, 1200, 300}, ViewRect{0, 0, 300, 1200},
-                              ViewRect{10, 50, 410, 450}}) {
+  for (const ViewRect area :
+       {ViewRect{0, 0, 1200, 300}, ViewRect{0, 0, 300, 1200}, ViewRect{10, 50, 410, 450}}) {
     const BoardGeometry g = LayOutBoard(area);
     EXPECT_GT(g.radius, 50.0);
     EXPECT_GE(g.centreX - g.radius * 1.2, area.left - 1) << "the numbers fit left of the board";
@@ -117,9 +117,9 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
     const char* file;
     const char* label;
   } const rows[] = {
-      {79, "O", "O"},      {0x77, "F8", "F8"},   {0x30, "48", "0"},  // a digit reads as a number
-      {0, "0", ""},        {321, "321", "A"},    // only the low byte is sent
-      {0xFF, "255", "255"},  // no name in the table
+      {79, "O", "O"},       {0x77, "F8", "F8"}, {0x30, "48", "0"},  // a digit reads as a number
+      {0, "0", ""},         {321, "321", "A"},                      // only the low byte is sent
+      {0xFF, "255", "255"},                                         // no name in the table
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);

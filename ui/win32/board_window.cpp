@@ -23,7 +23,7 @@ constexpr int MaxPrograms = 32;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 // The resource script numbers the phrases from 220 to 235.
 static_assert(IDS_PHRASE_FIRST == 220 && PhraseCount == 16, "the phrases' string ids");
-constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
+constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
 constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr double Pi = 3.14159265358979323846;
 
@@ -151,8 +151,8 @@ void MakeFonts(BoardContext& c) {
   const double r = c.geometry.radius;
   c.labelFont = FontOfHeight(base, static_cast<int>(r * 0.075), FW_BOLD);
   c.innerFont = FontOfHeight(base, static_cast<int>(r * 0.06), FW_BOLD);
-  c.thinFont = FontOfHeight(base, static_cast<int>(r * (TrebleOuterRadius - TrebleInnerRadius)),
-                            FW_NORMAL);
+  c.thinFont =
+      FontOfHeight(base, static_cast<int>(r * (TrebleOuterRadius - TrebleInnerRadius)), FW_NORMAL);
   c.numberFont = FontOfHeight(base, static_cast<int>(r * 0.11), FW_BOLD);
   if (c.combo != nullptr) SendMessageW(c.combo, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont), 0);
   if (c.status != nullptr)
@@ -169,8 +169,8 @@ void Layout(HWND window, BoardContext& c) {
   MoveWindow(c.status, margin, statusTop, client.right - 2 * margin, Scale(c, StatusHeight), TRUE);
   c.boardArea = {client.left + margin, margin + Scale(c, ComboHeight) + margin,
                  client.right - margin, statusTop - margin};
-  c.geometry = LayOutBoard({c.boardArea.left, c.boardArea.top, c.boardArea.right,
-                            c.boardArea.bottom});
+  c.geometry =
+      LayOutBoard({c.boardArea.left, c.boardArea.top, c.boardArea.right, c.boardArea.bottom});
   MakeFonts(c);
 }
 
@@ -540,12 +540,11 @@ LRESULT OnCreate(HWND window, BoardContext& c) {
   c.dpi = WindowDpi(window);
   c.surround = CreateSolidBrush(Surround);
   LoadPhrases(c);
-  c.combo = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST,
-                            0, 0, 0, 0, window, reinterpret_cast<HMENU>(ComboId), c.instance,
-                            nullptr);
-  c.status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0,
-                             0, 0, 0, window, reinterpret_cast<HMENU>(StatusId), c.instance,
-                             nullptr);
+  c.combo =
+      CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
+                      0, 0, 0, window, reinterpret_cast<HMENU>(ComboId), c.instance, nullptr);
+  c.status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
+                             0, 0, window, reinterpret_cast<HMENU>(StatusId), c.instance, nullptr);
   if (c.combo == nullptr || c.status == nullptr) return -1;
   FillSelector(c);
   Layout(window, c);
@@ -632,7 +631,8 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       // Alt with a letter became a key: no beep, no menu.
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == ComboId && HIWORD(wParam) == CBN_SELCHANGE) OnSelectorChange(window, *c);
+      if (LOWORD(wParam) == ComboId && HIWORD(wParam) == CBN_SELCHANGE)
+        OnSelectorChange(window, *c);
       return 0;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
