@@ -20,7 +20,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32DebugOutput debug;
-  BoardWindow board(instance);  // made on first use
+  BoardWindow board(instance);            // made on first use
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
