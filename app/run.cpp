@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/board_tip.h"
+#include "app/board_view.h"
 #include "app/dart.h"
 #include "app/foreground_program.h"
 #include "base/text_line.h"
@@ -82,13 +83,15 @@ void LoadMaps(GameMapRoom& room, const AppPlatform& p) {
 class LoopInput {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
-            const AppPlatform& platform, Settings& settings, GameMapRoom& maps)
+            const AppPlatform& platform, Settings& settings, GameMapRoom& maps,
+            BoardView& boardView)
       : input_(input),
         requests_(requests),
         window_(window),
         platform_(platform),
         settings_(settings),
-        maps_(maps) {}
+        maps_(maps),
+        boardView_(boardView) {}
 
   HResult Poll() {
     const HResult status = input_.Poll();
@@ -99,20 +102,31 @@ class LoopInput {
 
   // What a fired button sends: its stroke under the map of the program in
   // front, reported as a dart whether sent or not. A code that names no
-  // key makes no call at all, and the loop paces on as if nothing had fired.
+  // key makes no call at all, and the loop paces on as if nothing had
+  // fired; with the board window in front nothing is sent either, since
+  // the window would type into itself.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     const GameMap* map = MapInFront();
     const std::int32_t code = KeyCodeFor(settings_, map, button);
     DartReport dart{button, code, map != nullptr ? map->section : nullptr, DartFate::Sent};
-    if (!CodeSendsKey(code)) dart.fate = DartFate::NoKey;
+    boardInFront_ = platform_.board.InFront();
+    if (boardInFront_)
+      dart.fate = DartFate::BoardWindowInFront;
+    else if (!CodeSendsKey(code))
+      dart.fate = DartFate::NoKey;
     if (dart.fate == DartFate::Sent)
       *planned = StrokeForButton(settings_, map, button, platform_.loop.layout);
     ReportDart(dart);
     return dart.fate == DartFate::Sent;
   }
 
-  // Where a dart is told to the player: one line of the debug output.
-  void ReportDart(const DartReport& dart) { WriteDartLine(platform_.debug, dart); }
+  // Where a dart is told to the player: one line of the debug output, and
+  // the board window, whether it is open or not.
+  void ReportDart(const DartReport& dart) {
+    WriteDartLine(platform_.debug, dart);
+    NoteDart(boardView_, dart, boardInFront_);
+    platform_.board.Refresh();
+  }
 
   // The map chosen from the window in front at this moment; a program
   // found to run higher is said on the tip (until a stroke goes to one
@@ -134,6 +148,8 @@ class LoopInput {
     if (reportedBoard_ != tipState_.boardState) {
       reportedBoard_ = tipState_.boardState;
       ReportBoardState(platform_.debug, reportedBoard_);
+      boardView_.boardState = reportedBoard_;
+      platform_.board.Refresh();
     }
   }
 
@@ -154,6 +170,10 @@ class LoopInput {
       requests_.openSettings = false;
       OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
     }
+    if (requests_.showBoard) {
+      requests_.showBoard = false;
+      platform_.board.Show(&boardView_);
+    }
   }
 
  private:
@@ -166,6 +186,8 @@ class LoopInput {
   const AppPlatform& platform_;
   Settings& settings_;
   GameMapRoom& maps_;
+  BoardView& boardView_;
+  bool boardInFront_ = false;  // at the dart being planned
 };
 
 }  // namespace
@@ -208,10 +230,14 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   }
   LoadMaps(*maps, p);
 
-  LoopInput loopInput(*input, requests, window, p, settings, *maps);
+  // The board window's model: it shows and changes [KEYCODE] and the game
+  // maps in the records the loop reads.
+  BoardView boardView = MakeBoardView(settings, &maps->maps, p.profile, p.module);
+  LoopInput loopInput(*input, requests, window, p, settings, *maps, boardView);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
 
+  p.board.Close();  // before the model it paints goes
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
   delete maps;

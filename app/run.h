@@ -4,6 +4,7 @@
 
 #include "app/main_loop.h"
 #include "input/input_manager.h"
+#include "platform/board_display.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
 #include "platform/foreground.h"
@@ -25,6 +26,7 @@ struct AppPlatform {
   LoopPlatform loop;
   DebugOutput& debug;
   Foreground& foreground;
+  BoardDisplay& board;
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray

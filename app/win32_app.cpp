@@ -4,6 +4,7 @@
 #include "platform/win32/win32_direct_input.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
+#include "ui/win32/board_window.h"
 #include "ui/win32/tray_window.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
@@ -20,6 +21,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeyLayout layout;
   Win32DebugOutput debug;
   Win32Foreground foreground;
+  BoardWindow board(instance);            // made on first use
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -31,6 +33,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout},
                              debug,
-                             foreground};
+                             foreground,
+                             board};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

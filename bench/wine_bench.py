@@ -120,11 +120,34 @@ def percent(ticks, seconds):
     return 100.0 * ticks / CLOCK_TICKS / seconds
 
 
-def idle_run(name, exe, loop_time, seconds):
-    """CPU of the exe and of the wineserver while the board stays quiet."""
+IDM_SHOW_BOARD = 40005
+
+
+def open_board_window():
+    """The tray menu's "Show board", as another program sends it; waits
+    until the board window shows."""
+    import subprocess
+    def trayctl(*args):
+        return subprocess.run([harness.WINE, harness.TRAYCTL] + [str(a) for a in args],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=60)
+    if trayctl("send", 0x0111, IDM_SHOW_BOARD, 0).returncode != 0:
+        raise RuntimeError("the tray window did not take the board item")
+    shown = harness.wait_for(
+        lambda: b"visible 1" in trayctl("board", 5000).stdout, 20, step=0.5)
+    if not shown:
+        raise RuntimeError("the board window did not show")
+
+
+def idle_run(name, exe, loop_time, seconds, board_window=False):
+    """CPU of the exe and of the wineserver while the board stays quiet;
+    with board_window, while the board window is open as well."""
     with BenchUtility(name, exe, loop_time, trace=False) as u:
         process = u.start()
         time.sleep(SETTLE_S)
+        if board_window:
+            open_board_window()
+            time.sleep(SETTLE_S)  # its first paint
         if process.poll() is not None:
             raise RuntimeError("%s ended during start-up (exit %s)" % (name, process.returncode))
         pid = exe_pid(process, u.exe)
@@ -356,14 +379,23 @@ def measure(args):
               "pacing": {}}
     builds = (("waiting", harness.EXE), ("spinning", SPIN_EXE))
     # Interleaved, so a busy moment of the machine falls on every build alike.
-    for rep in range(args.repeats if "idle" in args.only else 0):
-        for loop_time in LOOP_TIMES:
+    idle_steps = "idle" in args.only or "window" in args.only
+    for rep in range(args.repeats if idle_steps else 0):
+        for loop_time in LOOP_TIMES if "idle" in args.only else ():
             for build, exe in builds:
                 key = "%s-%d" % (build, loop_time)
                 run = step(result, args.out, "idle %s, run %d of %d" % (key, rep + 1, args.repeats),
                            lambda: idle_run("bench-idle-" + key, exe, loop_time, args.seconds))
                 if run:
                     result["idle"].setdefault(key, []).append(run)
+        if "window" in args.only:
+            key = "window-100"
+            run = step(result, args.out, "idle with the board window open, run %d of %d"
+                       % (rep + 1, args.repeats),
+                       lambda: idle_run("bench-idle-" + key, harness.EXE, 100, args.seconds,
+                                        board_window=True))
+            if run:
+                result["idle"].setdefault(key, []).append(run)
     for darts, gap in ((args.soak_darts, 100), (args.soak_fast_darts, 15)):
         if "soak" in args.only and darts > 0:
             soak = step(result, args.out, "soak, %d darts %d ms apart" % (darts, gap),
@@ -450,6 +482,16 @@ def report(args):
                     target, ok = ">= 100x", s / w >= 100
                 row("1 idle ratio spinning/waiting, LoopTime %d" % loop_time,
                     "sum %.0fx  exe alone %.0fx" % (s / w, se / we), target, ok)
+        # The board window open and nothing happening: no timer and no
+        # repaint without a change, so the same floor as the closed case.
+        window = idle.get("window-100", [])
+        if window:
+            exe = [r["exe"] for r in window]
+            total = [r["total"] for r in window]
+            row("1 idle CPU waiting, board window open, LoopTime 100",
+                "exe %s  sum %s %%" % (spread(exe, "%.3f"), spread(total, "%.3f")), "<= 0.5 %",
+                "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
+                                    verdict(statistics.median(total) <= 0.5)))
         for loop_time in LOOP_TIMES:
             lat = wine["latency"].get(str(loop_time))
             if not lat:
@@ -562,7 +604,7 @@ def main():
     m.add_argument("--random", type=int, default=2024, help="the press schedule's random start")
     m.add_argument("--soak-darts", type=int, default=3000, help="darts 100 ms apart")
     m.add_argument("--soak-fast-darts", type=int, default=2000, help="darts 15 ms apart")
-    m.add_argument("--only", default="idle,latency,soak", help="the steps to run")
+    m.add_argument("--only", default="idle,window,latency,soak", help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)
     r.add_argument("--wine")

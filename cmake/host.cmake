@@ -13,6 +13,7 @@ include(GoogleTest)
 add_executable(unit_tests
   tests/app/board_tip_test.cpp
   tests/app/foreground_program_test.cpp
+  tests/app/board_view_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp

@@ -18,13 +18,14 @@ add_library(velmorastine_win32 STATIC
   platform/win32/heap.cpp
   platform/win32/win32_direct_input.cpp
   platform/win32/win32_platform.cpp
+  ui/win32/board_window.cpp
   ui/win32/tray_window.cpp)
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # -ldinput8: the SDK's import library, never a target of that name (the test
 # board builds its own dinput8.dll).
 target_link_libraries(velmorastine_win32
   PRIVATE velmorastine_product_options
-  PUBLIC -ldinput8 advapi32 kernel32 ole32 shell32 user32 winmm)
+  PUBLIC -ldinput8 advapi32 gdi32 kernel32 ole32 shell32 user32 winmm)
 
 # The version block of the resource takes the project's version.
 configure_file(res/version.h.in res/version.h @ONLY)

@@ -16,9 +16,12 @@ class ProfileStore {
   // Returns the length of what it copied.
   virtual std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
                                    char* text, std::uint32_t capacity, const char* path) = 0;
-  // WritePrivateProfileStringA; its result is not looked at.
-  virtual void WriteString(const char* section, const char* key, const char* value,
-                           const char* path) = 0;
+  // WritePrivateProfileStringA: 0 once written, otherwise the system's
+  // error (never 0). A null value removes the key from the section. The
+  // settings' write-back does not look at the result; the board window
+  // does, to tell the player a key was not saved.
+  virtual std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                                    const char* path) = 0;
 
   // The section calls a game map's reading uses. Both fill buffer with
   // zero-ended texts and one more zero after the last, and return the

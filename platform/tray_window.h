@@ -9,6 +9,7 @@ struct TrayRequests {
   bool devicesChanged;  // a device arrived or went (WM_DEVICECHANGE)
   bool reloadSettings;  // the menu's reload item
   bool openSettings;    // the menu's open item
+  bool showBoard;       // the menu's board item, or a double-click on the icon
 };
 
 // The tray window's set-up and end.

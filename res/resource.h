@@ -6,3 +6,14 @@
 #define IDM_OPEN_SETTINGS 40003
 #define IDM_RELOAD_SETTINGS 40004
 #define IDM_EXIT 40002
+#define IDM_SHOW_BOARD 40005
+
+// The board window's texts. The status line's phrases come in the order of
+// app/board_view.h's Phrase, from IDS_PHRASE_FIRST on.
+#define IDS_BOARD_TITLE 200
+#define IDS_ALL_PROGRAMS 201
+#define IDS_NEW_MAP 202
+#define IDS_NO_PROGRAMS 203
+#define IDS_MENU_NO_KEY 204
+#define IDS_MENU_BUILT_IN 205
+#define IDS_PHRASE_FIRST 220

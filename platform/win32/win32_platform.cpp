@@ -61,9 +61,11 @@ std::uint32_t Win32ProfileStore::ReadString(const char* section, const char* key
   return GetPrivateProfileStringA(section, key, defaultText, text, capacity, path);
 }
 
-void Win32ProfileStore::WriteString(const char* section, const char* key, const char* value,
-                                    const char* path) {
-  WritePrivateProfileStringA(section, key, value, path);
+std::uint32_t Win32ProfileStore::WriteString(const char* section, const char* key,
+                                             const char* value, const char* path) {
+  if (WritePrivateProfileStringA(section, key, value, path) != FALSE) return 0;
+  const DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;  // a failure always says so
 }
 
 std::uint32_t Win32ProfileStore::ReadSectionNames(char* buffer, std::uint32_t size,

@@ -50,8 +50,8 @@ class Win32ProfileStore final : public ProfileStore {
                        const char* path) override;
   std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
                            char* text, std::uint32_t capacity, const char* path) override;
-  void WriteString(const char* section, const char* key, const char* value,
-                   const char* path) override;
+  std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                            const char* path) override;
   std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char* path) override;
   std::uint32_t ReadSection(const char* section, char* buffer, std::uint32_t size,
                             const char* path) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fakes/board_records.h"
+#include "fakes/fake_board_display.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
@@ -89,7 +90,8 @@ struct World {
                         InputPlatform{di, sim.clock, cursor},
                         LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
                         debug,
-                        foreground};
+                        foreground,
+                        board};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -115,6 +117,7 @@ struct World {
       if (beforeNoting) beforeNoting(m.wParam);
       if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
       if (m.wParam == IDM_OPEN_SETTINGS) window.requests->openSettings = true;
+      if (m.wParam == IDM_SHOW_BOARD) window.requests->showBoard = true;
     };
   }
 
@@ -129,6 +132,7 @@ struct World {
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
   FakeForeground foreground;
+  FakeBoardDisplay board;
   Settings settings = DefaultSettings();
 };
 
@@ -279,6 +283,35 @@ TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0].value, 66);
   EXPECT_EQ(w.sim.pump.dispatches, 1) << "only the quit was taken";
+}
+
+// The window's menu item shows it; while it is in front a dart reaches it
+// and sends nothing; once another program is in front the same dart is
+// sent, and the window still hears of it.
+TEST(RunUtility, BoardWindowInFrontTakesTheDartAndSendsNoKey) {
+  World w({World::Choose(50, IDM_SHOW_BOARD), World::Choose(250, 0), Quit(500)});
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", {Press(24)});  // T20, about 102 ms in
+  w.di.QueueRead("board", {Lift(24)});
+  w.di.QueueRead("board", {Press(24)});
+  w.board.inFront = true;
+  w.NoteMenuChoices([&w](std::uintptr_t item) {
+    if (item == 0) w.board.inFront = false;  // the player went back to the game
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  ASSERT_EQ(w.board.shows, 1);
+  ASSERT_NE(w.board.shown, nullptr);
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  ASSERT_EQ(downs.size(), 1u) << "only the dart thrown with the game in front";
+  EXPECT_EQ(downs[0].value, 190);
+  EXPECT_GT(downs[0].tick, 250u);
+  ASSERT_EQ(w.board.darts.size(), 2u) << "each dart repaints the window";
+  EXPECT_EQ(w.board.darts[0].button, 24);
+  EXPECT_EQ(w.board.darts[0].fate, DartFate::BoardWindowInFront);
+  EXPECT_EQ(w.board.darts[1].fate, DartFate::Sent);
+  EXPECT_EQ(w.board.closes, 1) << "the window goes at shutdown";
 }
 
 TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {

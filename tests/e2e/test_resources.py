@@ -8,7 +8,7 @@ import struct
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-RT_ICON, RT_MENU, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 4, 14, 16, 24
+RT_ICON, RT_MENU, RT_STRING, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 4, 6, 14, 16, 24
 JAPANESE, US_ENGLISH = 0x0411, 0x0409
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
@@ -131,6 +131,14 @@ class ResourcesTest(unittest.TestCase):
             (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
+            # The board window's texts, 16 strings a block: ids 200 to 205
+            # in block 13, the status line's 220 to 235 in blocks 14 and 15.
+            (RT_STRING, 13, JAPANESE, "the board window's texts"),
+            (RT_STRING, 14, JAPANESE, "the status line's first phrases"),
+            (RT_STRING, 15, JAPANESE, "and the rest"),
+            (RT_STRING, 13, US_ENGLISH, "the same in English"),
+            (RT_STRING, 14, US_ENGLISH, "the same in English"),
+            (RT_STRING, 15, US_ENGLISH, "the same in English"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
         ]
         self.assertEqual(sorted(self.resources), sorted((k, n, l) for k, n, l, _ in table))
@@ -170,18 +178,44 @@ class ResourcesTest(unittest.TestCase):
         self.assertLess(max(yellow_columns), 16, "the dart lies at the board's left")
 
     def test_menus(self):
-        # Both copies: the same identifiers in the same places, Exit last
-        # after a separator (an item of id 0 and no text).
+        # Both copies: the same identifiers in the same places, the board
+        # first, Exit last, each after a separator (an item of id 0 and no
+        # text).
         rows = [
-            # language, popup, open, reload, exit
-            (JAPANESE, "ﾌｧｲﾙ(&F)", "設定ファイルを開く(&O)", "設定の再読み込み(&R)", "終了(&X)"),
-            (US_ENGLISH, "File", "Open settings file", "Reload settings", "Exit"),
+            # language, popup, board, open, reload, exit
+            (JAPANESE, "ﾌｧｲﾙ(&F)", "ボードを表示(&B)", "設定ファイルを開く(&O)", "設定の再読み込み(&R)",
+             "終了(&X)"),
+            (US_ENGLISH, "File", "Show board", "Open settings file", "Reload settings", "Exit"),
         ]
-        for language, popup, open_item, reload_item, exit_item in rows:
+        for language, popup, board_item, open_item, reload_item, exit_item in rows:
             with self.subTest(language=hex(language)):
                 menu = self.resources[(RT_MENU, 102, language)]
                 self.assertEqual(menu_items(menu), [(popup, [
-                    (open_item, 40003), (reload_item, 40004), ("", 0), (exit_item, 40002)])])
+                    (board_item, 40005), ("", 0), (open_item, 40003), (reload_item, 40004),
+                    ("", 0), (exit_item, 40002)])])
+
+    def test_board_window_texts_in_both_languages(self):
+        def strings(language):
+            found = {}
+            for block in (13, 14, 15):
+                data, at = self.resources[(RT_STRING, block, language)], 0
+                for i in range(16):
+                    (length,) = struct.unpack_from("<H", data, at)
+                    if length:
+                        found[(block - 1) * 16 + i] = data[at + 2:at + 2 + 2 * length].decode(
+                            "utf-16-le")
+                    at += 2 + 2 * length
+            return found
+        japanese, english = strings(JAPANESE), strings(US_ENGLISH)
+        wanted = set(range(200, 206)) | set(range(220, 236))
+        self.assertEqual(set(japanese), wanted)
+        self.assertEqual(set(english), wanted)
+        self.assertEqual(english[225], "not sent: the board window is in front")
+        self.assertEqual(japanese[220], "ダーツボード接続中")
+        for number in wanted:
+            with self.subTest(number):
+                self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),
+                                 "the same parts go into both")
 
     def test_version_block(self):
         _, _, block = self.only(RT_VERSION)
@@ -224,12 +258,21 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual([(t[0], t[1]) for t in translations],
                          [("Translation", struct.pack("<HH", 0x0411, 1200))])
 
-    def test_manifest_is_an_empty_assembly(self):
+    def test_manifest_declares_dpi_awareness_alone(self):
         _, _, manifest = self.only(RT_MANIFEST)
         root = ElementTree.fromstring(manifest)
         self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
         self.assertEqual(root.attrib, {"manifestVersion": "1.0"})
-        self.assertEqual(list(root), [], "no dependency, no execution level")
+        self.assertEqual([child.tag for child in root],
+                         ["{urn:schemas-microsoft-com:asm.v3}application"],
+                         "no dependency, no execution level")
+        settings = root.find("{urn:schemas-microsoft-com:asm.v3}application/"
+                             "{urn:schemas-microsoft-com:asm.v3}windowsSettings")
+        aware = settings.find("{http://schemas.microsoft.com/SMI/2005/WindowsSettings}dpiAware")
+        awareness = settings.find(
+            "{http://schemas.microsoft.com/SMI/2016/WindowsSettings}dpiAwareness")
+        self.assertEqual(aware.text, "true/pm")
+        self.assertEqual(awareness.text, "PerMonitorV2, PerMonitor")
         self.assertNotIn(b"/>", manifest, "Wine cannot parse a self-closed root")
 
 

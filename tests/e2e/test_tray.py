@@ -26,8 +26,8 @@ IDM_EXIT = 40002
 # Wine takes the user's UI language, and so the menu's, from the locale.
 JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
 MENU_TEXTS = {
-    JAPANESE: ["40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
-    ENGLISH: ["40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
+    JAPANESE: ["40005 ボードを表示(&B)", "0", "40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
+    ENGLISH: ["40005 Show board", "0", "40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
 }
 # The README's pictures: the panel and the menu above it.
 DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}

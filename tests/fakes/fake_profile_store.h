@@ -66,14 +66,26 @@ class FakeProfileStore final : public ProfileStore {
     return value;
   }
 
-  void WriteString(const char* section, const char* key, const char* value,
-                   const char* path) override {
-    calls.push_back({true, section, key, 0, value, path});
-    if (Entry* entry = Find(section, key))
+  // What every write answers; a failing one changes nothing (5 is
+  // ERROR_ACCESS_DENIED, as for a read-only file).
+  std::uint32_t writeError = 0;
+
+  // A null value is written down as "(null)" in the calls and removes the
+  // key from the entries.
+  std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                            const char* path) override {
+    calls.push_back({true, section, key, 0, value != nullptr ? value : "(null)", path});
+    if (writeError != 0) return writeError;
+    Entry* entry = Find(section, key);
+    if (value == nullptr) {
+      if (entry != nullptr) entries.erase(entries.begin() + (entry - entries.data()));
+    } else if (entry != nullptr) {
       entry->text = value;
-    else
+    } else {
       entries.push_back({section, key, value});
+    }
     NoteSection(section);
+    return 0;
   }
 
   std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char*) override {

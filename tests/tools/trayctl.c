@@ -25,6 +25,14 @@
  *                                    of a HID device interface
  *   trayctl menu-texts EXE           the items of EXE's menu 102 as this
  *                                    locale loads it, one UTF-8 line each
+ *   trayctl board [TIMEOUT_MS]       the board window's client area on the
+ *                                    screen ("left top right bottom") and
+ *                                    whether it shows and is in front
+ *                                    ("visible 1 front 1"), once it exists
+ *   trayctl board-status             the text of the board window's status
+ *                                    line (WM_GETTEXT), UTF-8
+ *   trayctl board-close              WM_CLOSE to the board window, as its
+ *                                    close box sends it
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
@@ -185,6 +193,53 @@ static int MenuTexts(int argc, char** argv) {
   return count > 0 ? 0 : 1;
 }
 
+static const char kBoardClass[] = "velmorastine.board";
+enum { kStatusId = 2 }; /* the status line's control id */
+
+static HWND FindBoard(DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    HWND window = FindWindowA(kBoardClass, NULL);
+    if (window != NULL || GetTickCount() - start >= timeout_ms) return window;
+    Sleep(50);
+  }
+}
+
+static int Board(int argc, char** argv) {
+  HWND window = FindBoard(argc > 2 ? Number(argv[2]) : 0);
+  RECT client;
+  if (window == NULL || !GetClientRect(window, &client)) return 1;
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  printf("%ld %ld %ld %ld visible %d front %d\n", origin.x, origin.y, origin.x + client.right,
+         origin.y + client.bottom, IsWindowVisible(window) ? 1 : 0,
+         GetForegroundWindow() == window ? 1 : 0);
+  return 0;
+}
+
+static int BoardStatus(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindBoard(kAnswerMs);
+  HWND status = window != NULL ? GetDlgItem(window, kStatusId) : NULL;
+  if (status == NULL) return 1;
+  WCHAR text[1024] = {0};
+  char utf8[4096] = {0};
+  DWORD_PTR got = 0;
+  if (!SendMessageTimeoutW(status, WM_GETTEXT, 1024, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
+    return 1;
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+  printf("%s\n", utf8);
+  return 0;
+}
+
+static int BoardClose(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindBoard(kAnswerMs);
+  return window != NULL && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
 static int NoteArgs(int argc, char** argv) {
   if (argc < 3) return 2;
   FILE* file = fopen(argv[2], "w");
@@ -288,6 +343,9 @@ static const struct {
     {"tip", Tip},
     {"devchange", DevChange},
     {"menu-texts", MenuTexts},
+    {"board", Board},
+    {"board-status", BoardStatus},
+    {"board-close", BoardClose},
     {"note-args", NoteArgs},
 };
 

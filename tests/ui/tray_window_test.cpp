@@ -106,9 +106,10 @@ struct MessageRow {
   TrayRequests noted;  // what the main loop is asked to serve
 };
 
-constexpr TrayRequests None{false, false, false};
-constexpr TrayRequests Reload{false, true, false};
-constexpr TrayRequests Open{false, false, true};
+constexpr TrayRequests None{false, false, false, false};
+constexpr TrayRequests Reload{false, true, false, false};
+constexpr TrayRequests Open{false, false, true, false};
+constexpr TrayRequests ShowBoard{false, false, false, true};
 
 const MessageRow MessageRows[] = {
     {"CloseAsAnotherProgramSendsIt", WM_CLOSE, 0, 0, true, None},
@@ -124,7 +125,8 @@ const MessageRow MessageRows[] = {
     {"SessionEnds", WM_ENDSESSION, TRUE, 0, true, None},
     {"LogOffCalledOff", WM_ENDSESSION, FALSE, 0, false, None},
     {"LeftPressOnTheIcon", WM_TRAYICON, 1, WM_LBUTTONDOWN, false, None},
-    {"DoubleClickOnTheIcon", WM_TRAYICON, 1, WM_LBUTTONDBLCLK, false, None},
+    {"DoubleClickOnTheIconShowsTheBoard", WM_TRAYICON, 1, WM_LBUTTONDBLCLK, false, ShowBoard},
+    {"ShowBoardIsNotedForTheLoop", WM_COMMAND, IDM_SHOW_BOARD, 0, false, ShowBoard},
     {"RightReleaseOnTheIcon", WM_TRAYICON, 1, WM_RBUTTONUP, false, None},
     {"MouseMoveOverTheIcon", WM_TRAYICON, 1, WM_MOUSEMOVE, false, None},
 };
@@ -141,6 +143,7 @@ TEST_P(TrayMessageTest, EndsTheRunOrNotesARequestOrDoesNothing) {
   EXPECT_EQ(requests().devicesChanged, row.noted.devicesChanged);
   EXPECT_EQ(requests().reloadSettings, row.noted.reloadSettings);
   EXPECT_EQ(requests().openSettings, row.noted.openSettings);
+  EXPECT_EQ(requests().showBoard, row.noted.showBoard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TrayMessageTest, ::testing::ValuesIn(MessageRows),

@@ -169,6 +169,26 @@ TEST_F(ProfileStoreTest, ReadStringCutsToTheBufferAndGivesTheDefaultWhenMissing)
   EXPECT_STREQ(text, "Browser");
 }
 
+// A null value removes the key alone. A write that cannot be made answers
+// the system's error: a folder in the file's place (as root, which these
+// tests run as under Wine, the read-only attribute does not stop a write),
+// and a folder that is not there.
+TEST_F(ProfileStoreTest, WriteAnswersItsResultAndANullValueRemovesTheKey) {
+  WriteFile("[darts.exe]\r\nT20=F7\r\nD20=9\r\n");
+  EXPECT_EQ(store_.WriteString("darts.exe", "T20", nullptr, path_.c_str()), 0u);
+  EXPECT_EQ(store_.ReadInt("darts.exe", "T20", -5, path_.c_str()), -5) << "the key is gone";
+  EXPECT_EQ(store_.ReadInt("darts.exe", "D20", -5, path_.c_str()), 9) << "its neighbour stays";
+
+  const std::string folder = dir_ + "\\taken.ini";
+  ASSERT_NE(CreateDirectoryA(folder.c_str(), nullptr), FALSE);
+  const std::uint32_t taken = store_.WriteString("KEYCODE", "T20", "3", folder.c_str());
+  RemoveDirectoryA(folder.c_str());
+  EXPECT_EQ(taken, static_cast<std::uint32_t>(ERROR_ACCESS_DENIED)) << "a folder in its place";
+
+  const std::string nowhere = dir_ + "\\missing\\velmorastine.ini";
+  EXPECT_NE(store_.WriteString("KEYCODE", "T20", "3", nowhere.c_str()), 0u) << "no such folder";
+}
+
 // ------------------------------------------------------------- file shell
 
 // The settings file's folder of the profile tests. Opening a file that is

@@ -109,6 +109,7 @@ void ShowTrayMenu(HWND window, const TrayContext& context) {
   GetCursorPos(&point);
   HMENU menu = LoadMenuA(context.instance, MAKEINTRESOURCEA(IDR_TRAYMENU));
   HMENU popup = GetSubMenu(menu, 0);
+  SetMenuDefaultItem(popup, IDM_SHOW_BOARD, FALSE);  // bold: what a double-click does
   TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
   DestroyMenu(menu);
   // Lets the menu's foreground switch settle, so the next press opens it again.
@@ -128,6 +129,9 @@ void OnCommand(HWND window, WORD command) {
       return;
     case IDM_RELOAD_SETTINGS:
       if (requests != nullptr) requests->reloadSettings = true;
+      return;
+    case IDM_SHOW_BOARD:
+      if (requests != nullptr) requests->showBoard = true;
       return;
     default:
       return;
@@ -228,6 +232,7 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_TRAYICON:
       if (lParam == WM_RBUTTONDOWN && context != nullptr) ShowTrayMenu(window, *context);
+      if (lParam == WM_LBUTTONDBLCLK) OnCommand(window, IDM_SHOW_BOARD);
       return 0;
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) NoteDevicesChanged(window);

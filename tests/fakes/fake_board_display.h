@@ -1,0 +1,30 @@
+#pragma once
+
+#include <vector>
+
+#include "app/board_view.h"
+#include "platform/board_display.h"
+
+// A board window that is never made unless shown, and is in front only
+// when a test says so.
+class FakeBoardDisplay final : public BoardDisplay {
+ public:
+  BoardView* shown = nullptr;  // the model the last Show handed over
+  int shows = 0;
+  int refreshes = 0;
+  int closes = 0;
+  bool inFront = false;
+  // The model's last dart at each refresh of a shown window.
+  std::vector<DartReport> darts;
+
+  void Show(BoardView* view) override {
+    shown = view;
+    ++shows;
+  }
+  bool InFront() override { return inFront; }
+  void Refresh() override {
+    ++refreshes;
+    if (shown != nullptr && shown->hasDart) darts.push_back(shown->lastDart);
+  }
+  void Close() override { ++closes; }
+};
