@@ -43,11 +43,12 @@ bool GetSettingsPath(ModulePath& module, char* path) {
   char programDir[ProgramDirCapacity];
   if (!GetProgramDir(module, programDir)) return false;
 
-  // programDir holds at most 258 bytes, so the name always fits; a path
-  // that would be cut short names no file of the utility.
+  // The profile API and the shell take paths of up to MAX_PATH (260)
+  // characters with the zero: a longer one is cut short or mangled into
+  // some other file's name, so it names no file of the utility.
   const std::size_t dirLength = std::strlen(programDir);
   const std::size_t nameLength = std::strlen(SettingsFileName);
-  if (dirLength + nameLength >= SettingsPathCapacity) return false;
+  if (dirLength + nameLength > LongestSettingsPath) return false;
   std::memcpy(path, programDir, dirLength);
   std::memcpy(path + dirLength, SettingsFileName, nameLength + 1);
   return true;
@@ -65,9 +66,20 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module)
   });
 }
 
-void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module) {
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
+                    FileShell& files) {
   settings = DefaultSettings();
-  LoadSettings(settings, profile, module);
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+  // A file that exists is only read: another program may be saving it at
+  // this moment, and a write-back would mix its lines with ours.
+  if (!files.Exists(path)) {
+    LoadSettings(settings, profile, module);
+    return;
+  }
+  ForEachValue(settings, [&](const char* section, const char* key, std::int32_t& field) {
+    field = profile.ReadInt(section, key, field, path);
+  });
 }
 
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
