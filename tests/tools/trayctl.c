@@ -6,7 +6,9 @@
  *   trayctl find [TIMEOUT_MS]        window handle, once it exists
  *   trayctl gone [TIMEOUT_MS]        succeeds once no such window exists
  *   trayctl send MSG WPARAM LPARAM   SendMessageTimeoutA; prints the result
- *   trayctl post MSG WPARAM LPARAM   PostMessageA, answered by nobody
+ *   trayctl post MSG WPARAM LPARAM [COUNT]
+ *                                    PostMessageA (COUNT times, default 1),
+ *                                    answered by nobody
  *   trayctl alive                    answers WM_NULL within 5 s
  *   trayctl broadcast NAME           registered message NAME to every
  *                                    top-level window (HWND_BROADCAST)
@@ -28,6 +30,9 @@
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
+ *   trayctl slow-note MS FILE ARG... note-args after MS ms without a
+ *                                    message queue: a file handler that
+ *                                    keeps its starter waiting
  *
  * Numbers may be decimal or 0x-hexadecimal. */
 #include <windows.h>
@@ -83,12 +88,14 @@ static int Send(int argc, char** argv) {
 }
 
 static int Post(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 5 && argc != 6) return 2;
   HWND window = FindTray(kAnswerMs);
   if (window == NULL) return 1;
-  return PostMessageA(window, Number(argv[2]), (WPARAM)Number(argv[3]), (LPARAM)Number(argv[4]))
-             ? 0
-             : 1;
+  DWORD count = argc == 6 ? Number(argv[5]) : 1;
+  for (DWORD i = 0; i < count; ++i)
+    if (!PostMessageA(window, Number(argv[2]), (WPARAM)Number(argv[3]), (LPARAM)Number(argv[4])))
+      return 1;
+  return 0;
 }
 
 static int Alive(int argc, char** argv) {
@@ -183,6 +190,16 @@ static int MenuTexts(int argc, char** argv) {
   if (menu != NULL) DestroyMenu(menu);
   FreeLibrary(module);
   return count > 0 ? 0 : 1;
+}
+
+static int NoteArgs(int argc, char** argv);
+
+/* Sleeps before it notes: the shell waits for a started program to become
+ * idle, and a program that never reads a message keeps it waiting. */
+static int SlowNote(int argc, char** argv) {
+  if (argc < 4) return 2;
+  Sleep(Number(argv[2]));
+  return NoteArgs(argc - 1, argv + 1);
 }
 
 static int NoteArgs(int argc, char** argv) {
@@ -289,6 +306,7 @@ static const struct {
     {"devchange", DevChange},
     {"menu-texts", MenuTexts},
     {"note-args", NoteArgs},
+    {"slow-note", SlowNote},
 };
 
 int main(int argc, char** argv) {
