@@ -126,35 +126,34 @@ class StormTest(unittest.TestCase):
         self.assertEqual(in_time, len(times), "latencies %s" % late)
 
     def test_darts_arrive_while_the_file_handler_keeps_the_shell_waiting(self):
-        # The editor's stand-in sleeps 5 s before it reads a message or ends.
-        # It is reached through DDE, so the shell starts it and then waits
-        # for it to get ready to answer.
-        key = "HKCR\\inifile\\shell\\open\\command"
-        dde = "HKCR\\inifile\\shell\\open\\ddeexec"
-        before = reg("query", key, "/ve")[1]
-        editor = [l.split("REG_SZ", 1)[1].strip() for l in before.splitlines() if "REG_SZ" in l]
-        self.assertEqual(len(editor), 1, before)
-        self.addCleanup(reg, "add", key, "/ve", "/d", editor[0], "/f")
-        self.assertEqual(reg("add", dde, "/ve", "/d", "[open(\"%1\")]", "/f")[0], 0)
-        self.addCleanup(reg, "delete", dde, "/f")
-        self.assertEqual(reg("add", dde + "\\Application", "/ve", "/d", "slownote", "/f")[0], 0)
-        self.assertEqual(reg("add", dde + "\\Topic", "/ve", "/d", "System", "/f")[0], 0)
+        # The editor is reached through DDE, and its server takes 5 s over the
+        # open: the shell's call waits for it that long.
+        key = "HKCR\\inifile\\shell\\open\\ddeexec"
+        self.assertEqual(reg("add", key, "/ve", "/d", "[open(\"%1\")]", "/f")[0], 0)
+        self.addCleanup(reg, "delete", key, "/f")
+        self.assertEqual(reg("add", key + "\\Application", "/ve", "/d", "slowedit", "/f")[0], 0)
+        self.assertEqual(reg("add", key + "\\Topic", "/ve", "/d", "System", "/f")[0], 0)
         times = (2500, 3500, 4500, 5500)
         u = self.start("storm-slow-shell", 'controller board "PC-DARTS 1"\n'
                        + darts("board", T20, *times))
         noted = os.path.join(u.folder, "opened.txt")
-        command = '"%s" slow-note 5000 "%s" "%%1"' % (harness.windows_path(harness.TRAYCTL),
-                                                     harness.windows_path(noted))
-        self.assertEqual(reg("add", key, "/ve", "/d", command, "/f")[0], 0)
+        server = subprocess.Popen([harness.WINE, harness.TRAYCTL, "dde-server", "slowedit", "5000",
+                                   harness.windows_path(noted)], stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(harness.stop_tool, server, noted + ".stop", 15)
+        self.assertTrue(harness.wait_for(lambda: os.path.exists(noted + ".ready"), 20),
+                        "the editor's DDE server serves")
         u.sleep_until(1500)
         self.assertEqual(harness.trayctl("post", WM_COMMAND, IDM_OPEN_SETTINGS, 0)[0], 0)
         u.sleep_until(times[-1] + 800)
         answered = harness.answers_messages()
-        self.assertTrue(harness.wait_for(lambda: os.path.exists(noted), 20), "the editor ran")
+        self.assertTrue(harness.wait_for(lambda: os.path.exists(noted), 20), "the editor opened it")
         closed = finish(u)
         late = latencies(u, VK_OEM_PERIOD, times)
         in_time = sum(1 for ms in late if ms is not None and ms <= 500)
         FIGURES.append("a file handler 5 s slow: darts within 500 ms %d/%d" % (in_time, len(times)))
+        with open(noted) as f:
+            self.assertIn(harness.windows_path(u.ini), f.read(), "the file it was asked to open")
         self.assertTrue(answered and closed)
         self.assertEqual(in_time, len(times), "latencies %s" % late)
 

@@ -161,8 +161,7 @@ class HotPlugInput final : public DirectInputApi, public DirectInput {
       if (!slots_[s].attached) continue;
       DeviceInstance instance{};
       instance.guidInstance.data1 = static_cast<std::uint32_t>(s);
-      std::strncpy(instance.tszProductName, slots_[s].product,
-                   sizeof instance.tszProductName - 1);
+      std::strncpy(instance.tszProductName, slots_[s].product, sizeof instance.tszProductName - 1);
       if (callback(&instance, context) == EnumStop) break;
     }
     return StatusOk;
@@ -308,7 +307,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<ScriptedMessage> messages;
   std::vector<Effect> effects;
   std::uint64_t at = 0;
-  for (int i = 0; i < 400 && !input.Empty(); ++i) {
+  // At most 400 messages over 10 s of simulated time, which keeps a run
+  // polling every millisecond short.
+  for (int i = 0; i < 400 && !input.Empty() && at < 10000; ++i) {
     const std::uint8_t kind = input.Byte();
     const std::uint8_t gap = input.Byte();
     at += gap % 4 == 0 ? 0 : gap % 4 == 1 ? gap / 4u : gap * 8u;

@@ -144,11 +144,8 @@ TEST_F(ButtonTracker, AStallFiresOnceThenSchedulesFromNow) {
 TEST_F(ButtonTracker, ALatePassWithinOneStepKeepsThePace) {
   // Deadlines 100, 1100, 1433: passes late by less than a step fire once
   // each and keep the schedule of the press.
-  RunPasses({{0, {Press(85, 0)}, -1},
-             {150, {}, 85},
-             {1400, {}, 85},
-             {1433, {}, -1},
-             {1434, {}, 85}});
+  RunPasses(
+      {{0, {Press(85, 0)}, -1}, {150, {}, 85}, {1400, {}, 85}, {1433, {}, -1}, {1434, {}, 85}});
   EXPECT_EQ(input->repeatAt[85], 1766u);
 }
 

@@ -30,15 +30,20 @@
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
- *   trayctl slow-note MS FILE ARG... note-args after MS ms without a
- *                                    message queue: a file handler that
- *                                    keeps its starter waiting
+ *   trayctl dde-server NAME MS FILE  a DDE server of service NAME, topic
+ *                                    System, that takes MS ms over each
+ *                                    execute and then writes its command to
+ *                                    FILE: a file handler that keeps the
+ *                                    shell waiting. FILE.ready appears once
+ *                                    it serves; it ends once FILE.stop is
+ *                                    there
  *
  * Numbers may be decimal or 0x-hexadecimal. */
 #include <windows.h>
 /* After <windows.h>, whose types they use. */
 #include <commctrl.h>
 #include <dbt.h>
+#include <ddeml.h>
 #include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -192,14 +197,55 @@ static int MenuTexts(int argc, char** argv) {
   return count > 0 ? 0 : 1;
 }
 
-static int NoteArgs(int argc, char** argv);
+static DWORD dde_delay_ms;
+static const char* dde_file;
 
-/* Sleeps before it notes: the shell waits for a started program to become
- * idle, and a program that never reads a message keeps it waiting. */
-static int SlowNote(int argc, char** argv) {
-  if (argc < 4) return 2;
-  Sleep(Number(argv[2]));
-  return NoteArgs(argc - 1, argv + 1);
+static HDDEDATA CALLBACK OnDde(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ service,
+                               HDDEDATA data, ULONG_PTR data1, ULONG_PTR data2) {
+  (void)format;
+  (void)conversation;
+  (void)topic;
+  (void)service;
+  (void)data1;
+  (void)data2;
+  if (type == XTYP_CONNECT) return (HDDEDATA)TRUE;
+  if (type != XTYP_EXECUTE) return NULL;
+  char command[1024];
+  DWORD length = DdeGetData(data, (LPBYTE)command, sizeof command - 1, 0);
+  command[length < sizeof command ? length : sizeof command - 1] = '\0';
+  Sleep(dde_delay_ms);
+  FILE* file = fopen(dde_file, "w");
+  if (file != NULL) {
+    fprintf(file, "%s\n", command);
+    fclose(file);
+  }
+  return (HDDEDATA)DDE_FACK;
+}
+
+static int DdeServer(int argc, char** argv) {
+  if (argc != 5) return 2;
+  dde_delay_ms = Number(argv[3]);
+  dde_file = argv[4];
+  char ready[MAX_PATH], stop[MAX_PATH];
+  snprintf(ready, sizeof ready, "%s.ready", dde_file);
+  snprintf(stop, sizeof stop, "%s.stop", dde_file);
+  DWORD instance = 0;
+  if (DdeInitializeA(&instance, OnDde, APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS, 0) !=
+      DMLERR_NO_ERROR)
+    return 1;
+  HSZ name = DdeCreateStringHandleA(instance, argv[2], CP_WINANSI);
+  if (name == NULL || DdeNameService(instance, name, NULL, DNS_REGISTER) == NULL) return 1;
+  FILE* marker = fopen(ready, "w");
+  if (marker != NULL) fclose(marker);
+  while (GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES) {
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+  }
+  DdeNameService(instance, name, NULL, DNS_UNREGISTER);
+  DdeFreeStringHandle(instance, name);
+  DdeUninitialize(instance);
+  return 0;
 }
 
 static int NoteArgs(int argc, char** argv) {
@@ -306,7 +352,7 @@ static const struct {
     {"devchange", DevChange},
     {"menu-texts", MenuTexts},
     {"note-args", NoteArgs},
-    {"slow-note", SlowNote},
+    {"dde-server", DdeServer},
 };
 
 int main(int argc, char** argv) {
