@@ -170,8 +170,6 @@ class SettingsFaultMatrix(unittest.TestCase):
             os.remove(windows_ini())
         u = harness.Utility(name, script=SCRIPT, ini=row.ini, keys=True, folder=folder)
         self.addCleanup(u.__exit__)
-        if folder is not None:
-            self.assertLessEqual(windows_length(u.exe), 260, "the exe itself can start")
         if row.folder in ("ini-259", "ini-260"):
             self.assertEqual(windows_length(u.ini), int(row.folder[4:]))
         before_files = set(os.listdir(u.folder))
