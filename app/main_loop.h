@@ -1,6 +1,7 @@
-// The pacing loop: at most one message per turn; in a turn without one,
-// once more than LoopTime ms have passed since pacingTick, one poll and at
-// most one key stroke, for the lowest button that fired.
+// The pacing loop: at most one message per turn; in any turn, once more
+// than LoopTime ms have passed since pacingTick, one poll and at most one
+// key stroke, for the lowest button that fired. A flood of messages thus
+// delays a due poll by one message's handling at most.
 #pragma once
 
 #include <cstdint>
@@ -78,11 +79,12 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     // Also after a peek that took nothing: a message sent from another
     // thread or program is handled inside the peek itself.
     input.ServeRequests();
-    if (took) continue;
+    if (current.message == MessageQuit) break;  // no poll after the quit
     const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
     const Tick now = p.clock.Now();
     if (static_cast<Tick>(now - pacingTick) <= loopTime) {
-      p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));
+      // A turn that took a message peeks again at once: more may wait.
+      if (!took) p.pump.WaitForInput(IdleTimeout(pacingTick, now, loopTime));
       continue;
     }
     pacingTick = p.clock.Now();

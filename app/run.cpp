@@ -74,6 +74,15 @@ void LoadMaps(GameMapRoom& room, const AppPlatform& p) {
   LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug);
 }
 
+// True, and the request taken, when it is noted and its kind was not
+// served since the last poll.
+bool Take(bool& noted, bool& served) {
+  if (!noted || served) return false;
+  noted = false;
+  served = true;
+  return true;
+}
+
 // The main loop's view of the run: the input object, the requests the
 // tray window noted while it handled the message just dispatched, and the
 // icon's tip, which follows the board's state (each change of that state is
@@ -94,6 +103,7 @@ class LoopInput {
         boardView_(boardView) {}
 
   HResult Poll() {
+    servedSincePoll_ = TrayRequests{};
     const HResult status = input_.Poll();
     ShowBoardState();
     return status;
@@ -153,23 +163,25 @@ class LoopInput {
     }
   }
 
+  // Each kind of request is served at most once between two polls: one
+  // noted again after it was served waits for the next poll, so a flood of
+  // them (a thousand posted reloads) is served as one and the board is
+  // still read in between.
   void ServeRequests() {
-    if (requests_.devicesChanged) {
-      requests_.devicesChanged = false;
+    if (Take(requests_.devicesChanged, servedSincePoll_.devicesChanged)) {
       input_.DevicesChanged();
       ShowBoardState();
     }
-    if (requests_.reloadSettings) {
-      requests_.reloadSettings = false;
+    if (Take(requests_.reloadSettings, servedSincePoll_.reloadSettings)) {
       // The loop reads the record afresh at each use; its pacing tick, the
       // tracker and the devices are left as they are.
-      ReloadSettings(settings_, platform_.profile, platform_.module, &platform_.debug);
+      ReloadSettings(settings_, platform_.profile, platform_.module, platform_.files,
+                     &platform_.debug);
       LoadMaps(maps_, platform_);
+      platform_.board.Refresh();  // the labels show the keys now in force
     }
-    if (requests_.openSettings) {
-      requests_.openSettings = false;
+    if (Take(requests_.openSettings, servedSincePoll_.openSettings))
       OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
-    }
     if (requests_.showBoard) {
       requests_.showBoard = false;
       platform_.board.Show(&boardView_);
@@ -183,6 +195,7 @@ class LoopInput {
   TipState tipState_;
   ShownTip shown_;
   BoardState reportedBoard_ = BoardState::Ready;  // the window starts with the ready tip
+  TrayRequests servedSincePoll_{};
   const AppPlatform& platform_;
   Settings& settings_;
   GameMapRoom& maps_;

@@ -52,11 +52,17 @@ HResult InputManager::PollBoards() {
         pressCount[b] = Increment(pressCount[b]);
         continue;
       }
-      if (IsPast(platform_.clock.Now(), repeatAt[b])) {
+      const Tick now = platform_.clock.Now();
+      if (IsPast(now, repeatAt[b])) {
         fired[b] = 1;
-        // The deadline moves on from the last one, not from now, so a late
-        // schedule fires once per pass until it has caught up.
-        repeatAt[b] += pressCount[b] == 1 ? RepeatDelay : RepeatInterval;
+        // The deadline moves on from the last one, which keeps the pace
+        // exact while the passes come on time. After a stall (a menu held
+        // open, a flood) it would still lie behind: the button then fires
+        // this once and is scheduled from now, never a burst of late
+        // repeats.
+        const Tick step = pressCount[b] == 1 ? RepeatDelay : RepeatInterval;
+        repeatAt[b] += step;
+        if (IsPast(now, repeatAt[b])) repeatAt[b] = now + step;
         pressCount[b] = Increment(pressCount[b]);
       }
     }

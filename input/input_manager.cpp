@@ -101,7 +101,8 @@ InputManager::InputManager(const InputPlatform& platform)
       boards{},
       recordBuffer{},
       platform_(platform),
-      failedStep_{} {}
+      failedStep_{},
+      changePending_{} {}
 
 InputManager::~InputManager() { Release(); }
 
@@ -145,18 +146,15 @@ HResult InputManager::FindBoard() {
   for (std::uint32_t i = 0; i < boardCount; ++i) {
     status = Configure(*boards[i], BoardSetup, windowHandle, &call);
     if (status < 0) return Failed(&failedStep_, "board", call, status);
-    boards[i]->Acquire();  // a board not acquired now is taken at its first poll
+    // Only an acquired board is ready: one that another program holds
+    // exclusively is lost until a poll takes it again.
+    if (boards[i]->Acquire() < 0) boardState = BoardState::Lost;
   }
   return StatusOk;
 }
 
-HResult InputManager::DevicesChanged() {
-  if (boardState == BoardState::Ready || directInput == nullptr) return StatusOk;
-  // A lost board that can be taken again is kept, as a poll would keep it.
-  if (boardState == BoardState::Lost && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
-    boardState = BoardState::Ready;
-    return StatusOk;
-  }
+HResult InputManager::SearchAgain() {
+  changePending_ = false;
   DropBoards();
   const HResult status = FindBoard();
   if (status < 0) {
@@ -165,6 +163,21 @@ HResult InputManager::DevicesChanged() {
     boardState = BoardState::None;
   }
   return status;
+}
+
+HResult InputManager::DevicesChanged() {
+  if (directInput == nullptr) return StatusOk;
+  if (boardState == BoardState::Ready) {
+    changePending_ = true;
+    return StatusOk;
+  }
+  // A lost board that can be taken again is kept, as a poll would keep it.
+  if (boardState == BoardState::Lost && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
+    boardState = BoardState::Ready;
+    changePending_ = false;
+    return StatusOk;
+  }
+  return SearchAgain();
 }
 
 void InputManager::DropBoards() {
@@ -182,7 +195,14 @@ HResult InputManager::Poll() {
   // Every pass runs, whatever the ones before it answered.
   const HResult mouse = PollMouse();
   const HResult keyboard = PollKeyboard();
-  const HResult board = PollBoards();
+  HResult board = PollBoards();
+  if (changePending_) {
+    // The change seen while the board was ready: a board that still
+    // answers was not the one that went; a lost one is looked for anew.
+    changePending_ = false;
+    if (boardState != BoardState::Ready && directInput != nullptr && SearchAgain() < 0)
+      board = StatusFail;
+  }
   return mouse == StatusOk && keyboard == StatusOk && board == StatusOk ? StatusOk : StatusFail;
 }
 

@@ -58,8 +58,11 @@ class InputManager {
   HResult Release();
   // A device arrived or went. While no board is ready (none was found, or
   // the one held is lost and cannot be acquired again) drops what is held
-  // of it and looks for a board again as Init does; a ready board is left
-  // alone. Whatever fails, the utility goes on without a board.
+  // of it and looks for a board again as Init does. A ready board is left
+  // alone, but the change stays pending until the next poll: the board
+  // that went may be this one, and the system's notice can come before a
+  // read finds it gone; if that poll finds it lost, the search runs then.
+  // Whatever fails, the utility goes on without a board.
   HResult DevicesChanged();
 
   HResult PollMouse();
@@ -115,9 +118,12 @@ class InputManager {
   HResult FindBoard();
   // Releases every board and forgets what the tracker held of them.
   void DropBoards();
+  // DropBoards, then FindBoard; a board half set up is dropped too.
+  HResult SearchAgain();
 
   InputPlatform platform_;
   SetupFailure failedStep_;
+  bool changePending_;  // a device change seen while the board was ready
 };
 
 int EnumAxesCallback(const DeviceObjectInstance* object, void* context);

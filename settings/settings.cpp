@@ -57,6 +57,24 @@ bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t&
   return true;
 }
 
+// Reads every value in the file's order, numbers and keys' names alike;
+// with writeBack each number is written straight back, so a missing key is
+// added and a present one rewritten in its plain form. A key's name is
+// left as the player wrote it.
+void ReadValues(Settings& settings, ProfileStore& profile, const char* path, DebugOutput* debug,
+                bool writeBack) {
+  auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
+    field = profile.ReadInt(section, key, field, path);
+    if (writeBack) WriteValue(profile, section, key, field, path);
+  };
+  // In the order of ForEachValue, which lays out a file written from nothing.
+  readNumber("CONFIG", "LoopTime", settings.LoopTime);
+  readNumber("CONFIG", "KeyOnTime", settings.KeyOnTime);
+  for (int row = 0; row < KeyCount; ++row)
+    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug))
+      readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
+}
+
 }  // namespace
 
 Settings DefaultSettings() {
@@ -72,11 +90,12 @@ bool GetSettingsPath(ModulePath& module, char* path) {
   char programDir[ProgramDirCapacity];
   if (!GetProgramDir(module, programDir)) return false;
 
-  // programDir holds at most 258 bytes, so the name always fits; a path
-  // that would be cut short names no file of the utility.
+  // The profile API and the shell take paths of up to MAX_PATH (260)
+  // characters with the zero: a longer one is cut short or mangled into
+  // some other file's name, so it names no file of the utility.
   const std::size_t dirLength = std::strlen(programDir);
   const std::size_t nameLength = std::strlen(SettingsFileName);
-  if (dirLength + nameLength >= SettingsPathCapacity) return false;
+  if (dirLength + nameLength > LongestSettingsPath) return false;
   std::memcpy(path, programDir, dirLength);
   std::memcpy(path + dirLength, SettingsFileName, nameLength + 1);
   return true;
@@ -88,24 +107,22 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
   if (!GetSettingsPath(module, path)) return;
   // Each number is read with the field's current value as default, kept
   // bit for bit and written straight back, so a missing key is added and a
-  // present one rewritten in its plain form. A key's name is left as the
-  // player wrote it.
-  auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
-    field = profile.ReadInt(section, key, field, path);
-    WriteValue(profile, section, key, field, path);
-  };
-  // In the order of ForEachValue, which lays out a file written from nothing.
-  readNumber("CONFIG", "LoopTime", settings.LoopTime);
-  readNumber("CONFIG", "KeyOnTime", settings.KeyOnTime);
-  for (int row = 0; row < KeyCount; ++row)
-    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug))
-      readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
+  // present one rewritten in its plain form.
+  ReadValues(settings, profile, path, debug, true);
 }
 
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                    DebugOutput* debug) {
+                    FileShell& files, DebugOutput* debug) {
   settings = DefaultSettings();
-  LoadSettings(settings, profile, module, debug);
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+  // A file that exists is only read: another program may be saving it at
+  // this moment, and a write-back would mix its lines with ours.
+  if (!files.Exists(path)) {
+    LoadSettings(settings, profile, module, debug);
+    return;
+  }
+  ReadValues(settings, profile, path, debug, false);
 }
 
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,

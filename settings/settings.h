@@ -19,6 +19,9 @@ constexpr std::int32_t DefaultKeyOnTime = 10;
 
 // The settings file's full path, with the zero.
 constexpr std::size_t SettingsPathCapacity = 515;
+// The longest full path the utility uses, in bytes without the zero: one
+// short of MAX_PATH, the most the profile API and the shell take whole.
+constexpr std::size_t LongestSettingsPath = 259;
 
 struct KeyRow {
   const char* keyName;       // key under [KEYCODE]
@@ -42,8 +45,9 @@ Settings DefaultSettings();
 // The settings file's path, "velmorastine.ini" next to the executable, into
 // path (SettingsPathCapacity bytes); a path that is not available gives the
 // bare name. False, with path empty, when the executable's path was cut
-// short or its directory is too long to keep: the bare name would then land
-// in the Windows directory, so no file is used at all.
+// short, its directory is too long to keep, or the full path would be longer
+// than LongestSettingsPath: the bare name would land in the Windows
+// directory and a long one be mangled, so no file is used at all.
 bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
@@ -56,10 +60,12 @@ bool GetSettingsPath(ModulePath& module, char* path);
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
                   DebugOutput* debug = nullptr);
 
-// What start-up does, again: the built-in defaults, then LoadSettings, so a
-// key the file lost gets its default back, not the value it had before.
+// The built-in defaults, then every value read from the file, so a key the
+// file lost gets its default back, not the value it had before. A file that
+// exists is never written (another program may be saving it); a missing one
+// is written whole, as LoadSettings does at start-up.
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                    DebugOutput* debug = nullptr);
+                    FileShell& files, DebugOutput* debug = nullptr);
 
 // Opens the settings file in the user's default program for it. A file
 // that is missing is first written with the values in force, as the

@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <cstring>
 
 // The portable types must match the SDK's, since values cross unconverted.
 static_assert(sizeof(Tick) == sizeof(DWORD), "a tick is a DWORD");
@@ -88,14 +89,58 @@ bool Win32FileShell::Exists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool Win32FileShell::Open(const char* path) {
-  // The program that opens the file may be reached through COM, which the
-  // calling thread must have set up.
+namespace {
+
+// One open, owned by its worker thread, which frees it: the path is a copy,
+// so the thread reaches nothing of the caller's.
+struct OpenJob {
+  char path[MAX_PATH];
+};
+
+DWORD WINAPI RunOpen(void* parameter) {
+  OpenJob* job = static_cast<OpenJob*>(parameter);
+  // The program that opens the file may be reached through COM, which this
+  // thread sets up for itself.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  const HINSTANCE result = ShellExecuteA(nullptr, "open", path, nullptr, nullptr, SW_SHOWNORMAL);
+  const HINSTANCE result =
+      ShellExecuteA(nullptr, "open", job->path, nullptr, nullptr, SW_SHOWNORMAL);
   if (SUCCEEDED(com)) CoUninitialize();
+  HeapFree(GetProcessHeap(), 0, job);
   // Above 32 is success; 32 and below name the error.
-  return reinterpret_cast<INT_PTR>(result) > 32;
+  return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : 1;
+}
+
+}  // namespace
+
+Win32FileShell::~Win32FileShell() {
+  // An open still under way is left to finish or to end with the process:
+  // leaving must not wait for a file handler.
+  if (worker_ != nullptr) CloseHandle(worker_);
+}
+
+bool Win32FileShell::WaitForOpen(DWORD timeoutMs) {
+  if (worker_ == nullptr) return true;
+  if (WaitForSingleObject(worker_, timeoutMs) != WAIT_OBJECT_0) return false;
+  CloseHandle(worker_);
+  worker_ = nullptr;
+  return true;
+}
+
+bool Win32FileShell::Open(const char* path) {
+  // One at a time: a request while the editor is still being started is
+  // the same request again.
+  if (!WaitForOpen(0)) return false;
+  const std::size_t length = std::strlen(path);
+  if (length >= MAX_PATH) return false;
+  auto* job = static_cast<OpenJob*>(HeapAlloc(GetProcessHeap(), 0, sizeof(OpenJob)));
+  if (job == nullptr) return false;
+  std::memcpy(job->path, path, length + 1);
+  worker_ = CreateThread(nullptr, 0, RunOpen, job, 0, nullptr);
+  if (worker_ == nullptr) {
+    HeapFree(GetProcessHeap(), 0, job);
+    return false;
+  }
+  return true;
 }
 
 bool Win32Cursor::GetCursorPos(Point* screen) {

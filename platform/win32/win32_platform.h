@@ -63,10 +63,22 @@ class Win32ModulePath final : public ModulePath {
   bool IsLeadByte(std::uint8_t byte) override;
 };
 
+// Opens run on a worker thread of their own, one at a time: a file
+// handler that answers slowly must never hold up the main loop.
 class Win32FileShell final : public FileShell {
  public:
+  Win32FileShell() = default;
+  ~Win32FileShell();
+  Win32FileShell(const Win32FileShell&) = delete;
+  Win32FileShell& operator=(const Win32FileShell&) = delete;
+
   bool Exists(const char* path) override;
   bool Open(const char* path) override;
+  // True once no open is under way, waiting up to timeoutMs for it.
+  bool WaitForOpen(DWORD timeoutMs);
+
+ private:
+  HANDLE worker_ = nullptr;  // the latest open's thread, until it is seen to end
 };
 
 class Win32Cursor final : public Cursor {

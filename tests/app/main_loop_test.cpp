@@ -276,21 +276,53 @@ TEST(MainLoop, OpeningPeek) {
   }
 }
 
-TEST(MainLoop, FloodOfMessagesHoldsThePoll) {
-  // Each message of the flood takes a turn and runs 5 ms, so the pace is long
-  // due, yet nothing is polled before a turn finds the queue empty.
-  std::vector<ScriptedMessage> messages(50, ScriptedMessage{1, WmTimer, 0, 5});
-  messages.push_back(Quit(1000));
-  LoopSim sim(0, messages, {}, WaitMode::Sleep);
-  sim.Run(Timings(0, 10));
-  std::size_t firstPoll = 0;
-  while (firstPoll < sim.trace.size() && sim.trace[firstPoll].kind != LoopEventKind::Poll)
-    ++firstPoll;
-  ASSERT_LT(firstPoll, sim.trace.size());
-  std::size_t handled = 0;
-  for (std::size_t i = 0; i < firstPoll; ++i)
-    if (sim.trace[i].kind == LoopEventKind::Message) ++handled;
-  EXPECT_EQ(handled, 50u) << "the whole flood, the opening peek's message included";
+TEST(MainLoop, AFloodOfMessagesDelaysADuePollByOneMessageAtMost) {
+  // A queue that never empties for 1 s: 200 messages of 5 ms each. The
+  // board is still read whenever the pace is due, one message after another.
+  const struct {
+    std::uint32_t loopTime;
+    const char* note;
+  } rows[] = {{0, "every turn is due"}, {20, "the usual pace"}, {100, "the default pace"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    std::vector<ScriptedMessage> messages(200, ScriptedMessage{1, WmTimer, 0, 5});
+    messages.push_back(Quit(1500));
+    LoopSim sim(0, messages, std::vector<std::int32_t>(400, 7), WaitMode::Sleep);
+    sim.Run(Timings(r.loopTime, 2));
+    const auto polls = Only(sim.trace, LoopEventKind::Poll);
+    ASSERT_GE(polls.size(), 2u);
+    Tick previous = 0;  // the loop's first pacing tick
+    int messagesSince = 0;
+    std::size_t pollsInFlood = 0;
+    for (const LoopEvent& e : sim.trace) {
+      if (e.kind == LoopEventKind::Message) ++messagesSince;
+      if (e.kind != LoopEventKind::Poll) continue;
+      SCOPED_TRACE(testing::Message() << "poll at " << e.tick);
+      // Due after loopTime + 1; one message of 5 ms, a stroke's hold and
+      // the clock readings may come on top (and before the first poll, the
+      // opening peek's message too).
+      const Tick opening = polls[0].tick == e.tick ? 5 : 0;
+      EXPECT_LE(e.tick - previous, r.loopTime + 1 + 5 + 2 + 4 + opening);
+      if (e.tick < 1000) {
+        ++pollsInFlood;
+        EXPECT_LE(messagesSince, 1 + (r.loopTime + 2 + 4 + opening) / 5)
+            << "messages since the last poll";
+      }
+      previous = e.tick;
+      messagesSince = 0;
+    }
+    EXPECT_GE(pollsInFlood, 1000 / (r.loopTime + 12)) << "the board is read during the flood";
+    EXPECT_EQ(Only(sim.trace, LoopEventKind::Message).size(), 201u) << "every message handled";
+  }
+}
+
+TEST(MainLoop, NoPollAfterTheTurnThatTookTheQuit) {
+  // The quit arrives when the pace is long due: the loop ends in that turn.
+  LoopSim sim(0, {{5, WmTimer, 0, 500}, Quit(6)}, {7, 7}, WaitMode::Sleep);
+  sim.Run(Timings(100, 2));
+  const auto polls = Only(sim.trace, LoopEventKind::Poll);
+  ASSERT_EQ(polls.size(), 1u) << "one poll after the 500 ms message, none after the quit";
+  EXPECT_LT(polls[0].tick, Only(sim.trace, LoopEventKind::Message).back().tick);
 }
 
 // Which code a button's setting gives is KeyStroke.StrokeForButtonSendsTheLowByte's

@@ -261,7 +261,7 @@ TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
   EXPECT_LT(downs[0].tick, 250u);
   EXPECT_GT(downs[1].tick, 250u);
   EXPECT_EQ(w.settings.keyCodes[24 /* T20 */], 190) << "a key the file lost is the default";
-  EXPECT_EQ(w.profile.Find("KEYCODE", "T20")->text, "190") << "and is written back";
+  EXPECT_EQ(w.profile.Find("KEYCODE", "T20"), nullptr) << "and the file is left as it was";
   // The devices stay as they were set up: nothing is made or acquired again.
   EXPECT_EQ(w.di.LogLines("api.DirectInput8Create").size(), 1u);
   EXPECT_EQ(w.di.LogLines("board.Acquire").size(), 1u);
@@ -327,7 +327,7 @@ TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
       w.profile.entries.push_back({"CONFIG", "KeyOnTime", "10"});
     });
     EXPECT_EQ(w.Run(), 0);
-    EXPECT_EQ(w.profile.calls.size(), (reload ? 2u : 1u) * 2 * 130) << "the reload ran";
+    EXPECT_EQ(w.profile.calls.size(), 2 * 130 + (reload ? 130u : 0u)) << "the reload read";
     return KeyEvents(w.sim.trace);
   };
   const auto plain = run(false);
@@ -432,6 +432,42 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
   ASSERT_EQ(downs.size(), 1u) << "the loop goes on";
   EXPECT_GT(downs[0].tick, 150u);
+}
+
+// A flood of menu commands (posted by another program, say): each kind of
+// request is served once between two polls, so a thousand reloads cost a
+// few, the board is read all along, and the last request is not lost.
+TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
+  const struct {
+    std::uintptr_t item;
+    const char* note;
+  } rows[] = {{IDM_RELOAD_SETTINGS, "reloads"}, {IDM_OPEN_SETTINGS, "opens"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    std::vector<ScriptedMessage> messages;
+    for (int i = 0; i < 1000; ++i) {
+      ScriptedMessage m = World::Choose(50, r.item);
+      m.dispatchCost = i % 2;  // 500 ms of flood in all
+      messages.push_back(m);
+    }
+    messages.push_back(Quit(1000));
+    World w(messages);
+    w.di.Attach("board", "PC-DARTS USB");
+    for (int i = 0; i < 12; ++i) w.di.QueueRead("board", {Press(i % 2 == 0 ? 0 : 1)});
+    w.NoteMenuChoices();
+
+    EXPECT_EQ(w.Run(), 0);
+
+    const std::size_t polls = w.di.LogLines("board.GetDeviceData").size();
+    const std::size_t served = r.item == IDM_RELOAD_SETTINGS
+                                   ? (w.profile.calls.size() - 2 * 130) / 130
+                                   : w.files.opened.size();
+    EXPECT_GE(served, 1u);
+    EXPECT_LE(served, polls + 1) << "at most one a poll";
+    EXPECT_LE(served, 50u) << "not one a message";
+    EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
+        << "every dart of the flood arrives";
+  }
 }
 
 TEST(RunUtility, BoardLostAndFoundAgainAreReported) {

@@ -2,14 +2,15 @@
 Wine, one row each: missing, read-only, in a folder that cannot be written,
 a folder in its place, garbage, a byte-order mark, LF line ends, repeated
 and differently cased names, odd value texts, wild timings, and executable
-paths with spaces, of 250 characters, and with a directory too long to
-keep. Each row starts the utility, throws one T20 dart and checks that it
+paths with spaces, of 250 characters, with a settings path of 259 and of
+260 characters (MAX_PATH), and with a directory too long to keep. Each row starts the utility, throws one T20 dart and checks that it
 polled, answers messages, sent the key the row calls for, ends with 0 on
 WM_CLOSE, and what the file holds afterwards."""
 
 import os
 import re
 import stat
+import subprocess
 import time
 import unittest
 from collections import namedtuple
@@ -26,7 +27,7 @@ SCRIPT = ('controller board "PC-DARTS 1" axes=2\n'
 # needs beyond it, the key the dart sends, and what the file holds after.
 #   prepare  None, "read-only", "dir-not-writable", "ini-is-dir"
 #   folder   None, or the exe folder's shape below the work folder: "plain",
-#            "spaces", "path-250", "dir-257"
+#            "spaces", "path-250", "ini-259", "ini-260", "dir-257"
 #   after    "unchanged", "absent", "dir", or {key: value} that the file then
 #            holds (names as written in it); "crlf" when LF ends become CRLF
 #   hold     (min, max) ms between key-down and key-up, when the row says
@@ -82,6 +83,12 @@ ROWS = [
         note="spaces in the exe's path"),
     Row("path-250", keycode(b"65"), 65, {"T20": "65"}, folder="path-250",
         note="an exe path of 250 characters"),
+    Row("ini-path-259", None, T20_DEFAULT, {"T20": "190"}, folder="ini-259",
+        note="a settings path of 259 characters: the longest that is used"),
+    Row("ini-path-260", None, T20_DEFAULT, "absent", folder="ini-260",
+        note="a settings path of MAX_PATH: the defaults, no file of any name written"),
+    Row("ini-path-260-existing", keycode(b"65"), T20_DEFAULT, "unchanged", folder="ini-260",
+        note="a settings path of MAX_PATH: the file there is neither read nor written"),
     Row("dir-257", keycode(b"65"), T20_DEFAULT, "unchanged", folder="dir-257",
         note="a directory too long to keep: the defaults, no file read or written"),
 ]
@@ -101,6 +108,10 @@ def exe_folder(top, shape):
     if shape == "path-250":
         # Z:\...\<name>\velmorastine.exe, 250 characters in all.
         return os.path.join(top, "p" * (250 - base - len("\\velmorastine.exe")))
+    if shape in ("ini-259", "ini-260"):
+        # Z:\...\<name>\<name>\velmorastine.ini, 259 or 260 characters.
+        want = int(shape[4:]) - base - len("\\") - len(harness.INI_NAME)
+        return os.path.join(top, "i" * (want - 120), "j" * 119)
     if shape == "dir-257":
         # A directory of 260 bytes after the drive: over the 256 that fit.
         want = 260 - (windows_length(top) - 2) - 1
@@ -123,6 +134,16 @@ def windows_ini():
     return os.path.join(os.environ.get("WINEPREFIX", ""), "drive_c", "windows", harness.INI_NAME)
 
 
+def set_immutable(path, on):
+    """chattr +i (or -i) on path; False when the filesystem refuses it."""
+    try:
+        done = subprocess.run(["chattr", "+i" if on else "-i", path], stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30)
+    except (OSError, subprocess.TimeoutExpired):
+        return False
+    return done.returncode == 0
+
+
 def setUpModule():
     harness.require_tools()
 
@@ -139,10 +160,9 @@ class SettingsFaultMatrix(unittest.TestCase):
             print("  %-22s %s" % (name, outcome))
 
     def run_row(self, row):
-        if row.prepare in ("read-only", "dir-not-writable") and os.geteuid() == 0:
-            # Root writes through any mode bits, and Wine does not look at
-            # them for root either.
-            self.skipTest("%s: needs a non-root user; root writes through mode bits" % row.name)
+        # Root writes through any mode bits, and Wine does not look at them
+        # for root either: root makes the file or the folder immutable.
+        immutable = row.prepare in ("read-only", "dir-not-writable") and os.geteuid() == 0
         name = "faults-" + row.name
         top = os.path.join(harness.BUILD_DIR, "e2e-work", name)
         folder = exe_folder(top, row.folder) if row.folder else None
@@ -150,6 +170,10 @@ class SettingsFaultMatrix(unittest.TestCase):
             os.remove(windows_ini())
         u = harness.Utility(name, script=SCRIPT, ini=row.ini, keys=True, folder=folder)
         self.addCleanup(u.__exit__)
+        if row.folder in ("ini-259", "ini-260"):
+            self.assertEqual(windows_length(u.ini), int(row.folder[4:]))
+        before_files = set(os.listdir(u.folder))
+        locked = u.ini if row.prepare == "read-only" else u.folder
         if row.prepare == "read-only":
             os.chmod(u.ini, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
         elif row.prepare == "ini-is-dir":
@@ -157,6 +181,11 @@ class SettingsFaultMatrix(unittest.TestCase):
         before = u.ini_bytes() if row.ini is not None else None
         if row.prepare == "dir-not-writable":
             os.chmod(u.folder, stat.S_IRUSR | stat.S_IXUSR)
+        if immutable:
+            if not set_immutable(locked, True):
+                os.chmod(u.folder, stat.S_IRWXU)
+                self.skipTest("%s: chattr +i is refused on this filesystem" % row.name)
+            self.addCleanup(set_immutable, locked, False)
         try:
             u.start()
             u.wait_for_setup()
@@ -164,6 +193,8 @@ class SettingsFaultMatrix(unittest.TestCase):
             self.assertTrue(harness.answers_messages(), "the window does not answer WM_NULL")
             self.assertEqual(u.close(), 0)
         finally:
+            if immutable:
+                set_immutable(locked, False)
             os.chmod(u.folder, stat.S_IRWXU)
         time.sleep(0.2)
         u.stop_keyrec()
@@ -185,6 +216,10 @@ class SettingsFaultMatrix(unittest.TestCase):
             timing = ", polls %d ms apart" % gaps[len(gaps) // 2]
 
         after = self.check_file(row, u, before)
+        if row.folder in ("ini-259", "ini-260"):
+            # The settings file, or nothing: no file of some mangled name.
+            made = set(os.listdir(u.folder)) - before_files
+            self.assertEqual(made, {harness.INI_NAME} if row.folder == "ini-259" else set())
         self.assertFalse(os.path.exists(windows_ini()), "a file landed in the Windows directory")
         sent = ",".join(str(vk) for down, vk in keys if down) or "none"
         return "key %s%s; file %s" % (sent, timing, after)

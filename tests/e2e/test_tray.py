@@ -240,12 +240,13 @@ class TrayTest(unittest.TestCase):
         self.assertIn("LoopTime=100", wait_for(self.utility.ini_text, 10) or "")
         with open(self.utility.ini, "wb") as f:
             f.write(b"[CONFIG]\r\nLoopTime=0070\r\n")
+        os.utime(self.utility.ini, (1000000000, 1000000000))
         self.choose("r")
-        # The reload writes every value back in its plain form, the last
-        # key last.
-        written = wait_for(lambda: "Button127=0" in self.utility.ini_text(), 10)
-        self.assertTrue(written, self.utility.ini_text()[-80:])
-        self.assertIn("LoopTime=70\r\n", self.utility.ini_text())
+        # The reload only reads a file that exists: its bytes and its time
+        # stay as they were, the value in its own form included.
+        time.sleep(2)
+        self.assertEqual(self.utility.ini_text(), "[CONFIG]\r\nLoopTime=0070\r\n")
+        self.assertEqual(os.stat(self.utility.ini).st_mtime, 1000000000)
         self.assert_still_running()
 
     def test_open_item_writes_a_missing_file_and_opens_it(self):

@@ -23,7 +23,9 @@ struct ButtonModel {
     fired = false;
     if (held && now > due) {
       fired = true;
-      due += fires == 0 ? RepeatDelay : RepeatInterval;
+      const std::uint64_t step = fires == 0 ? RepeatDelay : RepeatInterval;
+      due += step;
+      if (now > due) due = now + step;  // after a stall: from now, no burst
       ++fires;
     }
     for (const auto& [press, stamp] : records) {

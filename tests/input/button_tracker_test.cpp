@@ -118,16 +118,28 @@ TEST_F(ButtonTracker, HeldRepeatReleasedInADuePassReportsNothing) {
   EXPECT_EQ(input->fired[86], 0u) << "the release withdraws the fire of its own pass";
 }
 
-TEST_F(ButtonTracker, LaggingDeadlinesFireOncePerPass) {
-  // Pressed at 0; deadlines 100, 1100, 1433, 1766, 2099, 2432, ...
+TEST_F(ButtonTracker, AStallFiresOnceThenSchedulesFromNow) {
+  // Pressed at 0, first fire due at 100; the passes stop until 2200 (a
+  // menu held open, a flood). No burst of catch-up repeats follows: one
+  // fire, then the next a repeat delay from now, then the usual interval.
   RunPasses({{0, {Press(84, 0)}, -1},
-             {2200, {}, 84},  // 100 -> 1100
-             {2201, {}, 84},  // 1100 -> 1433
-             {2202, {}, 84},  // 1433 -> 1766
-             {2203, {}, 84},  // 1766 -> 2099
-             {2204, {}, 84},  // 2099 -> 2432, caught up
-             {2205, {}, -1}});
-  EXPECT_EQ(input->repeatAt[84], 2432u);
+             {2200, {}, 84},
+             {2201, {}, -1},
+             {2300, {}, -1},
+             {3200, {}, -1},
+             {3201, {}, 84},
+             {3533, {}, -1},
+             {3534, {}, 84}});
+  // A stall past a repeat: fires once, and the interval counts from now.
+  RunPasses({{9000, {}, 84}, {9001, {}, -1}, {9333, {}, -1}, {9334, {}, 84}});
+}
+
+TEST_F(ButtonTracker, ALatePassWithinOneStepKeepsThePace) {
+  // Deadlines 100, 1100, 1433: passes late by less than a step fire once
+  // each and keep the schedule of the press.
+  RunPasses(
+      {{0, {Press(85, 0)}, -1}, {150, {}, 85}, {1400, {}, 85}, {1433, {}, -1}, {1434, {}, 85}});
+  EXPECT_EQ(input->repeatAt[85], 1766u);
 }
 
 // The clock wraps every 49.7 days; the schedule must not notice.

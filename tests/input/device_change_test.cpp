@@ -139,6 +139,76 @@ TEST_F(DeviceChange, HeldButtonsOfAVanishedBoardNeitherRepeatNorFireLater) {
   EXPECT_EQ(Pass("second", 5101, {}), 84);
 }
 
+// Two boards attached, the first unplugged, and the system's notice comes
+// before any read has found it gone: the state still says ready.
+TEST_F(DeviceChange, AChangeSeenWhileReadyIsServedByThePollThatFindsTheBoardLost) {
+  AttachPad("pad");
+  AttachPad("second");
+  InitAndClearLog();
+  di.Detach("pad");
+  di.Script("pad.Poll()", StatusNotAcquired, -1);
+  di.Script("pad.Acquire()", StatusUnplugged, -1);
+
+  EXPECT_EQ(input->DevicesChanged(), StatusOk);
+  EXPECT_TRUE(di.log.empty()) << "nothing is done while the board is ready";
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+
+  input->Poll();
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+  EXPECT_EQ(input->board(0), di.Device("second"));
+  EXPECT_TRUE(di.Device("pad")->released);
+  EXPECT_EQ(di.LogLines("di.EnumDevices").size(), 1u);
+  clock.now = 100;
+  di.QueueRead("second", {Press(5)});
+  input->Poll();
+  EXPECT_EQ(input->GetFiredButton(), 5) << "the second board's darts arrive";
+}
+
+TEST_F(DeviceChange, APendingChangeEndsWithAPollThatFindsTheBoardStillThere) {
+  AttachPad("pad");
+  AttachPad("second");
+  InitAndClearLog();
+  EXPECT_EQ(input->DevicesChanged(), StatusOk);
+  input->Poll();  // the board answers: the change was not about it
+  EXPECT_EQ(input->board(0), di.Device("pad"));
+
+  // Lost later with no change of its own: no search until one comes.
+  di.Script("pad.Poll()", StatusNotAcquired, -1);
+  di.Script("pad.Acquire()", StatusUnplugged, -1);
+  input->Poll();
+  input->Poll();
+  EXPECT_EQ(input->boardState, BoardState::Lost);
+  EXPECT_TRUE(di.LogLines("di.EnumDevices").empty());
+}
+
+// A board that another program holds exclusively: created and set up, but
+// never acquired. It is lost, not ready, through any number of changes,
+// and the first poll that acquires it makes it ready.
+TEST_F(DeviceChange, ABoardThatCannotBeAcquiredIsNeverReady) {
+  AttachPad("pad");
+  constexpr HResult OtherAppHasPriority = static_cast<HResult>(0x80070005u);
+  // Refused at start-up, then at each poll, change and new set-up.
+  di.Script("pad.Acquire()", OtherAppHasPriority, 1 + 3 * 3);
+  di.Script("pad.Poll()", StatusNotAcquired, 3 + 1);
+  ASSERT_EQ(input->Init(instance(), window()), StatusOk) << "start-up goes on";
+  EXPECT_EQ(input->boardState, BoardState::Lost);
+  for (int change = 0; change < 3; ++change) {
+    SCOPED_TRACE(change);
+    input->Poll();
+    EXPECT_EQ(input->boardState, BoardState::Lost);
+    EXPECT_EQ(input->DevicesChanged(), StatusOk);
+    EXPECT_EQ(input->boardState, BoardState::Lost);
+  }
+  di.QueueRead("pad", {Press(7)});
+  EXPECT_EQ(input->GetFiredButton(), -1);
+
+  EXPECT_EQ(di.LogLines("pad.Acquire()").size(), 10u);
+  clock.now = 100;
+  input->Poll();
+  EXPECT_EQ(input->boardState, BoardState::Ready);
+  EXPECT_EQ(input->GetFiredButton(), 7);
+}
+
 // Each failure on the way leaves no board, keeps nothing half set up, and
 // sends nothing; the next change tries again.
 struct FailureRow {

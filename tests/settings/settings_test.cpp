@@ -306,13 +306,17 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
       {"514 bytes: the longest that fits", "C:\\d\\" + longName.substr(0, 509), true,
        "C:\\d\\velmorastine.ini"},
       {"no directory at all", "velmorastine.exe", true, "velmorastine.ini"},
-      {"directory of 256 bytes", "C:\\" + std::string(254, 'a') + "\\x.exe", true,
-       "C:\\" + std::string(254, 'a') + "\\velmorastine.ini"},
+      {"settings path of 259 bytes: the longest used", "C:\\" + std::string(239, 'a') + "\\x.exe",
+       true, "C:\\" + std::string(239, 'a') + "\\velmorastine.ini"},
       // No directory of the executable can be named: the bare name would
       // land in the Windows directory, so no file is used.
       {"515 bytes fill the buffer", "C:\\d\\" + longName.substr(0, 510), true, ""},
       {"far too long", "C:\\d\\" + longName, true, ""},
       {"directory of 257 bytes", "C:\\" + std::string(255, 'a') + "\\x.exe", true, ""},
+      // MAX_PATH with the zero, and more: the profile API would write some
+      // other file, so none is used.
+      {"settings path of 260 bytes", "C:\\" + std::string(240, 'a') + "\\x.exe", true, ""},
+      {"directory of 256 bytes", "C:\\" + std::string(254, 'a') + "\\x.exe", true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.note);
@@ -335,21 +339,54 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
   }
 }
 
-TEST_F(LoadSettingsTest, ReloadIsStartUpOverAgain) {
+TEST_F(LoadSettingsTest, ReloadReadsAnExistingFileAndWritesNothing) {
   // Values a first load took from the file; since then the file lost T20
-  // and changed LoopTime.
-  store.entries = {{"CONFIG", "LoopTime", "30"}, {"KEYCODE", "D20", "65"}};
+  // and changed LoopTime, which it holds in a form of its own.
+  store.entries = {{"CONFIG", "LoopTime", "0030"}, {"KEYCODE", "D20", "65"}};
   settings.keyCodes[RowNamed("T20")] = 5;
   settings.KeyOnTime = 40;
+  FakeFileShell files(store);
 
-  ReloadSettings(settings, store, module);
+  ReloadSettings(settings, store, module, files);
 
   Settings expected = DefaultSettings();
   expected.LoopTime = 30;
   expected.keyCodes[RowNamed("D20")] = 65;
   EXPECT_EQ(Values(settings), Values(expected)) << "a key the file lost has its default back";
-  // Read with the built-in defaults and written back, exactly as at start.
+  EXPECT_EQ(files.asked, std::vector<std::string>{"C:\\velmorastine\\velmorastine.ini"});
+  const std::vector<Key> keys = KeysInLoadOrder();
+  ASSERT_EQ(store.calls.size(), keys.size()) << "one read a key, no write";
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_FALSE(store.calls[i].isWrite) << keys[i].key;
+    EXPECT_EQ(store.calls[i].key, keys[i].key);
+    EXPECT_EQ(store.calls[i].defaultValue, Values(DefaultSettings())[i]) << keys[i].key;
+  }
+  EXPECT_EQ(store.Find("CONFIG", "LoopTime")->text, "0030") << "left in its own form";
+}
+
+TEST_F(LoadSettingsTest, ReloadWritesAMissingFileWholeAsStartUpDoes) {
+  settings.LoopTime = 30;
+  FakeFileShell files(store);
+  files.exists = false;
+
+  ReloadSettings(settings, store, module, files);
+
+  EXPECT_EQ(Values(settings), Values(DefaultSettings()));
   ExpectAlternatingCalls("C:\\velmorastine\\velmorastine.ini");
+}
+
+TEST_F(LoadSettingsTest, ASettingsPathOf260BytesIsNeitherReloadedNorOpened) {
+  module.path = "C:\\" + std::string(240, 'a') + "\\x.exe";
+  settings.LoopTime = 30;
+  FakeFileShell files(store);
+
+  ReloadSettings(settings, store, module, files);
+  EXPECT_EQ(Values(settings), Values(DefaultSettings()));
+  OpenSettingsFile(settings, store, module, files);
+
+  EXPECT_TRUE(store.calls.empty());
+  EXPECT_TRUE(files.asked.empty());
+  EXPECT_TRUE(files.opened.empty());
 }
 
 // -------------------------------------------------------- OpenSettingsFile

@@ -6,7 +6,9 @@
  *   trayctl find [TIMEOUT_MS]        window handle, once it exists
  *   trayctl gone [TIMEOUT_MS]        succeeds once no such window exists
  *   trayctl send MSG WPARAM LPARAM   SendMessageTimeoutA; prints the result
- *   trayctl post MSG WPARAM LPARAM   PostMessageA, answered by nobody
+ *   trayctl post MSG WPARAM LPARAM [COUNT]
+ *                                    PostMessageA (COUNT times, default 1),
+ *                                    answered by nobody
  *   trayctl alive                    answers WM_NULL within 5 s
  *   trayctl broadcast NAME           registered message NAME to every
  *                                    top-level window (HWND_BROADCAST)
@@ -36,12 +38,20 @@
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
+ *   trayctl dde-server NAME MS FILE  a DDE server of service NAME, topic
+ *                                    System, that takes MS ms over each
+ *                                    execute and then writes its command to
+ *                                    FILE: a file handler that keeps the
+ *                                    shell waiting. FILE.ready appears once
+ *                                    it serves; it ends once FILE.stop is
+ *                                    there
  *
  * Numbers may be decimal or 0x-hexadecimal. */
 #include <windows.h>
 /* After <windows.h>, whose types they use. */
 #include <commctrl.h>
 #include <dbt.h>
+#include <ddeml.h>
 #include <shellapi.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -91,12 +101,14 @@ static int Send(int argc, char** argv) {
 }
 
 static int Post(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 5 && argc != 6) return 2;
   HWND window = FindTray(kAnswerMs);
   if (window == NULL) return 1;
-  return PostMessageA(window, Number(argv[2]), (WPARAM)Number(argv[3]), (LPARAM)Number(argv[4]))
-             ? 0
-             : 1;
+  DWORD count = argc == 6 ? Number(argv[5]) : 1;
+  for (DWORD i = 0; i < count; ++i)
+    if (!PostMessageA(window, Number(argv[2]), (WPARAM)Number(argv[3]), (LPARAM)Number(argv[4])))
+      return 1;
+  return 0;
 }
 
 static int Alive(int argc, char** argv) {
@@ -240,6 +252,57 @@ static int BoardClose(int argc, char** argv) {
   return window != NULL && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
+static DWORD dde_delay_ms;
+static const char* dde_file;
+
+static HDDEDATA CALLBACK OnDde(UINT type, UINT format, HCONV conversation, HSZ topic, HSZ service,
+                               HDDEDATA data, ULONG_PTR data1, ULONG_PTR data2) {
+  (void)format;
+  (void)conversation;
+  (void)topic;
+  (void)service;
+  (void)data1;
+  (void)data2;
+  if (type == XTYP_CONNECT) return (HDDEDATA)TRUE;
+  if (type != XTYP_EXECUTE) return NULL;
+  char command[1024];
+  DWORD length = DdeGetData(data, (LPBYTE)command, sizeof command - 1, 0);
+  command[length < sizeof command ? length : sizeof command - 1] = '\0';
+  Sleep(dde_delay_ms);
+  FILE* file = fopen(dde_file, "w");
+  if (file != NULL) {
+    fprintf(file, "%s\n", command);
+    fclose(file);
+  }
+  return (HDDEDATA)DDE_FACK;
+}
+
+static int DdeServer(int argc, char** argv) {
+  if (argc != 5) return 2;
+  dde_delay_ms = Number(argv[3]);
+  dde_file = argv[4];
+  char ready[MAX_PATH], stop[MAX_PATH];
+  snprintf(ready, sizeof ready, "%s.ready", dde_file);
+  snprintf(stop, sizeof stop, "%s.stop", dde_file);
+  DWORD instance = 0;
+  if (DdeInitializeA(&instance, OnDde, APPCLASS_STANDARD | CBF_SKIP_ALLNOTIFICATIONS, 0) !=
+      DMLERR_NO_ERROR)
+    return 1;
+  HSZ name = DdeCreateStringHandleA(instance, argv[2], CP_WINANSI);
+  if (name == NULL || DdeNameService(instance, name, NULL, DNS_REGISTER) == NULL) return 1;
+  FILE* marker = fopen(ready, "w");
+  if (marker != NULL) fclose(marker);
+  while (GetFileAttributesA(stop) == INVALID_FILE_ATTRIBUTES) {
+    MSG message;
+    while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+  }
+  DdeNameService(instance, name, NULL, DNS_UNREGISTER);
+  DdeFreeStringHandle(instance, name);
+  DdeUninitialize(instance);
+  return 0;
+}
+
 static int NoteArgs(int argc, char** argv) {
   if (argc < 3) return 2;
   FILE* file = fopen(argv[2], "w");
@@ -347,6 +410,7 @@ static const struct {
     {"board-status", BoardStatus},
     {"board-close", BoardClose},
     {"note-args", NoteArgs},
+    {"dde-server", DdeServer},
 };
 
 int main(int argc, char** argv) {

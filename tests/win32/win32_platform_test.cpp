@@ -204,10 +204,21 @@ TEST_F(FileShellTest, ExistsSeesTheFileOnceItIsWritten) {
   EXPECT_TRUE(shell.Exists(dir_.c_str())) << "a folder is something, too";
 }
 
-TEST_F(FileShellTest, OpenOfAMissingFileFailsAndStartsNothing) {
+TEST_F(FileShellTest, OpenOfAMissingFileIsHandedOnAndStartsNothing) {
   Win32FileShell shell;
-  EXPECT_FALSE(shell.Open(path_.c_str()));
+  EXPECT_TRUE(shell.WaitForOpen(0)) << "nothing under way yet";
+  EXPECT_TRUE(shell.Open(path_.c_str())) << "handed to the worker, whatever it answers";
+  ASSERT_TRUE(shell.WaitForOpen(10000));
   EXPECT_FALSE(shell.Exists(path_.c_str())) << "the shell creates no file";
+  EXPECT_TRUE(shell.Open(path_.c_str())) << "the next open once the first ended";
+  ASSERT_TRUE(shell.WaitForOpen(10000));
+}
+
+TEST_F(FileShellTest, OpenOfAnOverLongPathIsNotHandedOn) {
+  Win32FileShell shell;
+  const std::string longPath = dir_ + std::string(300, 'x') + ".ini";
+  EXPECT_FALSE(shell.Open(longPath.c_str()));
+  EXPECT_TRUE(shell.WaitForOpen(0));
 }
 
 // ------------------------------------------------------------ module path
