@@ -58,7 +58,13 @@ fi
 exec 9>&-
 
 [[ $# -gt 0 ]] || { echo "wine-case: no command" >&2; exit 2; }
-[[ -n "$name" ]] || name=$(basename "$1")
+# Unnamed (a Windows test program under ctest's emulator): the program's name.
+if [[ -z "$name" ]]; then
+  name=$(basename "$1")
+  for word in "$@"; do
+    if [[ "$word" == *.exe ]]; then name=$(basename "$word" .exe); break; fi
+  done
+fi
 case_dir=$(mktemp -d "$cases/${name//[^A-Za-z0-9._-]/_}-XXXXXX")
 bash "$here/wine-session.sh" --prefix-from "$template/wineprefix" "${session_options[@]}" \
   "$case_dir" "$@"
