@@ -41,8 +41,15 @@ dist: build
 
 # Every test level: host unit tests (plain and with ASan/UBSan), then the
 # Windows tests and the end-to-end tests under Wine. Each level says when
-# it starts; the end-to-end level prints a line as each case passes.
+# it starts; ctest prints a line as each Wine case passes, and a failing
+# case's output.
 test: deps test-host test-win32
+
+# The Wine cases run side by side, each in a session of its own made from
+# one template prefix (scripts/wine-case.sh): as many at once as there are
+# cores, up to WINE_JOBS_MAX. make test WINE_JOBS=1 runs them one at a time.
+WINE_JOBS_MAX ?= 8
+WINE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < $(WINE_JOBS_MAX) ? n : $(WINE_JOBS_MAX) )))
 
 test-host:
 	@echo "make test: host unit tests, then the same under ASan and UBSan"
@@ -52,11 +59,11 @@ test-host:
 test-win32: deps
 	cmake --preset win32
 	cmake --build --preset win32
-	@echo "make test: Windows tests of the backend, the tray window and the test board, under Wine"
-	@bash scripts/wine-session.sh build/win32 bash -c '\
-	  ctest --preset win32 --exclude-regex "^e2e[.]" && \
-	  echo "make test: end-to-end tests of velmorastine.exe under Wine, a line as each case passes" && \
-	  ctest --preset win32 --tests-regex "^e2e[.]" --verbose'
+	@echo "make test: one Wine prefix for the Wine tests to copy"
+	@bash scripts/wine-case.sh build/win32 --new-template
+	@echo "make test: Windows tests of the backend, the tray window and the test board, and"
+	@echo "make test: end-to-end tests of velmorastine.exe, under Wine, $(WINE_JOBS) at a time"
+	ctest --preset win32 --parallel $(WINE_JOBS)
 
 bench: deps
 	bash bench/run.sh

@@ -53,6 +53,13 @@ target_compile_definitions(gtest PUBLIC GTEST_HAS_NOTIFICATION_=1)
 target_compile_options(gtest PUBLIC
   -include ${PROJECT_SOURCE_DIR}/tests/win32/gtest_notification.h)
 
+# Every Wine test runs in a session of its own (scripts/wine-case.sh: a
+# copy of one template prefix, its own display), so that ctest can run them
+# side by side: WINE_CASE goes in front of a test's command, and ctest puts
+# it, with wine, in front of each Windows test program.
+set(WINE_CASE bash ${PROJECT_SOURCE_DIR}/scripts/wine-case.sh ${CMAKE_BINARY_DIR})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_CASE} ${WINE_PROGRAM})
+
 add_subdirectory(tests/e2e)
 add_subdirectory(tests/testboard)
 add_subdirectory(tests/tools)

@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Runs a command inside a Wine session of its own: a fresh 32-bit
 # WINEPREFIX under the given build tree and a virtual X display.
-# Usage: wine-session.sh [--keep-prefix] [--use-display] BUILD_DIR COMMAND [ARG...]
-#   --keep-prefix  reuse the prefix of an earlier session (make run)
-#   --use-display  use $DISPLAY when one is set instead of a virtual one
-# Ends only what it started: its Xvfb and the wineserver of its prefix.
+# Usage: wine-session.sh [OPTION...] BUILD_DIR COMMAND [ARG...]
+#   --keep-prefix       reuse the prefix of an earlier session (make run)
+#   --use-display       use $DISPLAY when one is set instead of a virtual one
+#   --prefix-from DIR   copy the prefix DIR (made by an earlier session and
+#                       idle) instead of making one: wineboot takes many
+#                       seconds, a copy a fraction of one
+#   --tray              start a notification-area host (trayer) on the display
+# Ends only what it started: its trayer, its Xvfb and the wineserver of its
+# prefix.
 set -uo pipefail
 
 keep_prefix=0
 use_display=0
+prefix_from=""
+tray=0
 while [[ $# -gt 0 && "$1" == --* ]]; do
   case "$1" in
     --keep-prefix) keep_prefix=1 ;;
     --use-display) use_display=1 ;;
+    --prefix-from) prefix_from="$2"; shift ;;
+    --tray) tray=1 ;;
     *) echo "wine-session: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -28,8 +37,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 
 display=""
 xvfb_pid=""
+tray_pid=""
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
+  if [[ -n "$tray_pid" ]]; then kill "$tray_pid" 2>/dev/null; wait "$tray_pid" 2>/dev/null; fi
   if [[ -n "$xvfb_pid" ]]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
 }
 trap cleanup EXIT
@@ -54,7 +65,24 @@ if [[ -z "$display" ]]; then
 fi
 export DISPLAY="$display"
 
-if [[ $keep_prefix -eq 0 || ! -d "$WINEPREFIX" ]]; then
+if [[ $tray -eq 1 ]]; then
+  trayer --edge bottom --align right --widthtype pixel --width 200 --heighttype pixel \
+    --height 32 --SetDockType true --transparent false --tint 0x808080 \
+    >"$build_dir/trayer.log" 2>&1 &
+  tray_pid=$!
+  # Docked before the command starts, so that an icon finds its host.
+  for _ in $(seq 100); do
+    xdotool search --classname '^panel$' >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+fi
+
+if [[ -n "$prefix_from" ]]; then
+  # A copy has its own path, hence its own wineserver, mutexes and windows.
+  rm -rf "$WINEPREFIX"
+  cp -a "$prefix_from" "$WINEPREFIX" ||
+    { echo "wine-session: cannot copy the prefix $prefix_from" >&2; exit 1; }
+elif [[ $keep_prefix -eq 0 || ! -d "$WINEPREFIX" ]]; then
   echo "wine-session: new prefix $WINEPREFIX on display $DISPLAY"
   rm -rf "$WINEPREFIX"
   wineboot -i >"$build_dir/wineboot.log" 2>&1

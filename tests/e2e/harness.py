@@ -3,8 +3,9 @@ velmorastine.exe under Wine, in a fresh folder, optionally with the scripted
 test board (our dinput8.dll) beside it and the key recorder (keyrec.exe)
 watching the key strokes it injects.
 
-The tests run inside scripts/wine-session.sh, which sets WINEPREFIX,
-DISPLAY and WINEDLLOVERRIDES; ctest passes the paths below.
+Each test file runs inside a Wine session of its own (scripts/wine-case.sh,
+which ctest puts in front of it): its own WINEPREFIX, DISPLAY and
+WINEDLLOVERRIDES; ctest passes the paths below.
 """
 
 import os
@@ -45,7 +46,7 @@ def missing_tools(board=True, keys=True, trayctl=False):
         if not path or not os.path.isfile(path):
             return "%s not built (%s unset or missing)" % (os.path.basename(path) or name, name)
     if not os.environ.get("WINEPREFIX"):
-        return "not inside scripts/wine-session.sh (WINEPREFIX unset)"
+        return "not inside a Wine session (WINEPREFIX unset)"
     return None
 
 
