@@ -42,7 +42,7 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 // file, the key sent and its code, the game map that served it; a dart
 // that was not sent says why.
 void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
-  DebugLine line;
+  TextLine<400> line;  // room for the longest section name
   line << "velmorastine: " << KeyTable[dart.button].keyName << " -> ";
   AppendKeyCode(line, dart.code);
   if (dart.mapSection != nullptr) line << " [" << dart.mapSection << "]";

@@ -10,6 +10,7 @@
 #include "app/foreground_program.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/game_maps.h"
+#include "settings/value_text.h"
 #include "settings/settings.h"
 #include "test_window.h"
 
@@ -141,12 +142,13 @@ class GameMapFileTest : public testing::Test {
   std::unique_ptr<GameMapsText> text_ = std::make_unique<GameMapsText>();
 };
 
-// A map's value text gives what GetPrivateProfileIntA gives for the same
-// text under [KEYCODE]: the sections call hands the lines over raw, and the
-// map's reading must come to the same number.
+// A map's value text gives what the same text gives under [KEYCODE]: a
+// number as GetPrivateProfileIntA reads it, anything else as a key's name
+// (one no key has: the segment's built-in key). The sections call hands
+// the lines over raw, and the map's reading must come to the same code.
 TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
   const char* const texts[] = {"65",        " 66 ", "\"67\"", "'68'", "0x45",           "-1",
-                               "12abc",     "+7",   "0b101",  "0o17", "  0x1F  ; note", "\"70",
+                               "12abc",     "+7",   "0b101",  "0o17", "  0x1F  ; note", "\"70", "F8", "num 5", "Foo",
                                "4294967295"};
   for (const char* value : texts) {
     SCOPED_TRACE(value);
@@ -154,7 +156,13 @@ TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
     Load();
     ASSERT_EQ(maps_->count, 1);
     ASSERT_TRUE(maps_->maps[0].hasKey[0]);
-    EXPECT_EQ(maps_->maps[0].keyCodes[0], store_.ReadInt("KEYCODE", "SI20", 79, ini_.c_str()));
+    char text[64];
+    store_.ReadString("KEYCODE", "SI20", "", text, sizeof text, ini_.c_str());
+    const KeyValue asKeyCode = ReadKeyValue(text, 79);
+    const std::int32_t want = asKeyCode.kind == KeyValueKind::Number
+                                  ? store_.ReadInt("KEYCODE", "SI20", 79, ini_.c_str())
+                                  : asKeyCode.code;
+    EXPECT_EQ(maps_->maps[0].keyCodes[0], want);
   }
 }
 
