@@ -35,8 +35,11 @@ inline const char* BoardTip(BoardState boardState) {
   return "velmorastine: no dartboard";
 }
 
-// The tip for the whole state. For now the board's state alone.
-inline const char* TipText(const TipState& state) { return BoardTip(state.boardState); }
+// The tip for the whole state: a pause is said whatever the board's state.
+inline const char* TipText(const TipState& state) {
+  if (state.paused) return "velmorastine: paused";
+  return BoardTip(state.boardState);
+}
 
 // The state the icon's tip shows; the window adds the icon with the ready
 // tip.
