@@ -19,6 +19,10 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32DebugOutput debug;
+  TrayIconPicture icon;
+  TrayNoticeBalloon balloon;
+  Win32NotificationState notifications;
+  Win32RunAtLogon logon;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -29,6 +33,10 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              files,
                              InputPlatform{directInput, clock, cursor},
                              LoopPlatform{clock, loopPump, keys, layout},
-                             debug};
+                             debug,
+                             icon,
+                             balloon,
+                             notifications,
+                             logon};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

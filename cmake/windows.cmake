@@ -24,7 +24,7 @@ target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # board builds its own dinput8.dll).
 target_link_libraries(velmorastine_win32
   PRIVATE velmorastine_product_options
-  PUBLIC -ldinput8 kernel32 ole32 shell32 user32 winmm)
+  PUBLIC -ldinput8 advapi32 kernel32 ole32 shell32 user32 winmm)
 
 # The version block of the resource takes the project's version.
 configure_file(res/version.h.in res/version.h @ONLY)

@@ -21,7 +21,8 @@ class RunAtLogon {
   // no failure: *present false and value empty. A value that is not text,
   // or does not fit, reads as present with an empty text.
   virtual Reply Read(char* value, std::uint32_t size, bool* present) = 0;
-  // RegOpenKeyExA and RegSetValueExA (REG_SZ): the value holds text.
+  // RegCreateKeyExA (which opens the key, or makes it on a profile that
+  // has none yet) and RegSetValueExA (REG_SZ): the value holds text.
   virtual Reply Write(const char* text) = 0;
   // RegOpenKeyExA and RegDeleteValueA; an entry already gone is no failure.
   virtual Reply Delete() = 0;

@@ -12,7 +12,7 @@ class FakeRunAtLogon final : public RunAtLogon {
   bool present = false;
   std::string value;
   // The call that fails, by name ("RegOpenKeyExA", "RegQueryValueExA",
-  // "RegSetValueExA", "RegDeleteValueA"), with the error it returns.
+  // "RegCreateKeyExA", "RegSetValueExA", "RegDeleteValueA"), with the error it returns.
   std::string failing;
   std::int32_t error = 5;  // ERROR_ACCESS_DENIED
   int writes = 0, deletes = 0;
@@ -26,7 +26,7 @@ class FakeRunAtLogon final : public RunAtLogon {
     return Reply{true, nullptr, 0};
   }
   Reply Write(const char* text) override {
-    if (Fails("RegOpenKeyExA") || Fails("RegSetValueExA")) return failed_;
+    if (Fails("RegCreateKeyExA") || Fails("RegSetValueExA")) return failed_;
     ++writes;
     present = true;
     value = text;
