@@ -408,6 +408,15 @@ TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {
   EXPECT_TRUE(w.balloon.notices.empty()) << "a start with its board is the normal case";
 }
 
+// The menu's questions, asked as the window asks them. The run is built
+// without RTTI, which the sanitizer's check of a virtual call needs.
+__attribute__((no_sanitize("vptr"))) bool AsksPaused(TrayMenuState* state) {
+  return state->Paused();
+}
+__attribute__((no_sanitize("vptr"))) bool AsksStartsWithWindows(TrayMenuState* state) {
+  return state->StartsWithWindows();
+}
+
 // Polls land about every 102 ms. Paused at 250, resumed at 700 from a menu
 // held open for 300 ms, during which a dart was thrown.
 TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
@@ -424,7 +433,7 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
   bool resuming = false;
   w.NoteMenuChoices([&](std::uintptr_t item) {
     if (item != IDM_PAUSE) return;
-    EXPECT_EQ(w.window.requests->menuState->Paused(), resuming) << "what the check shows";
+    EXPECT_EQ(AsksPaused(w.window.requests->menuState), resuming) << "what the check shows";
     if (!resuming) {
       resuming = true;
       return;
@@ -526,7 +535,7 @@ TEST(RunUtility, StartWithWindowsFromTheMenu) {
   w.di.Attach("board", "PC-DARTS");
   bool checkedBefore = true;
   w.NoteMenuChoices(
-      [&](std::uintptr_t) { checkedBefore = w.window.requests->menuState->StartsWithWindows(); });
+      [&](std::uintptr_t) { checkedBefore = AsksStartsWithWindows(w.window.requests->menuState); });
   EXPECT_EQ(w.Run(), 0);
   EXPECT_FALSE(checkedBefore);
   EXPECT_EQ(w.logon.value, "\"C:\\Darts\\velmorastine.exe\"");

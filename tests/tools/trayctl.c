@@ -244,8 +244,9 @@ static int Tip(int argc, char** argv) {
   (void)argv;
   HWND tooltip = NULL;
   int icons = 0;
+  /* A balloon is a tooltip of the icon's window too, but no tip. */
   while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL)
-    icons += PrintTip(tooltip);
+    if (!(GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON)) icons += PrintTip(tooltip);
   return icons > 0 ? 0 : 1;
 }
 
