@@ -35,9 +35,11 @@ inline const char* BoardTip(BoardState boardState) {
   return "velmorastine: no dartboard";
 }
 
-// The tip for the whole state, the first that holds: the board lost or
-// none found, a game the keys may not reach, the ready tip.
+// The tip for the whole state, the first that holds: a pause (whatever the
+// board's state), the board lost or none found, a game the keys may not
+// reach, the ready tip.
 inline const char* TipText(const TipState& state) {
+  if (state.paused) return "velmorastine: paused";
   if (state.boardState != BoardState::Ready) return BoardTip(state.boardState);
   if (state.gameElevated) return "velmorastine: game runs as administrator";
   return BoardTip(state.boardState);

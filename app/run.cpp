@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <new>
 
+#include "app/balloons.h"
 #include "app/board_tip.h"
 #include "app/board_view.h"
 #include "app/dart.h"
 #include "app/foreground_program.h"
+#include "app/start_with_windows.h"
 #include "base/text_line.h"
 #include "keys/key_stroke.h"
 #include "keys/virtual_keys.h"
 #include "settings/game_maps.h"
+#include "settings/settings_path.h"
 
 namespace {
 
@@ -74,6 +77,11 @@ void LoadMaps(GameMapRoom& room, const AppPlatform& p) {
   LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug);
 }
 
+// Passes that resuming may take to read what the board queued while the
+// menu was open: a dart thrown then, or a held-repeat schedule catching up,
+// each takes one pass. About a minute and a half of a held button.
+constexpr int MostResumePasses = 256;
+
 // True, and the request taken, when it is noted and its kind was not
 // served since the last poll.
 bool Take(bool& noted, bool& served) {
@@ -88,8 +96,9 @@ bool Take(bool& noted, bool& served) {
 // icon's tip, which follows the board's state (each change of that state is
 // also written to the debug output). A request is served here,
 // between two turns of the loop, so a key stroke in progress always ends
-// with the code and the hold it began with.
-class LoopInput {
+// with the code and the hold it began with. It also answers the menu's
+// check marks.
+class LoopInput final : public TrayMenuState {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
             const AppPlatform& platform, Settings& settings, GameMapRoom& maps,
@@ -97,10 +106,16 @@ class LoopInput {
       : input_(input),
         requests_(requests),
         window_(window),
+        notices_(StartBoardNotices(input.boardState)),
         platform_(platform),
         settings_(settings),
         maps_(maps),
         boardView_(boardView) {}
+
+  bool Paused() override { return paused_; }
+  bool StartsWithWindows() override {
+    return ::StartsWithWindows(platform_.logon, platform_.module, platform_.debug);
+  }
 
   HResult Poll() {
     servedSincePoll_ = TrayRequests{};
@@ -111,16 +126,19 @@ class LoopInput {
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
 
   // What a fired button sends: its stroke under the map of the program in
-  // front, reported as a dart whether sent or not. A code that names no
-  // key makes no call at all, and the loop paces on as if nothing had
-  // fired; with the board window in front nothing is sent either, since
-  // the window would type into itself.
+  // front, reported as a dart whether sent or not. While paused nothing is
+  // sent; the board is still read at every poll, so nothing waits to be
+  // sent at resume. A code that names no key makes no call at all, and the
+  // loop paces on as if nothing had fired; with the board window in front
+  // nothing is sent either, since the window would type into itself.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     const GameMap* map = MapInFront();
     const std::int32_t code = KeyCodeFor(settings_, map, button);
     DartReport dart{button, code, map != nullptr ? map->section : nullptr, DartFate::Sent};
     boardInFront_ = platform_.board.InFront();
-    if (boardInFront_)
+    if (paused_)
+      dart.fate = DartFate::Paused;
+    else if (boardInFront_)
       dart.fate = DartFate::BoardWindowInFront;
     else if (!CodeSendsKey(code))
       dart.fate = DartFate::NoKey;
@@ -151,7 +169,9 @@ class LoopInput {
   }
 
   // The tip follows the board and the run's other states; each change of
-  // the board's state is also written to the debug output.
+  // the board's state is also written to the debug output and shown in the
+  // board window, and a balloon tells of a board that stops or starts
+  // serving darts.
   void ShowBoardState() {
     tipState_.boardState = input_.boardState;
     FollowTipState(platform_.tip, window_, tipState_, &shown_);
@@ -161,6 +181,39 @@ class LoopInput {
       boardView_.boardState = reportedBoard_;
       platform_.board.Refresh();
     }
+    BalloonNotice notice{};
+    if (BoardNoticeDue(&notices_, input_.boardState, platform_.loop.clock.Now(), &notice))
+      ShowNotice(platform_.balloon, platform_.notifications, window_, notice);
+  }
+
+  // Pause and resume. Resuming first reads, still paused, whatever came
+  // while the menu was open, so no dart of the pause is sent late.
+  void TogglePause() {
+    if (paused_) {
+      for (int pass = 0; pass < MostResumePasses; ++pass) {
+        input_.Poll();
+        if (input_.GetFiredButton() < 0) break;
+      }
+    }
+    paused_ = !paused_;
+    platform_.debug.Write(paused_ ? "velmorastine: paused\n" : "velmorastine: resumed\n");
+    platform_.icon.ShowPaused(window_, paused_);
+    tipState_.paused = paused_;
+    ShowBoardState();
+  }
+
+  // A reload from the menu, told by a balloon: the file read again, or,
+  // when there is no usable file to read, the built-in keys in force. The
+  // loop reads the records afresh at each use; its pacing tick, the
+  // tracker and the devices are left as they are.
+  void Reload() {
+    char path[SettingsPathCapacity];
+    const bool fileRead = GetSettingsPath(platform_.module, path) && platform_.files.Exists(path);
+    ReloadSettings(settings_, platform_.profile, platform_.module, platform_.files,
+                   &platform_.debug);
+    LoadMaps(maps_, platform_);
+    platform_.board.Refresh();  // the labels show the keys now in force
+    ShowNotice(platform_.balloon, platform_.notifications, window_, ReloadNotice(fileRead));
   }
 
   // Each kind of request is served at most once between two polls: one
@@ -172,14 +225,10 @@ class LoopInput {
       input_.DevicesChanged();
       ShowBoardState();
     }
-    if (Take(requests_.reloadSettings, servedSincePoll_.reloadSettings)) {
-      // The loop reads the record afresh at each use; its pacing tick, the
-      // tracker and the devices are left as they are.
-      ReloadSettings(settings_, platform_.profile, platform_.module, platform_.files,
-                     &platform_.debug);
-      LoadMaps(maps_, platform_);
-      platform_.board.Refresh();  // the labels show the keys now in force
-    }
+    if (Take(requests_.reloadSettings, servedSincePoll_.reloadSettings)) Reload();
+    if (Take(requests_.togglePause, servedSincePoll_.togglePause)) TogglePause();
+    if (Take(requests_.toggleStartWithWindows, servedSincePoll_.toggleStartWithWindows))
+      ToggleStartWithWindows(platform_.logon, platform_.module, platform_.debug);
     if (Take(requests_.openSettings, servedSincePoll_.openSettings))
       OpenSettingsFile(settings_, platform_.profile, platform_.module, platform_.files);
     if (requests_.showBoard) {
@@ -196,6 +245,8 @@ class LoopInput {
   ShownTip shown_;
   BoardState reportedBoard_ = BoardState::Ready;  // the window starts with the ready tip
   TrayRequests servedSincePoll_{};
+  BoardNotices notices_;
+  bool paused_ = false;  // a start is never paused: nothing of it is kept
   const AppPlatform& platform_;
   Settings& settings_;
   GameMapRoom& maps_;
@@ -248,7 +299,9 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   BoardView boardView = MakeBoardView(settings, &maps->maps, p.profile, p.module);
   LoopInput loopInput(*input, requests, window, p, settings, *maps, boardView);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
+  requests.menuState = &loopInput;
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
+  requests.menuState = nullptr;  // the window outlives the loop's view
 
   p.board.Close();  // before the model it paints goes
   input->Release();

@@ -10,7 +10,11 @@
 #include "platform/foreground.h"
 #include "platform/instance_guard.h"
 #include "platform/module_path.h"
+#include "platform/notification_state.h"
 #include "platform/profile_store.h"
+#include "platform/run_at_logon.h"
+#include "platform/tray_balloon.h"
+#include "platform/tray_icon_image.h"
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 #include "settings/settings.h"
@@ -27,6 +31,11 @@ struct AppPlatform {
   DebugOutput& debug;
   Foreground& foreground;
   BoardDisplay& board;
+  // The tray menu's pause and start-with-Windows items, and the balloons.
+  TrayIconImage& icon;
+  TrayBalloon& balloon;
+  NotificationState& notifications;
+  RunAtLogon& logon;
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray

@@ -22,6 +22,10 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32DebugOutput debug;
   Win32Foreground foreground;
   BoardWindow board(instance);            // made on first use
+  TrayIconPicture icon;
+  TrayNoticeBalloon balloon;
+  Win32NotificationState notifications;
+  Win32RunAtLogon logon;
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -34,6 +38,10 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              LoopPlatform{clock, loopPump, keys, layout},
                              debug,
                              foreground,
-                             board};
+                             board,
+                             icon,
+                             balloon,
+                             notifications,
+                             logon};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

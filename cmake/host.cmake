@@ -11,9 +11,11 @@ include(GoogleTest)
 # The test board's portable parts (the script and the model) are tested
 # here too; the rest of it is the DLL's COM layer.
 add_executable(unit_tests
+  tests/app/balloons_test.cpp
   tests/app/board_tip_test.cpp
   tests/app/foreground_program_test.cpp
   tests/app/board_view_test.cpp
+  tests/app/start_with_windows_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "platform/tray_menu_state.h"
 #include "platform/types.h"
 
 // What the tray window notes while it handles a message, for the main loop
 // to serve in its own turn: whoever sent the message never waits for the
 // work it asks for. The window reaches the record through its context.
 struct TrayRequests {
-  bool devicesChanged;  // a device arrived or went (WM_DEVICECHANGE)
-  bool reloadSettings;  // the menu's reload item
-  bool openSettings;    // the menu's open item
-  bool showBoard;       // the menu's board item, or a double-click on the icon
+  bool devicesChanged;          // a device arrived or went (WM_DEVICECHANGE)
+  bool reloadSettings;          // the menu's reload item
+  bool openSettings;            // the menu's open item
+  bool togglePause;             // the menu's pause item
+  bool toggleStartWithWindows;  // the menu's start-with-Windows item
+  bool showBoard;               // the menu's board item, or a double-click on the icon
+  // What the menu's check marks show; null until the run can answer.
+  TrayMenuState* menuState;
 };
 
 // The tray window's set-up and end.

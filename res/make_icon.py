@@ -1,13 +1,19 @@
 #!/usr/bin/env python3
 """Draws the tray icon, a dartboard seen at a slant with a yellow dart at its
-left, and writes it as a 32 x 32, 16-colour Windows icon.
+left, and writes it as a Windows icon: first the 32 x 32, 16-colour image,
+then 16, 20, 24 and 48 px images in 32-bit colour with alpha, for the
+notification area's small size at 100 to 200 % and for larger views. The
+paused icon is the same picture greyed, in the same sizes.
 
 The picture is described below as geometry: the board's rings, from the
 bull outward, with the colours of the even and the odd segments, and the
-dart as a few strokes. Every pixel is coloured by the first shape that
-covers its centre; the dart lies on top of the board.
+dart as a few strokes, on a 32-unit square. In the 16-colour image every
+pixel is coloured by the first shape that covers its centre; the dart lies
+on top of the board. The 32-bit images sample each pixel at 4 x 4 points,
+so edges are smooth and the alpha says how much of the pixel is covered.
 
-Usage: make_icon.py [OUTPUT]   (default: velmorastine.ico beside this script)
+Usage: make_icon.py [OUTPUT [PAUSED_OUTPUT]]
+       (default: velmorastine.ico and velmorastine_paused.ico beside this script)
 """
 
 import math
@@ -118,18 +124,101 @@ def icon_image(rows):
     return image
 
 
-def icon_file(image):
-    """An .ico holding the one image: ICONDIR, ICONDIRENTRY, image."""
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", SIZE, SIZE, 16, 0, 1, 4, len(image), 6 + 16)
-    return directory + entry + image
+# The 32-bit images, after the 16-colour one.
+ALPHA_SIZES = (16, 20, 24, 48)
+SAMPLES = 4  # per pixel and axis
+
+
+def grey_index(index):
+    """The palette index a colour takes in the paused, greyed picture."""
+    r, g, b = PALETTE[index]
+    luminance = 0.299 * r + 0.587 * g + 0.114 * b
+    if luminance < 40:
+        return GREY
+    return SILVER if luminance < 110 else WHITE
+
+
+def grey_rows(rows):
+    return [[None if c is None else grey_index(c) for c in line] for line in rows]
+
+
+def rgba_pixels(size, greyed=False):
+    """Rows from the top of (red, green, blue, alpha) for a size x size image."""
+    scale = SIZE / size
+    rows = []
+    for row in range(size):
+        line = []
+        for column in range(size):
+            covered, red, green, blue = 0, 0, 0, 0
+            for sy in range(SAMPLES):
+                for sx in range(SAMPLES):
+                    x = (column + (sx + 0.5) / SAMPLES) * scale
+                    y = (row + (sy + 0.5) / SAMPLES) * scale
+                    colour = dart_colour(x, y)
+                    if colour is None:
+                        colour = board_colour(x, y)
+                    if colour is None:
+                        continue
+                    r, g, b = PALETTE[colour]
+                    covered, red, green, blue = covered + 1, red + r, green + g, blue + b
+            if covered == 0:
+                line.append((0, 0, 0, 0))
+                continue
+            r, g, b = red / covered, green / covered, blue / covered
+            if greyed:
+                # Washed out: dark stays mid-grey, white a light grey.
+                r = g = b = 100 + 0.45 * (0.299 * r + 0.587 * g + 0.114 * b)
+            alpha = covered * 255 // (SAMPLES * SAMPLES)
+            line.append((round(r), round(g), round(b), alpha))
+        rows.append(line)
+    return rows
+
+
+def alpha_image(size, greyed=False):
+    """A 32-bit icon image: BITMAPINFOHEADER, BGRA colour bits, AND mask."""
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
+    pixels = rgba_pixels(size, greyed)
+    colours = bytearray()
+    mask = bytearray()
+    stride = (size + 31) // 32 * 4
+    for line in reversed(pixels):  # bitmaps run bottom-up
+        bits = 0
+        for r, g, b, a in line:
+            colours += struct.pack("<BBBB", b, g, r, a)
+            bits = (bits << 1) | (1 if a == 0 else 0)
+        bits <<= stride * 8 - size
+        mask += bits.to_bytes(stride, "big")
+    return header + bytes(colours) + bytes(mask)
+
+
+def icon_images(greyed=False):
+    """Every image of the icon, as (width, colour count, bits, image bytes)."""
+    rows = picture()
+    first = icon_image(grey_rows(rows) if greyed else rows)
+    return [(SIZE, 16, 4, first)] + [(s, 0, 32, alpha_image(s, greyed)) for s in ALPHA_SIZES]
+
+
+def icon_file(images):
+    """An .ico: ICONDIR, one ICONDIRENTRY per image, the images."""
+    if isinstance(images, (bytes, bytearray)):
+        images = [(SIZE, 16, 4, images)]
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, data = b"", b""
+    for size, colours, bits, image in images:
+        entries += struct.pack("<BBBBHHII", size, size, colours, 0, 1, bits, len(image), offset)
+        offset += len(image)
+        data += image
+    return directory + entries + data
 
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    output = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "velmorastine.ico")
-    with open(output, "wb") as f:
-        f.write(icon_file(icon_image(picture())))
+    outputs = [os.path.join(here, "velmorastine.ico"), os.path.join(here, "velmorastine_paused.ico")]
+    outputs[:len(sys.argv) - 1] = sys.argv[1:3]
+    for output, greyed in zip(outputs, (False, True)):
+        with open(output, "wb") as f:
+            f.write(icon_file(icon_images(greyed)))
 
 
 if __name__ == "__main__":

@@ -3,10 +3,14 @@
 
 #define IDI_MAIN 101
 #define IDR_TRAYMENU 102
+// The tray icon while the utility is paused: the same picture, greyed.
+#define IDI_PAUSED 110
 #define IDM_OPEN_SETTINGS 40003
 #define IDM_RELOAD_SETTINGS 40004
 #define IDM_EXIT 40002
 #define IDM_SHOW_BOARD 40005
+#define IDM_PAUSE 40006
+#define IDM_START_WITH_WINDOWS 40007
 
 // The board window's texts. The status line's phrases come in the order of
 // app/board_view.h's Phrase, from IDS_PHRASE_FIRST on.
@@ -17,3 +21,8 @@
 #define IDS_MENU_NO_KEY 204
 #define IDS_MENU_BUILT_IN 205
 #define IDS_PHRASE_FIRST 220
+// The balloons' texts, in the order of BalloonNotice.
+#define IDS_BALLOON_DISCONNECTED 320
+#define IDS_BALLOON_CONNECTED 321
+#define IDS_BALLOON_RELOADED 322
+#define IDS_BALLOON_BUILT_IN_KEYS 323

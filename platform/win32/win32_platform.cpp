@@ -231,3 +231,72 @@ bool Win32InstanceGuard::AnotherInstanceRuns() {
   CreateMutexA(nullptr, TRUE, name_);
   return GetLastError() == ERROR_ALREADY_EXISTS;
 }
+
+namespace {
+
+constexpr char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr char RunValue[] = "velmorastine";
+
+constexpr RunAtLogon::Reply Done{true, nullptr, 0};
+
+RunAtLogon::Reply Failed(const char* call, LONG error) {
+  return RunAtLogon::Reply{false, call, static_cast<std::int32_t>(error)};
+}
+
+}  // namespace
+
+RunAtLogon::Reply Win32RunAtLogon::Read(char* value, std::uint32_t size, bool* present) {
+  value[0] = '\0';
+  *present = false;
+  HKEY key = nullptr;
+  LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_QUERY_VALUE, &key);
+  if (status == ERROR_FILE_NOT_FOUND) return Done;  // no key, so no entry
+  if (status != ERROR_SUCCESS) return Failed("RegOpenKeyExA", status);
+  DWORD type = 0;
+  DWORD bytes = size - 1;  // room for a zero the data may lack
+  status = RegQueryValueExA(key, RunValue, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes);
+  RegCloseKey(key);
+  if (status == ERROR_FILE_NOT_FOUND) return Done;
+  *present = true;
+  if (status == ERROR_MORE_DATA) {
+    value[0] = '\0';  // too long to name this exe
+    return Done;
+  }
+  if (status != ERROR_SUCCESS) {
+    *present = false;
+    return Failed("RegQueryValueExA", status);
+  }
+  if (type != REG_SZ && type != REG_EXPAND_SZ) bytes = 0;
+  value[bytes < size ? bytes : size - 1] = '\0';
+  return Done;
+}
+
+RunAtLogon::Reply Win32RunAtLogon::Write(const char* text) {
+  HKEY key = nullptr;
+  // Made when missing, as on a fresh profile that has no entries yet.
+  LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                                &key, nullptr);
+  if (status != ERROR_SUCCESS) return Failed("RegCreateKeyExA", status);
+  status = RegSetValueExA(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                          static_cast<DWORD>(lstrlenA(text) + 1));
+  RegCloseKey(key);
+  return status == ERROR_SUCCESS ? Done : Failed("RegSetValueExA", status);
+}
+
+RunAtLogon::Reply Win32RunAtLogon::Delete() {
+  HKEY key = nullptr;
+  LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_SET_VALUE, &key);
+  if (status == ERROR_FILE_NOT_FOUND) return Done;
+  if (status != ERROR_SUCCESS) return Failed("RegOpenKeyExA", status);
+  status = RegDeleteValueA(key, RunValue);
+  RegCloseKey(key);
+  if (status == ERROR_FILE_NOT_FOUND) return Done;  // gone already
+  return status == ERROR_SUCCESS ? Done : Failed("RegDeleteValueA", status);
+}
+
+bool Win32NotificationState::UserIsBusy() {
+  QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+  if (FAILED(SHQueryUserNotificationState(&state))) return false;
+  return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN ||
+         state == QUNS_PRESENTATION_MODE;
+}

@@ -14,7 +14,9 @@
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
+#include "platform/notification_state.h"
 #include "platform/profile_store.h"
+#include "platform/run_at_logon.h"
 
 class Win32Clock final : public Clock {
  public:
@@ -113,4 +115,17 @@ class Win32InstanceGuard final : public InstanceGuard {
 
  private:
   const char* name_;
+};
+
+// The value "velmorastine" under HKCU\Software\Microsoft\Windows\CurrentVersion\Run.
+class Win32RunAtLogon final : public RunAtLogon {
+ public:
+  Reply Read(char* value, std::uint32_t size, bool* present) override;
+  Reply Write(const char* text) override;
+  Reply Delete() override;
+};
+
+class Win32NotificationState final : public NotificationState {
+ public:
+  bool UserIsBusy() override;
 };

@@ -20,6 +20,15 @@ TEST(BoardTip, TextPerState) {
   }
 }
 
+TEST(BoardTip, APauseIsSaidWhateverTheBoardsState) {
+  for (const BoardState state : {BoardState::Ready, BoardState::Lost, BoardState::None}) {
+    TipState paused{state};
+    paused.paused = true;
+    EXPECT_STREQ(TipText(paused), "velmorastine: paused");
+    EXPECT_STREQ(TipText(TipState{state}), BoardTip(state)) << "resumed";
+  }
+}
+
 TEST(BoardTip, ChangesOnlyWhenTheStateDoes) {
   FakeTrayTip tip;
   ShownTip shown;

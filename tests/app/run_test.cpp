@@ -16,6 +16,8 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
 #include "res/resource.h"
 
@@ -91,7 +93,11 @@ struct World {
                         LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
                         debug,
                         foreground,
-                        board};
+                        board,
+                        icon,
+                        balloon,
+                        notifications,
+                        logon};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -118,6 +124,8 @@ struct World {
       if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
       if (m.wParam == IDM_OPEN_SETTINGS) window.requests->openSettings = true;
       if (m.wParam == IDM_SHOW_BOARD) window.requests->showBoard = true;
+      if (m.wParam == IDM_PAUSE) window.requests->togglePause = true;
+      if (m.wParam == IDM_START_WITH_WINDOWS) window.requests->toggleStartWithWindows = true;
     };
   }
 
@@ -133,6 +141,10 @@ struct World {
   FakeDebugOutput debug;
   FakeForeground foreground;
   FakeBoardDisplay board;
+  FakeTrayIconImage icon;
+  FakeTrayBalloon balloon;
+  FakeNotificationState notifications;
+  FakeRunAtLogon logon;
   Settings settings = DefaultSettings();
 };
 
@@ -273,7 +285,7 @@ TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
   World w({World::Send(150, IDM_RELOAD_SETTINGS), Quit(400)});
   w.profile.entries = {{"KEYCODE", "SI20", "65"}};
   w.di.Attach("board", "PC-DARTS USB");
-  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", std::vector<BufferedInputRecord>{});
   w.di.QueueRead("board", {Press(0)});  // the second poll, about 50 ms later
   w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("KEYCODE", "SI20")->text = "66"; });
 
@@ -417,8 +429,8 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   w.files.exists = false;
   w.files.opens = false;  // no program for it: the utility runs on
   w.di.Attach("board", "PC-DARTS USB");
-  w.di.QueueRead("board", {});
-  w.di.QueueRead("board", {});
+  w.di.QueueRead("board", std::vector<BufferedInputRecord>{});
+  w.di.QueueRead("board", std::vector<BufferedInputRecord>{});
   w.di.QueueRead("board", {Press(0)});  // the third poll, after the open
   w.NoteMenuChoices();
   const std::size_t startUpCalls = 2 * 130;
@@ -559,6 +571,143 @@ TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {
   w.di.Attach("board", "PC-DARTS");
   EXPECT_EQ(w.Run(), 0);
   EXPECT_TRUE(w.tip.tips.empty());
+  EXPECT_TRUE(w.balloon.notices.empty()) << "a start with its board is the normal case";
+}
+
+// The menu's questions, asked as the window asks them. The run is built
+// without RTTI, which the sanitizer's check of a virtual call needs.
+__attribute__((no_sanitize("vptr"))) bool AsksPaused(TrayMenuState* state) {
+  return state->Paused();
+}
+__attribute__((no_sanitize("vptr"))) bool AsksStartsWithWindows(TrayMenuState* state) {
+  return state->StartsWithWindows();
+}
+
+// Polls land about every 102 ms. Paused at 250, resumed at 700 from a menu
+// held open for 300 ms, during which a dart was thrown.
+TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
+  World w({World::Choose(250, IDM_PAUSE), {700, 0x0111, IDM_PAUSE, 300}, Quit(1400, 0)});
+  w.profile.entries = {{"KEYCODE", "SI20", "65"},
+                       {"KEYCODE", "SI12", "66"},
+                       {"KEYCODE", "SI14", "67"},
+                       {"KEYCODE", "SI08", "68"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", Press(0));
+  w.di.QueueRead("board", Lift(0));
+  w.di.QueueRead("board", Press(1));  // paused: read, not sent
+  w.di.QueueRead("board", Lift(1));
+  bool resuming = false;
+  w.NoteMenuChoices([&](std::uintptr_t item) {
+    if (item != IDM_PAUSE) return;
+    EXPECT_EQ(AsksPaused(w.window.requests->menuState), resuming) << "what the check shows";
+    if (!resuming) {
+      resuming = true;
+      return;
+    }
+    // What the board queued while the resume menu was open, then a dart
+    // after it.
+    w.di.QueueRead("board", Press(2));
+    w.di.QueueRead("board", Lift(2));
+    w.di.QueueRead("board", Press(3));
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  std::vector<std::int64_t> sent;
+  for (const LoopEvent& e : Only(w.sim.trace, LoopEventKind::KeyDown)) sent.push_back(e.value);
+  EXPECT_EQ(sent, (std::vector<std::int64_t>{65, 68})) << "before the pause and after it";
+  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine"}));
+  EXPECT_EQ(w.icon.shown, (std::vector<bool>{true, false}));
+  EXPECT_EQ(w.debug.lines, (std::vector<std::string>{
+                               "velmorastine: SI20 -> A (65)\n", "velmorastine: paused\n",
+                               "velmorastine: SI12 -> B (66) not sent: paused\n",
+                               "velmorastine: resumed\n", "velmorastine: SI08 -> D (68)\n"}))
+      << "a dart of the pause is told as not sent; what came while the menu was open, not at all";
+  EXPECT_TRUE(w.profile.calls.size() == 2 * 130) << "a pause is never written to the file";
+}
+
+// A held-repeat button held through a pause: its fires that come due while
+// paused, also those due while the resume menu was open, are never sent.
+TEST(RunUtility, AHeldRepeatButtonDoesNotCatchUpAfterAPause) {
+  World w({World::Choose(1300, IDM_PAUSE), {2000, 0x0111, IDM_PAUSE, 1500}, Quit(4500, 0)});
+  w.profile.entries = {{"KEYCODE", "Button85", "13"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.QueueRead("board", Press(85, 100));  // held to the end
+  w.NoteMenuChoices();
+
+  EXPECT_EQ(w.Run(), 0);
+
+  const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
+  std::vector<Tick> ticks;
+  for (const LoopEvent& e : downs) ticks.push_back(e.tick);
+  ASSERT_GE(ticks.size(), 4u);
+  // 200 and 1200 before the pause; then 3531 and every 333 ms on schedule.
+  EXPECT_LT(ticks[0], 300u);
+  EXPECT_LT(ticks[1], 1300u);
+  EXPECT_GT(ticks[2], 3531u);
+  for (std::size_t i = 3; i < ticks.size(); ++i)
+    EXPECT_GT(ticks[i] - ticks[i - 1], 200u) << "no burst of late fires";
+}
+
+// Lost at the first poll; acquired again only after about 3 s.
+TEST(RunUtility, ABoardLostAndBackGivesTwoBalloons) {
+  constexpr HResult NotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
+  World w({Quit(5000, 0)});
+  w.di.Attach("board", "PC-DARTS USB");
+  w.di.Script("board.Acquire", StatusOk);
+  w.di.Script("board.Acquire", StatusFail, 30);
+  w.di.Script("board.Poll", NotAcquired, 31);
+
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.balloon.notices, (std::vector<BalloonNotice>{BalloonNotice::BoardDisconnected,
+                                                           BalloonNotice::BoardConnected}));
+  EXPECT_EQ(w.balloon.windows, std::vector<WindowHandle>(2, w.window.window));
+}
+
+TEST(RunUtility, AStartWithoutABoardShowsNoBalloon) {
+  World w({Quit(3000, 0)});
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.tip.tips, std::vector<std::string>{"velmorastine: no dartboard"});
+  EXPECT_TRUE(w.balloon.notices.empty());
+}
+
+TEST(RunUtility, AReloadFromTheMenuIsToldByABalloon) {
+  struct Row {
+    const char* note;
+    bool fileExists;
+    bool pathUsable;
+    bool busy;
+    std::vector<BalloonNotice> notices;
+  };
+  const Row rows[] = {
+      {"the file read again", true, true, false, {BalloonNotice::SettingsReloaded}},
+      {"the file missing", false, true, false, {BalloonNotice::BuiltInKeys}},
+      {"no usable path", true, false, false, {BalloonNotice::BuiltInKeys}},
+      {"a full-screen game", true, true, true, {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    World w({World::Choose(250, IDM_RELOAD_SETTINGS), Quit(500, 0)});
+    w.di.Attach("board", "PC-DARTS");
+    w.files.exists = row.fileExists;
+    if (!row.pathUsable) w.module.path = std::string(600, 'a');
+    w.notifications.busy = row.busy;
+    w.NoteMenuChoices();
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.balloon.notices, row.notices);
+  }
+}
+
+TEST(RunUtility, StartWithWindowsFromTheMenu) {
+  World w({World::Choose(250, IDM_START_WITH_WINDOWS), Quit(500, 0)});
+  w.module.path = "C:\\Darts\\velmorastine.exe";
+  w.di.Attach("board", "PC-DARTS");
+  bool checkedBefore = true;
+  w.NoteMenuChoices(
+      [&](std::uintptr_t) { checkedBefore = AsksStartsWithWindows(w.window.requests->menuState); });
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_FALSE(checkedBefore);
+  EXPECT_EQ(w.logon.value, "\"C:\\Darts\\velmorastine.exe\"");
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ class ResourcesTest(unittest.TestCase):
     def test_identifiers_and_languages(self):
         table = [
             # type, name, language, note
-            (RT_ICON, 1, JAPANESE, "the icon image"),
             (RT_GROUP_ICON, 101, JAPANESE, "IDI_MAIN"),
+            (RT_GROUP_ICON, 110, JAPANESE, "IDI_PAUSED"),
             (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
@@ -140,30 +140,59 @@ class ResourcesTest(unittest.TestCase):
             (RT_STRING, 14, US_ENGLISH, "the same in English"),
             (RT_STRING, 15, US_ENGLISH, "the same in English"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
-        ]
+            (RT_STRING, 321 // 16 + 1, JAPANESE, "the balloons' texts"),
+            (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
+        ] + [(RT_ICON, n, JAPANESE, "an icon image") for n in range(1, 11)]
         self.assertEqual(sorted(self.resources), sorted((k, n, l) for k, n, l, _ in table))
 
-    def test_icon_is_one_32_by_32_16_colour_image_of_744_bytes(self):
-        _, _, group = self.only(RT_GROUP_ICON)
+    def group(self, name):
+        """The icon group's entries: (width, height, colours, planes, bits,
+        size, image id) each."""
+        group = self.resources[(RT_GROUP_ICON, name, JAPANESE)]
         reserved, kind, count = struct.unpack_from("<HHH", group, 0)
-        self.assertEqual((reserved, kind, count), (0, 1, 1))
-        width, height, colours, _, planes, bits, size, image_id = struct.unpack_from(
-            "<BBBBHHIH", group, 6)
-        self.assertEqual((width, height, colours, planes, bits, size, image_id),
-                         (32, 32, 16, 1, 4, 744, 1))
-        _, _, image = self.only(RT_ICON)
-        self.assertEqual(len(image), 744)
-        header = struct.unpack_from("<IiiHHI", image, 0)
-        self.assertEqual(header, (40, 32, 64, 1, 4, 0), "BITMAPINFOHEADER, colour and mask")
+        self.assertEqual((reserved, kind), (0, 1))
+        return [tuple(v for i, v in enumerate(struct.unpack_from("<BBBBHHIH", group, 6 + 14 * n))
+                      if i != 3) for n in range(count)]
 
-    def test_icon_matches_its_generator(self):
-        # The committed .ico is the generator's output, not bytes edited by hand.
+    def test_icon_groups_hold_the_16_colour_image_first_then_the_alpha_sizes(self):
+        for name, first_id in ((101, 1), (110, 6)):
+            with self.subTest(name):
+                entries = self.group(name)
+                self.assertEqual(entries[0], (32, 32, 16, 1, 4, 744, first_id),
+                                 "the 32 x 32, 16-colour image of 744 bytes first")
+                self.assertEqual([(e[0], e[1], e[2], e[4]) for e in entries[1:]],
+                                 [(s, s, 0, 32) for s in (16, 20, 24, 48)],
+                                 "then 16, 20, 24 and 48 px with alpha")
+                for width, _, _, _, bits, size, image_id in entries:
+                    image = self.resources[(RT_ICON, image_id, JAPANESE)]
+                    self.assertEqual(len(image), size)
+                    header = struct.unpack_from("<IiiHHI", image, 0)
+                    self.assertEqual(header, (40, width, 2 * width, 1, bits, 0),
+                                     "BITMAPINFOHEADER, colour and mask")
+
+    def test_icons_match_their_generator(self):
+        # The committed .ico files are the generator's output, not bytes
+        # edited by hand, and the exe carries them.
         maker = load_icon_maker()
-        generated = maker.icon_file(maker.icon_image(maker.picture()))
-        with open(os.path.join(REPO, "res", "velmorastine.ico"), "rb") as f:
-            self.assertEqual(f.read(), generated, "res/velmorastine.ico is stale")
-        _, _, image = self.only(RT_ICON)
-        self.assertEqual(image, generated[22:])
+        for file_name, greyed, name in ((("velmorastine.ico", False, 101)),
+                                        ("velmorastine_paused.ico", True, 110)):
+            with self.subTest(file_name):
+                images = maker.icon_images(greyed)
+                with open(os.path.join(REPO, "res", file_name), "rb") as f:
+                    self.assertEqual(f.read(), maker.icon_file(images), "res/%s is stale" % file_name)
+                for (_, _, _, image), entry in zip(images, self.group(name)):
+                    self.assertEqual(self.resources[(RT_ICON, entry[6], JAPANESE)], image)
+
+    def test_the_paused_icon_is_grey_and_the_plain_one_is_not(self):
+        def colours(image, width):
+            pixels = image[40:40 + 4 * width * width]
+            return {(pixels[i + 2], pixels[i + 1], pixels[i]) for i in range(0, len(pixels), 4)
+                    if pixels[i + 3]}
+        for name, grey in ((101, False), (110, True)):
+            for width, _, _, _, bits, _, image_id in self.group(name)[1:]:
+                with self.subTest(name=name, width=width):
+                    seen = colours(self.resources[(RT_ICON, image_id, JAPANESE)], width)
+                    self.assertEqual(all(r == g == b for r, g, b in seen), grey)
 
     def test_icon_shows_a_board_and_a_dart(self):
         # Red, green, black and white segments, a yellow dart, and see-through
@@ -182,17 +211,18 @@ class ResourcesTest(unittest.TestCase):
         # first, Exit last, each after a separator (an item of id 0 and no
         # text).
         rows = [
-            # language, popup, board, open, reload, exit
-            (JAPANESE, "ﾌｧｲﾙ(&F)", "ボードを表示(&B)", "設定ファイルを開く(&O)", "設定の再読み込み(&R)",
-             "終了(&X)"),
-            (US_ENGLISH, "File", "Show board", "Open settings file", "Reload settings", "Exit"),
+            # language, popup, show board, pause, start with Windows, open, reload, exit
+            (JAPANESE, "ﾌｧｲﾙ(&F)", "ボードを表示(&B)", "一時停止(&P)", "Windows の起動時に開始(&S)",
+             "設定ファイルを開く(&O)", "設定の再読み込み(&R)", "終了(&X)"),
+            (US_ENGLISH, "File", "Show board", "Pause", "Start with Windows", "Open settings file",
+             "Reload settings", "Exit"),
         ]
-        for language, popup, board_item, open_item, reload_item, exit_item in rows:
+        for language, popup, board, pause, start, open_item, reload_item, exit_item in rows:
             with self.subTest(language=hex(language)):
                 menu = self.resources[(RT_MENU, 102, language)]
                 self.assertEqual(menu_items(menu), [(popup, [
-                    (board_item, 40005), ("", 0), (open_item, 40003), (reload_item, 40004),
-                    ("", 0), (exit_item, 40002)])])
+                    (board, 40005), (pause, 40006), (start, 40007), ("", 0),
+                    (open_item, 40003), (reload_item, 40004), ("", 0), (exit_item, 40002)])])
 
     def test_board_window_texts_in_both_languages(self):
         def strings(language):
@@ -216,6 +246,24 @@ class ResourcesTest(unittest.TestCase):
             with self.subTest(number):
                 self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),
                                  "the same parts go into both")
+
+    def test_balloon_texts(self):
+        def strings(language):
+            block = self.resources[(RT_STRING, 321 // 16 + 1, language)]
+            out, at = {}, 0
+            for n in range(16):
+                length, = struct.unpack_from("<H", block, at)
+                at += 2
+                if length:
+                    out[(321 // 16) * 16 + n] = block[at:at + 2 * length].decode("utf-16-le")
+                at += 2 * length
+            return out
+        self.assertEqual(strings(JAPANESE), {
+            320: "ダーツボードが外れました", 321: "ダーツボードがつながりました",
+            322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います"})
+        self.assertEqual(strings(US_ENGLISH), {
+            320: "Dartboard disconnected", 321: "Dartboard connected", 322: "Settings reloaded",
+            323: "The settings file could not be read: the built-in keys are in force"})
 
     def test_version_block(self):
         _, _, block = self.only(RT_VERSION)

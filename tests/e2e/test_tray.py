@@ -26,8 +26,10 @@ IDM_EXIT = 40002
 # Wine takes the user's UI language, and so the menu's, from the locale.
 JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
 MENU_TEXTS = {
-    JAPANESE: ["40005 ボードを表示(&B)", "0", "40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
-    ENGLISH: ["40005 Show board", "0", "40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
+    JAPANESE: ["40005 ボードを表示(&B)", "40006 一時停止(&P)", "40007 Windows の起動時に開始(&S)", "0",
+               "40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
+    ENGLISH: ["40005 Show board", "40006 Pause", "40007 Start with Windows", "0",
+              "40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
 }
 # The README's pictures: the panel and the menu above it.
 DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}
@@ -228,7 +230,7 @@ class TrayTest(unittest.TestCase):
                 widths[locale] = menu[2] - menu[0]
                 shot = screenshot("tray-menu-%s.png" % locale.split("_")[0])
                 if os.environ.get("VELMORASTINE_UPDATE_DOCS"):
-                    run("convert", shot, "-crop", "260x100+764+668", "+repage",
+                    run("convert", shot, "-crop", "260x132+764+636", "+repage",
                         os.path.join(REPO, "docs", DOCS_PICTURES[locale]))
                 self.click_exit(menu)
                 self.assert_ended_with_0()

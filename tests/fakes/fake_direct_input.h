@@ -63,6 +63,10 @@ class FakeDirectInput final : public DirectInputApi, public DirectInput {
   // answers a negative status delivers nothing and leaves the count as it
   // came in, as DirectInput does.
   void QueueRead(const std::string& device, std::vector<BufferedInputRecord> records);
+  // A batch of one record.
+  void QueueRead(const std::string& device, const BufferedInputRecord& record) {
+    QueueRead(device, std::vector<BufferedInputRecord>{record});
+  }
   // The latest device created under name, or null.
   FakeInputDevice* Device(const std::string& name) const;
   // Lines of the log that begin with prefix.

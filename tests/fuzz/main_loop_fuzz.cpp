@@ -20,6 +20,8 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
 #include "fuzz/fuzz_input.h"
 
@@ -398,6 +400,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   FakeForeground foreground;
   FakeBoardDisplay board;
+  FakeTrayIconImage icon;
+  FakeTrayBalloon balloon;
+  FakeNotificationState notifications;
+  FakeRunAtLogon logon;
   const AppPlatform platform{guard,
                              profile,
                              module,
@@ -408,7 +414,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              LoopPlatform{sim.clock, sim.pump, keys, sim.layout},
                              debug,
                              foreground,
-                             board};
+                             board,
+                             icon,
+                             balloon,
+                             notifications,
+                             logon};
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 

@@ -22,6 +22,9 @@
  *                                    window's process ("gdi N user N")
  *   trayctl tip                      the tip of every notification-area
  *                                    icon, one line each
+ *   trayctl balloons MS              watches MS milliseconds for balloons
+ *                                    over the icons; one UTF-8 line
+ *                                    "TITLE|TEXT" per balloon, as it shows
  *   trayctl devchange [arrival]      WM_DEVICECHANGE as the system sends it:
  *                                    DBT_DEVNODES_CHANGED, or DBT_DEVICEARRIVAL
  *                                    of a HID device interface
@@ -359,9 +362,87 @@ static int Tip(int argc, char** argv) {
   (void)argv;
   HWND tooltip = NULL;
   int icons = 0;
+  /* A balloon is a tooltip of the icon's window too, but no tip. */
   while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL)
-    icons += PrintTip(tooltip);
+    if (!(GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON)) icons += PrintTip(tooltip);
   return icons > 0 ? 0 : 1;
+}
+
+/* Wine's notification area shows a balloon as a tooltip window of its own,
+ * TTS_BALLOON, made anew for each balloon and tracking its icon's window.
+ * Its one tool's text and its title are read as in PrintTip, in wide form. */
+struct RemoteBalloon {
+  TTTOOLINFOW info;
+  TTGETTITLE title;
+  WCHAR text[kTextSize];
+  WCHAR title_text[128];
+};
+
+static void PrintUtf8(const WCHAR* text) {
+  char utf8[4 * kTextSize] = "";
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+  fputs(utf8, stdout);
+}
+
+static int PrintBalloon(HWND balloon) {
+  DWORD process_id = 0;
+  GetWindowThreadProcessId(balloon, &process_id);
+  HANDLE process =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process_id);
+  if (process == NULL) return 0;
+  struct RemoteBalloon* remote = (struct RemoteBalloon*)VirtualAllocEx(
+      process, NULL, sizeof(struct RemoteBalloon), MEM_COMMIT, PAGE_READWRITE);
+  int printed = 0;
+  if (remote != NULL) {
+    static struct RemoteBalloon local;
+    ZeroMemory(&local, sizeof local);
+    local.info.cbSize = sizeof local.info;
+    local.info.lpszText = remote->text;
+    local.title.dwSize = sizeof local.title;
+    local.title.cch = 128;
+    local.title.pszTitle = remote->title_text;
+    DWORD_PTR answer = 0;
+    if (WriteProcessMemory(process, remote, &local, sizeof local, NULL) &&
+        SendMessageTimeoutW(balloon, TTM_ENUMTOOLSW, 0, (LPARAM)&remote->info, SMTO_ABORTIFHUNG,
+                            kAnswerMs, &answer) &&
+        answer &&
+        SendMessageTimeoutW(balloon, TTM_GETTITLE, 0, (LPARAM)&remote->title, SMTO_ABORTIFHUNG,
+                            kAnswerMs, &answer) &&
+        ReadProcessMemory(process, remote, &local, sizeof local, NULL)) {
+      local.text[kTextSize - 1] = 0;
+      local.title_text[127] = 0;
+      PrintUtf8(local.title_text);
+      fputs("|", stdout);
+      PrintUtf8(local.info.lpszText == remote->text ? local.text : L"");
+      fputs("\n", stdout);
+      fflush(stdout);
+      printed = 1;
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+  }
+  CloseHandle(process);
+  return printed;
+}
+
+static int Balloons(int argc, char** argv) {
+  if (argc != 3) return 2;
+  DWORD timeout_ms = Number(argv[2]);
+  DWORD start = GetTickCount();
+  HWND seen[64];
+  int count = 0;
+  while (GetTickCount() - start < timeout_ms) {
+    HWND tooltip = NULL;
+    while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL) {
+      if (!(GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON) || !IsWindowVisible(tooltip))
+        continue;
+      int known = 0;
+      for (int i = 0; i < count; ++i) known |= seen[i] == tooltip;
+      if (known || count == 64) continue;
+      if (PrintBalloon(tooltip)) seen[count++] = tooltip;
+    }
+    Sleep(50);
+  }
+  return 0;
 }
 
 static int DevChange(int argc, char** argv) {
@@ -404,6 +485,7 @@ static const struct {
     {"delete-icon", DeleteIcon},
     {"gui", Gui},
     {"tip", Tip},
+    {"balloons", Balloons},
     {"devchange", DevChange},
     {"menu-texts", MenuTexts},
     {"board", Board},

@@ -106,10 +106,12 @@ struct MessageRow {
   TrayRequests noted;  // what the main loop is asked to serve
 };
 
-constexpr TrayRequests None{false, false, false, false};
-constexpr TrayRequests Reload{false, true, false, false};
-constexpr TrayRequests Open{false, false, true, false};
-constexpr TrayRequests ShowBoard{false, false, false, true};
+constexpr TrayRequests None{false, false, false, false, false, false, nullptr};
+constexpr TrayRequests Reload{false, true, false, false, false, false, nullptr};
+constexpr TrayRequests Open{false, false, true, false, false, false, nullptr};
+constexpr TrayRequests Pause{false, false, false, true, false, false, nullptr};
+constexpr TrayRequests StartWithWindows{false, false, false, false, true, false, nullptr};
+constexpr TrayRequests ShowBoard{false, false, false, false, false, true, nullptr};
 
 const MessageRow MessageRows[] = {
     {"CloseAsAnotherProgramSendsIt", WM_CLOSE, 0, 0, true, None},
@@ -122,6 +124,9 @@ const MessageRow MessageRows[] = {
     {"ReloadAnyHighWord", WM_COMMAND, MAKEWPARAM(IDM_RELOAD_SETTINGS, 0xFFFF), 0, false, Reload},
     {"OpenIsNotedForTheLoop", WM_COMMAND, IDM_OPEN_SETTINGS, 0, false, Open},
     {"OpenInTheHighWordOnly", WM_COMMAND, MAKEWPARAM(0, IDM_OPEN_SETTINGS), 0, false, None},
+    {"PauseIsNotedForTheLoop", WM_COMMAND, IDM_PAUSE, 0, false, Pause},
+    {"StartWithWindowsIsNotedForTheLoop", WM_COMMAND, IDM_START_WITH_WINDOWS, 0, false,
+     StartWithWindows},
     {"SessionEnds", WM_ENDSESSION, TRUE, 0, true, None},
     {"LogOffCalledOff", WM_ENDSESSION, FALSE, 0, false, None},
     {"LeftPressOnTheIcon", WM_TRAYICON, 1, WM_LBUTTONDOWN, false, None},
@@ -144,6 +149,8 @@ TEST_P(TrayMessageTest, EndsTheRunOrNotesARequestOrDoesNothing) {
   EXPECT_EQ(requests().reloadSettings, row.noted.reloadSettings);
   EXPECT_EQ(requests().openSettings, row.noted.openSettings);
   EXPECT_EQ(requests().showBoard, row.noted.showBoard);
+  EXPECT_EQ(requests().togglePause, row.noted.togglePause);
+  EXPECT_EQ(requests().toggleStartWithWindows, row.noted.toggleStartWithWindows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TrayMessageTest, ::testing::ValuesIn(MessageRows),
@@ -201,6 +208,64 @@ TEST_F(TrayWindowTest, ADeviceChangeIsOnlyNoted) {
     EXPECT_FALSE(requests().reloadSettings || requests().openSettings);
     EXPECT_TRUE(IsWindow(window));
   }
+}
+
+// The run's answers, as the menu asks for them.
+class FixedMenuState final : public TrayMenuState {
+ public:
+  bool paused = false, starts = false;
+  int asked = 0;
+  bool Paused() override {
+    ++asked;
+    return paused;
+  }
+  bool StartsWithWindows() override {
+    ++asked;
+    return starts;
+  }
+};
+
+// What the open menu showed, read inside its modal loop, which dispatches
+// the thread's timer; then the menu is closed.
+struct MenuChecks {
+  bool seen;
+  UINT pause, start;
+};
+MenuChecks* menuChecks = nullptr;
+
+void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND popup = nullptr;
+  while ((popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) != nullptr)
+    if (IsWindowVisible(popup)) break;
+  if (popup == nullptr) return;  // not open yet
+  KillTimer(nullptr, timer);
+  HMENU menu = reinterpret_cast<HMENU>(SendMessageA(popup, MN_GETHMENU, 0, 0));
+  menuChecks->seen = menu != nullptr;
+  menuChecks->pause = GetMenuState(menu, IDM_PAUSE, MF_BYCOMMAND) & MF_CHECKED;
+  menuChecks->start = GetMenuState(menu, IDM_START_WITH_WINDOWS, MF_BYCOMMAND) & MF_CHECKED;
+  EndMenu();
+}
+
+TEST_F(TrayWindowTest, TheMenusChecksShowTheStateEachTimeItOpens) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  FixedMenuState state;
+  requests().menuState = &state;
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    state.paused = on;
+    state.starts = !on;
+    MenuChecks checks{false, 0, 0};
+    menuChecks = &checks;
+    SetTimer(nullptr, 0, 100, ReadOpenMenu);
+    SendMessageA(window, WM_TRAYICON, 1, WM_RBUTTONDOWN);  // returns once the menu closed
+    ASSERT_TRUE(checks.seen);
+    EXPECT_EQ(checks.pause != 0, on);
+    EXPECT_EQ(checks.start != 0, !on);
+  }
+  EXPECT_EQ(state.asked, 6) << "asked afresh at every opening";
+  menuChecks = nullptr;
+  requests().menuState = nullptr;
 }
 
 }  // namespace

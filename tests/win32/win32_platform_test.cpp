@@ -530,3 +530,82 @@ TEST(KeyLayoutTest, PlacesTheCharacterKeys) {
 }
 
 }  // namespace
+
+// ------------------------------------------------------------ run at logon
+
+namespace {
+
+constexpr char RunKeyPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The test runs in a Wine prefix of its own; the entry is removed again.
+class RunAtLogonTest : public testing::Test {
+ protected:
+  void TearDown() override { logon_.Delete(); }
+
+  std::string Read(bool* present) {
+    char text[64] = "unchanged";
+    const RunAtLogon::Reply reply = logon_.Read(text, sizeof text, present);
+    EXPECT_TRUE(reply.ok) << reply.failedCall;
+    return text;
+  }
+  void SetRaw(DWORD type, const void* data, DWORD size) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, RunKeyPath, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExA(key, "velmorastine", 0, type, static_cast<const BYTE*>(data), size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+  }
+
+  Win32RunAtLogon logon_;
+};
+
+}  // namespace
+
+TEST_F(RunAtLogonTest, WrittenReadBackAndDeleted) {
+  ASSERT_TRUE(logon_.Delete().ok) << "a missing entry deletes fine";
+  bool present = true;
+  EXPECT_EQ(Read(&present), "");
+  EXPECT_FALSE(present);
+
+  ASSERT_TRUE(logon_.Write("\"C:\\Darts\\velmorastine.exe\"").ok);
+  EXPECT_EQ(Read(&present), "\"C:\\Darts\\velmorastine.exe\"");
+  EXPECT_TRUE(present);
+
+  ASSERT_TRUE(logon_.Delete().ok);
+  EXPECT_EQ(Read(&present), "");
+  EXPECT_FALSE(present);
+  EXPECT_TRUE(logon_.Delete().ok) << "deleting it again is no failure";
+}
+
+TEST_F(RunAtLogonTest, AnEntryThatCannotNameThisExeReadsAsPresentAndEmpty) {
+  struct Row {
+    const char* note;
+    DWORD type;
+    std::string data;
+  };
+  const Row rows[] = {
+      {"not text", REG_DWORD, std::string("\x01\x00\x00\x00", 4)},
+      {"longer than the buffer", REG_SZ, std::string(100, 'a') + '\0'},
+      {"text without its zero", REG_SZ, "\"C:\\v.exe\""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    SetRaw(row.type, row.data.data(), static_cast<DWORD>(row.data.size()));
+    bool present = false;
+    const std::string text = Read(&present);
+    EXPECT_TRUE(present);
+    if (row.type == REG_SZ && row.data.size() < 64)
+      EXPECT_EQ(text, row.data) << "ends at its own end";
+    else
+      EXPECT_EQ(text, "");
+  }
+}
+
+TEST(NotificationStateTest, AnswersWithoutFailing) {
+  // Whatever Wine answers, the query returns; a desktop with no full-screen
+  // program is not busy.
+  Win32NotificationState state;
+  EXPECT_FALSE(state.UserIsBusy());
+}

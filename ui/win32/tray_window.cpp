@@ -31,14 +31,38 @@ static_assert(IconFlags == 7, "icon record flags");
 constexpr DWORD IconRecordSize = NOTIFYICONDATAA_V1_SIZE;
 static_assert(IconRecordSize == 88, "the first NOTIFYICONDATAA form is 88 bytes");
 
+// A balloon's record: the full NOTIFYICONDATAW, whose size every shell
+// since Vista takes, as Wine does.
+constexpr DWORD BalloonRecordSize = sizeof(NOTIFYICONDATAW);
+static_assert(BalloonRecordSize > NOTIFYICONDATAW_V2_SIZE, "holds the balloon's fields");
+
 // Everything the window keeps, in one record reached through its user
 // data: made with the window, freed with it (WM_NCDESTROY).
 struct TrayContext {
-  HINSTANCE instance;       // loads the icon and the menu
-  TrayRequests* requests;   // what the main loop is asked to serve
-  UINT taskbarCreated;      // "TaskbarCreated": the notification area started anew
-  char tip[64];             // the tip shown now, so an icon added again shows it too
+  HINSTANCE instance;      // loads the icon and the menu
+  TrayRequests* requests;  // what the main loop is asked to serve
+  UINT taskbarCreated;     // "TaskbarCreated": the notification area started anew
+  char tip[64];            // the tip shown now, so an icon added again shows it too
+  HICON icons[2];          // plain and paused, at the small size; the window's own
+  bool paused;             // which of them shows, so an icon added again shows it too
 };
+
+// An icon of ours at the notification area's small size for this DPI.
+HICON LoadSmallIcon(HINSTANCE instance, WORD id) {
+  return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                       LR_DEFAULTCOLOR));
+}
+
+HICON ShownIcon(const TrayContext& context) { return context.icons[context.paused ? 1 : 0]; }
+
+// The icons go with the record: the window's icon has gone by then.
+void FreeContext(TrayContext* context) {
+  if (context == nullptr) return;
+  for (HICON icon : context->icons)
+    if (icon != nullptr) DestroyIcon(icon);
+  delete context;
+}
 
 TrayContext* ContextOf(HWND window) {
   return reinterpret_cast<TrayContext*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -66,8 +90,7 @@ TrayRequests* RequestsOf(HWND window) {
 }
 
 void AddIcon(HWND window, const TrayContext& context) {
-  NOTIFYICONDATAA record = IconRecord(
-      window, LoadIconA(context.instance, MAKEINTRESOURCEA(IDI_MAIN)), context.tip);
+  NOTIFYICONDATAA record = IconRecord(window, ShownIcon(context), context.tip);
   Shell_NotifyIconA(NIM_ADD, &record);
 }
 
@@ -110,6 +133,12 @@ void ShowTrayMenu(HWND window, const TrayContext& context) {
   HMENU menu = LoadMenuA(context.instance, MAKEINTRESOURCEA(IDR_TRAYMENU));
   HMENU popup = GetSubMenu(menu, 0);
   SetMenuDefaultItem(popup, IDM_SHOW_BOARD, FALSE);  // bold: what a double-click does
+  TrayMenuState* state = context.requests != nullptr ? context.requests->menuState : nullptr;
+  if (popup != nullptr && state != nullptr) {
+    CheckMenuItem(popup, IDM_PAUSE, MF_BYCOMMAND | (state->Paused() ? MF_CHECKED : MF_UNCHECKED));
+    CheckMenuItem(popup, IDM_START_WITH_WINDOWS,
+                  MF_BYCOMMAND | (state->StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED));
+  }
   TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
   DestroyMenu(menu);
   // Lets the menu's foreground switch settle, so the next press opens it again.
@@ -133,6 +162,12 @@ void OnCommand(HWND window, WORD command) {
     case IDM_SHOW_BOARD:
       if (requests != nullptr) requests->showBoard = true;
       return;
+    case IDM_PAUSE:
+      if (requests != nullptr) requests->togglePause = true;
+      return;
+    case IDM_START_WITH_WINDOWS:
+      if (requests != nullptr) requests->toggleStartWithWindows = true;
+      return;
     default:
       return;
   }
@@ -149,6 +184,35 @@ void TrayIconTip::SetTip(WindowHandle window, const char* tip) {
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
+void TrayIconPicture::ShowPaused(WindowHandle window, bool paused) {
+  TrayContext* context = ContextOf(static_cast<HWND>(window));
+  if (context == nullptr) return;
+  context->paused = paused;
+  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), ShownIcon(*context), nullptr);
+  record.uFlags = NIF_ICON;
+  Shell_NotifyIconA(NIM_MODIFY, &record);
+}
+
+void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice) {
+  TrayContext* context = ContextOf(static_cast<HWND>(window));
+  if (context == nullptr) return;
+  static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED, IDS_BALLOON_CONNECTED,
+                                   IDS_BALLOON_RELOADED, IDS_BALLOON_BUILT_IN_KEYS};
+  const auto which = static_cast<unsigned>(notice);
+  if (which >= sizeof Texts / sizeof Texts[0]) return;
+  NOTIFYICONDATAW record = {};
+  record.cbSize = BalloonRecordSize;
+  record.hWnd = static_cast<HWND>(window);
+  record.uID = TrayIconId;
+  record.uFlags = NIF_INFO;
+  if (LoadStringW(context->instance, Texts[which], record.szInfo,
+                  sizeof record.szInfo / sizeof record.szInfo[0]) == 0)
+    return;
+  lstrcpynW(record.szInfoTitle, L"velmorastine", sizeof record.szInfoTitle / sizeof(WCHAR));
+  record.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
+  Shell_NotifyIconW(NIM_MODIFY, &record);
+}
+
 HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                                 TrayRequests* requests, WindowHandle* window) {
   HINSTANCE module = static_cast<HINSTANCE>(instance);
@@ -163,9 +227,12 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
     if (RegisterClassA(&windowClass) == 0) return StatusFail;
   }
   // Handed to the window with its creation; the window frees it as it goes.
-  auto* context = new (std::nothrow) TrayContext{module, requests, 0, "velmorastine"};
+  auto* context = new (std::nothrow)
+      TrayContext{module, requests, 0, "velmorastine", {nullptr, nullptr}, false};
   if (context == nullptr) return StatusFail;
   context->taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
+  context->icons[0] = LoadSmallIcon(module, IDI_MAIN);
+  context->icons[1] = LoadSmallIcon(module, IDI_PAUSED);
 
   // WM_CREATE adds the icon while this call runs.
   HWND created =
@@ -176,7 +243,7 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
   // WM_NCCREATE succeeded, after which our WM_CREATE never fails: a window
   // that was not made never held it.
   if (created == nullptr) {
-    delete context;
+    FreeContext(context);
     return StatusFail;
   }
 
@@ -200,13 +267,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       const LRESULT made = DefWindowProcA(window, message, wParam, lParam);
       if (made != FALSE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrA(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
       }
       return made;
     }
     case WM_NCDESTROY:
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      delete context;
+      FreeContext(context);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CREATE:
       if (context != nullptr) AddIcon(window, *context);

@@ -3,6 +3,8 @@
 // window procedure is declared in ui/win32/wnd_proc.h for Windows-only code.
 #pragma once
 
+#include "platform/tray_balloon.h"
+#include "platform/tray_icon_image.h"
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 #include "platform/types.h"
@@ -24,4 +26,20 @@ class TrayIconTip final : public TrayTip {
  public:
   TrayIconTip() = default;
   void SetTip(WindowHandle window, const char* tip) override;
+};
+
+// The icon's picture: NIM_MODIFY of the tray window's icon with the plain or
+// the greyed one, at the notification area's small size.
+class TrayIconPicture final : public TrayIconImage {
+ public:
+  TrayIconPicture() = default;
+  void ShowPaused(WindowHandle window, bool paused) override;
+};
+
+// A balloon over the tray window's icon: Shell_NotifyIconW with NIF_INFO,
+// its text from the string table in the user's language.
+class TrayNoticeBalloon final : public TrayBalloon {
+ public:
+  TrayNoticeBalloon() = default;
+  void Show(WindowHandle window, BalloonNotice notice) override;
 };

@@ -1,0 +1,24 @@
+#include "app/balloons.h"
+
+BoardNotices StartBoardNotices(BoardState atStart) {
+  return BoardNotices{atStart == BoardState::Ready, false, 0};
+}
+
+bool BoardNoticeDue(BoardNotices* told, BoardState state, Tick now, BalloonNotice* notice) {
+  const bool ready = state == BoardState::Ready;
+  if (ready == told->toldReady) return false;
+  // Wrap-safe: the elapsed time is an unsigned difference.
+  if (told->anyGiven && static_cast<Tick>(now - told->givenAt) < BoardBalloonHoldOff) return false;
+  told->toldReady = ready;
+  told->anyGiven = true;
+  told->givenAt = now;
+  *notice = ready ? BalloonNotice::BoardConnected : BalloonNotice::BoardDisconnected;
+  return true;
+}
+
+void ShowNotice(TrayBalloon& balloon, NotificationState& state, WindowHandle window,
+                BalloonNotice notice) {
+  // Asked only when there is something to show: the query costs a call.
+  if (state.UserIsBusy()) return;
+  balloon.Show(window, notice);
+}

@@ -1,0 +1,233 @@
+"""The tray menu's pause and start-with-Windows items and the balloons, on
+the real velmorastine.exe under Wine, with trayer as the notification-area
+host and the scripted test board.
+
+- Pause: chosen from the menu between darts; no key while paused, none
+  late at resume; the tip reads "velmorastine: paused" and the icon greys,
+  and both come back.
+- Start with Windows: the value in the user's Run key, read back with
+  `reg query`; a value that names another place is pointed here.
+- Balloons: Wine's notification area shows each balloon as a tooltip
+  window of its own (TTS_BALLOON), which trayctl watches for and reads: a
+  board lost and another plugged in give two, a start without a board
+  none, a reload its own."""
+
+import os
+import subprocess
+import time
+import unittest
+
+import harness
+from test_tray import ENGLISH, JAPANESE, Trayer, click, run, screenshot, trayctl, wait_for
+
+WM_COMMAND = 0x0111
+RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
+
+
+def darts(*throws):
+    """Script lines for darts on the board: (ms, button, held ms) each."""
+    return "".join("at %d board press %d\nat %d board release %d\n" % (at, b, at + held, b)
+                   for at, b, held in throws)
+
+
+def tips():
+    rc, out = trayctl("tip")
+    return out.splitlines() if rc == 0 else []
+
+
+def coloured_share(path):
+    """The share of a picture's pixels in strong colour (HSL saturation over
+    30 %): the panel's light background and greys have none."""
+    _, out = run("convert", path, "-colorspace", "HSL", "-channel", "G", "-separate", "+channel",
+                 "-threshold", "30%", "-format", "%[fx:mean]", "info:")
+    return float(out)
+
+
+class Balloons:
+    """trayctl watching for balloons in the background, its lines in a file."""
+
+    def __init__(self, folder, seconds):
+        self.path = os.path.join(folder, "balloons.txt")
+        self.file = open(self.path, "wb")
+        self.process = subprocess.Popen(
+            [harness.WINE, harness.TRAYCTL, "balloons", str(int(seconds * 1000))],
+            stdout=self.file, stderr=subprocess.DEVNULL)
+
+    def lines(self):
+        with open(self.path, "rb") as f:
+            return f.read().decode("utf-8").splitlines()
+
+    def texts(self):
+        """Each balloon's text. Its title is checked where it can be read:
+        Wine's tooltips answer TTM_GETTITLE with nothing."""
+        out = []
+        for line in self.lines():
+            title, _, text = line.partition("|")
+            if title not in ("", "velmorastine"):
+                raise AssertionError("a balloon titled %r" % title)
+            out.append(text)
+        return out
+
+    def wait_count(self, count, timeout):
+        return wait_for(lambda: len(self.lines()) >= count, timeout)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.file.close()
+        return self.lines()
+
+
+class Utility(harness.Utility):
+    """The exe in a fresh folder, in a locale, with the test board unless
+    told otherwise."""
+
+    runs = 0
+
+    def __init__(self, script=None, locale=ENGLISH, board=True, keys=False):
+        Utility.runs += 1
+        super().__init__("tray-items-%d" % Utility.runs, script=script, board=board, keys=keys)
+        self.locale = locale
+
+    def env(self):
+        return dict(super().env(), LC_ALL=self.locale)
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY") and os.environ.get("WINEPREFIX"),
+                     "needs the Wine session of scripts/wine-session.sh")
+class TrayItemsTest(unittest.TestCase):
+    def setUp(self):
+        self.assertIsNone(harness.missing_tools(board=True, keys=True, trayctl=True))
+        self.tray = Trayer()
+        self.tray.start()
+        self.addCleanup(self.tray.stop)
+
+    def start(self, **options):
+        u = Utility(**options)
+        self.addCleanup(u.__exit__)
+        u.start()
+        self.assertEqual(trayctl("find", 20000)[0], 0, "the tray window appears")
+        if u.board:
+            u.wait_for_setup()
+        self.assertTrue(wait_for(self.tray.icons, 20), "the icon docks")
+        self.utility = u
+        return u
+
+    def choose(self, key):
+        """Opens the menu with a right click on the icon and chooses an item
+        by its mnemonic."""
+        x, y = self.tray.icon_centre()
+        click(x, y, 3)
+        self.assertEqual(trayctl("menu", 5000)[0], 0, "the menu opens")
+        run("xdotool", "key", key)
+        self.assertEqual(trayctl("no-menu", 5000)[0], 0, "the menu closes")
+
+    def icon_saturation(self, name):
+        icons = wait_for(self.tray.icons, 10)
+        self.assertTrue(icons)
+        path = os.path.join(harness.BUILD_DIR, "e2e-artifacts", "tray", name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        run("import", "-window", icons[0], path)
+        return coloured_share(path)
+
+    def assert_tip(self, expected, note):
+        self.assertEqual(wait_for(lambda: tips() == [expected], 10), True,
+                         "%s: %r" % (note, tips()))
+
+    def test_pause_and_resume_around_darts(self):
+        # Button 0 before the pause, 1 and the held-repeat 85 during it, 3
+        # after it; 85's fires come due while paused.
+        script = 'controller board "PC-DARTS 1"\n' + darts(
+            (1500, 0, 30), (6000, 1, 30), (6500, 85, 1500), (12500, 3, 30))
+        u = self.start(script=script, locale=JAPANESE, keys=True)
+        plain = self.icon_saturation("icon-plain.png")
+
+        u.sleep_until(2500)
+        self.choose("p")
+        self.assert_tip("velmorastine: paused", "paused")
+        paused = self.icon_saturation("icon-paused.png")
+        u.sleep_until(9500)
+        self.choose("p")
+        self.assert_tip("velmorastine", "resumed")
+        resumed = self.icon_saturation("icon-resumed.png")
+        u.sleep_until(14000)
+        self.assertEqual(u.close(), 0)
+        time.sleep(0.2)
+        u.stop_keyrec()
+
+        downs = [k.vk for k in u.keys() if k.down]
+        self.assertEqual(downs, [79, 105], "button 0's key and button 3's, nothing between")
+        self.assertEqual([l for l in u.debug_lines() if l.endswith(("paused", "resumed"))],
+                         ["velmorastine: paused", "velmorastine: resumed"])
+        self.assertGreater(plain, 0.05, "the plain icon is in colour")
+        self.assertEqual(paused, 0, "the paused icon is grey")
+        self.assertAlmostEqual(resumed, plain, delta=0.01, msg="the colour comes back")
+
+    def reg_value(self):
+        """The Run key's "velmorastine" text, or None when there is none."""
+        rc, out = run(harness.WINE, "reg", "query", RUN_KEY, "/v", "velmorastine")
+        if rc != 0:
+            return None
+        found = [l.split("REG_SZ", 1)[1].strip() for l in out.splitlines() if "REG_SZ" in l]
+        return found[0] if found else None
+
+    def test_start_with_windows_on_and_off(self):
+        run(harness.WINE, "reg", "delete", RUN_KEY, "/v", "velmorastine", "/f")
+        self.addCleanup(run, harness.WINE, "reg", "delete", RUN_KEY, "/v", "velmorastine", "/f")
+        u = self.start(board=False, locale=JAPANESE)  # the Japanese menu has the mnemonics
+        here = '"%s"' % harness.windows_path(u.exe)
+
+        self.choose("s")
+        self.assertEqual(wait_for(lambda: (self.reg_value() or "").lower() == here.lower(), 10),
+                         True, "on: %r" % self.reg_value())
+        self.choose("s")
+        self.assertEqual(wait_for(lambda: self.reg_value() is None, 10), True, "off")
+        # A copy that was moved: the value names another place, so the item
+        # shows off, and choosing it points the value here.
+        self.assertEqual(run(harness.WINE, "reg", "add", RUN_KEY, "/v", "velmorastine", "/d",
+                             '"C:\\old place\\velmorastine.exe"', "/f")[0], 0)
+        self.choose("s")
+        self.assertEqual(wait_for(lambda: (self.reg_value() or "").lower() == here.lower(), 10),
+                         True, "pointed here: %r" % self.reg_value())
+        self.assertTrue(trayctl("alive")[0] == 0)
+
+    def test_a_board_lost_and_another_plugged_in_give_two_balloons(self):
+        script = ('controller board "PC-DARTS 1" disappear=3000\n'
+                  'controller board2 "PC-DARTS 2" appear=8000\n')
+        u = self.start(script=script)
+        watch = Balloons(os.path.dirname(u.trace_path), 25)
+        self.addCleanup(watch.stop)
+        self.assertTrue(watch.wait_count(1, 10), "the first balloon shows")
+        u.sleep_until(8500)
+        self.assertEqual(trayctl("devchange", "arrival")[0], 0)
+        self.assertTrue(watch.wait_count(2, 10), "the second balloon shows")
+        time.sleep(3)  # and no third
+        watch.stop()
+        self.assertEqual(watch.texts(), ["Dartboard disconnected", "Dartboard connected"])
+
+    def test_a_start_without_a_board_shows_no_balloon(self):
+        u = self.start(board=False)
+        watch = Balloons(os.path.dirname(u.trace_path), 8)
+        self.addCleanup(watch.stop)
+        self.assert_tip("velmorastine: no dartboard", "the tip says it")
+        watch.process.wait(30)
+        self.assertEqual(watch.stop(), [])
+
+    def test_a_reload_is_told_by_a_balloon(self):
+        u = self.start(board=False, locale=JAPANESE)
+        watch = Balloons(os.path.dirname(u.trace_path), 40)
+        self.addCleanup(watch.stop)
+        self.assertTrue(wait_for(lambda: os.path.exists(u.ini), 10))
+        self.choose("r")
+        self.assertTrue(watch.wait_count(1, 10), "the reload's balloon shows")
+        os.remove(u.ini)
+        self.choose("r")
+        self.assertTrue(watch.wait_count(2, 10), "the second reload's balloon shows")
+        watch.stop()
+        self.assertEqual(watch.texts(), ["設定を再読み込みしました",
+                                         "設定ファイルを読めないため、既定のキーを使います"])
+
+
+if __name__ == "__main__":
+    unittest.main()
