@@ -66,6 +66,10 @@ stop() {
   stopping=1
   echo "run: asking velmorastine to close" 2>/dev/null
   timeout 20 wine taskkill /im velmorastine.exe >/dev/null 2>&1
+  # A utility that did not close (the request lost, a slow machine) is
+  # ended, so that closing never hangs; the session's end takes the rest.
+  for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$app_pid" 2>/dev/null && kill "$app_pid" 2>/dev/null
   wait "$app_pid"
   rc=$?
 }

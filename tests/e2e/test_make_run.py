@@ -111,7 +111,7 @@ class MakeRunTest(unittest.TestCase):
               % (time.monotonic() - started))
         self.assertNotIn(b"Entering directory", terminal.output)
 
-    def expect_nothing_left(self, terminal, mark, timeout=30):
+    def expect_nothing_left(self, terminal, mark, timeout=90):
         deadline = time.monotonic() + timeout
         while marked(mark, [terminal.pid]) and time.monotonic() < deadline:
             time.sleep(0.5)
