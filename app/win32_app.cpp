@@ -21,7 +21,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeyLayout layout;
   Win32DebugOutput debug;
   Win32Foreground foreground;
-  BoardWindow board(instance);            // made on first use
+  BoardWindow board(instance);  // made on first use
   TrayIconPicture icon;
   TrayNoticeBalloon balloon;
   Win32NotificationState notifications;

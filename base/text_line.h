@@ -32,8 +32,8 @@ class TextLine {
   // Signed decimal: an optional minus and the digits, no leading zeros.
   TextLine& operator<<(std::int32_t value) {
     // Unsigned, so that -2147483648 has a magnitude too.
-    std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
+    std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
     char digits[12];
     std::size_t n = sizeof digits - 1;
     digits[n] = '\0';
@@ -46,7 +46,8 @@ class TextLine {
   }
   TextLine& operator<<(Hex32 hex) {
     char digits[11] = {'0', 'x'};
-    for (int i = 0; i < 8; ++i) digits[2 + i] = "0123456789ABCDEF"[(hex.value >> (28 - 4 * i)) & 0xF];
+    for (int i = 0; i < 8; ++i)
+      digits[2 + i] = "0123456789ABCDEF"[(hex.value >> (28 - 4 * i)) & 0xF];
     digits[10] = '\0';
     return *this << static_cast<const char*>(digits);
   }

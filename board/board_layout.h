@@ -15,9 +15,9 @@ enum class Ring : std::uint8_t {
   Treble,
   SingleOuter,  // between the treble and the double ring
   Double,
-  SingleBull,   // the outer bull, 25
-  DoubleBull,   // the inner bull, 50
-  Up,           // the board's control buttons
+  SingleBull,  // the outer bull, 25
+  DoubleBull,  // the inner bull, 50
+  Up,          // the board's control buttons
   Down,
   Enter,
 };
@@ -40,8 +40,8 @@ extern const BoardPlace BoardLayout[KeyCount];
 // The numbers clockwise from the top; each sector spans 18 degrees, the 20
 // from -9 to +9 degrees.
 constexpr int SectorCount = 20;
-constexpr std::uint8_t SectorOrder[SectorCount] = {20, 1,  18, 4, 13, 6,  10, 15, 2,  17,
-                                                   3,  19, 7,  16, 8, 11, 14, 9,  12, 5};
+constexpr std::uint8_t SectorOrder[SectorCount] = {20, 1,  18, 4,  13, 6,  10, 15, 2,  17,
+                                                   3,  19, 7,  16, 8,  11, 14, 9,  12, 5};
 constexpr double SectorDegrees = 360.0 / SectorCount;
 
 // The rings' outer radii as fractions of the double ring's outer edge, in

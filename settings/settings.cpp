@@ -111,8 +111,8 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
   ReadValues(settings, profile, path, debug, true);
 }
 
-void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                    FileShell& files, DebugOutput* debug) {
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
+                    DebugOutput* debug) {
   settings = DefaultSettings();
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) return;

@@ -64,8 +64,8 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
 // file lost gets its default back, not the value it had before. A file that
 // exists is never written (another program may be saving it); a missing one
 // is written whole, as LoadSettings does at start-up.
-void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                    FileShell& files, DebugOutput* debug = nullptr);
+void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
+                    DebugOutput* debug = nullptr);
 
 // Opens the settings file in the user's default program for it. A file
 // that is missing is first written with the values in force, as the

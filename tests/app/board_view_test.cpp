@@ -117,9 +117,10 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
     const char* file;
     const char* label;
   } const rows[] = {
-      {79, "O", "O"},       {0x77, "F8", "F8"}, {0x30, "Digit 0", "0"},  // a digit by its name for the file
-      {0, "0", ""},         {321, "321", "A"},                      // only the low byte is sent
-      {0xFF, "255", "255"},                                         // no name in the table
+      {79, "O", "O"},         {0x77, "F8", "F8"},
+      {0x30, "Digit 0", "0"},                     // a digit by its name for the file
+      {0, "0", ""},           {321, "321", "A"},  // only the low byte is sent
+      {0xFF, "255", "255"},                       // no name in the table
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);

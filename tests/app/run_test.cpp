@@ -618,10 +618,10 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
   EXPECT_EQ(sent, (std::vector<std::int64_t>{65, 68})) << "before the pause and after it";
   EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine"}));
   EXPECT_EQ(w.icon.shown, (std::vector<bool>{true, false}));
-  EXPECT_EQ(w.debug.lines, (std::vector<std::string>{
-                               "velmorastine: SI20 -> A (65)\n", "velmorastine: paused\n",
-                               "velmorastine: SI12 -> B (66) not sent: paused\n",
-                               "velmorastine: resumed\n", "velmorastine: SI08 -> D (68)\n"}))
+  EXPECT_EQ(w.debug.lines,
+            (std::vector<std::string>{"velmorastine: SI20 -> A (65)\n", "velmorastine: paused\n",
+                                      "velmorastine: SI12 -> B (66) not sent: paused\n",
+                                      "velmorastine: resumed\n", "velmorastine: SI08 -> D (68)\n"}))
       << "a dart of the pause is told as not sent; what came while the menu was open, not at all";
   EXPECT_TRUE(w.profile.calls.size() == 2 * 130) << "a pause is never written to the file";
 }

@@ -33,7 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TextLine, JoinsPartsAndStatusesInHex) {
   TextLine<128> line;
-  line << "keyboard " << "SetDataFormat returned " << Hex32{0x80070057u} << '\n';
+  line << "keyboard "
+       << "SetDataFormat returned " << Hex32{0x80070057u} << '\n';
   EXPECT_STREQ(line.text(), "keyboard SetDataFormat returned 0x80070057\n");
   TextLine<16> low;
   low << Hex32{0};
@@ -43,7 +44,8 @@ TEST(TextLine, JoinsPartsAndStatusesInHex) {
 // A part that does not fit is cut, and the zero always stays inside.
 TEST(TextLine, CutsAtItsCapacity) {
   TextLine<8> line;
-  line << "abcdef" << "ghij" << -12345;
+  line << "abcdef"
+       << "ghij" << -12345;
   EXPECT_STREQ(line.text(), "abcdefg");
   EXPECT_EQ(line.length(), 7u);
   line << static_cast<const char*>(nullptr);

@@ -56,8 +56,7 @@ TEST(BoardLayout, KeyTableNamesArePlaces) {
   for (int b = 0; b < KeyCount; ++b) {
     SCOPED_TRACE(b);
     const BoardPlace p = BoardLayout[b];
-    const std::string want =
-        p.ring == Ring::None ? "Button" + std::to_string(b) : KeyNameOf(p);
+    const std::string want = p.ring == Ring::None ? "Button" + std::to_string(b) : KeyNameOf(p);
     EXPECT_EQ(KeyTable[b].keyName, want);
   }
 }
@@ -111,20 +110,19 @@ TEST_P(BoardHit, PlaceUnderThePoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     BoardLayout, BoardHit,
-    testing::Values(
-        HitRow{"centre", 0, 0, {Ring::DoubleBull, 0}},
-        HitRow{"inside_the_double_bull", 0.03, 123, {Ring::DoubleBull, 0}},
-        HitRow{"single_bull", 0.06, 250, {Ring::SingleBull, 0}},
-        HitRow{"just_past_the_bull", 0.10, 0, {Ring::SingleInner, 20}},
-        HitRow{"twenty_just_inside_its_left_edge", 0.5, -8.99, {Ring::SingleInner, 20}},
-        HitRow{"twenty_just_inside_its_right_edge", 0.5, 8.99, {Ring::SingleInner, 20}},
-        HitRow{"the_right_edge_belongs_to_the_one", 0.5, 9.01, {Ring::SingleInner, 1}},
-        HitRow{"past_the_left_edge_is_the_five", 0.5, -9.01, {Ring::SingleInner, 5}},
-        HitRow{"three_at_the_bottom", 0.6, 180, {Ring::Treble, 3}},
-        HitRow{"six_on_the_right", 0.97, 90, {Ring::Double, 6}},
-        HitRow{"eleven_on_the_left", 0.8, 270, {Ring::SingleOuter, 11}},
-        HitRow{"on_the_double_edge_is_outside", 1.0, 0, NoPlace},
-        HitRow{"outside", 1.2, 45, NoPlace}),
+    testing::Values(HitRow{"centre", 0, 0, {Ring::DoubleBull, 0}},
+                    HitRow{"inside_the_double_bull", 0.03, 123, {Ring::DoubleBull, 0}},
+                    HitRow{"single_bull", 0.06, 250, {Ring::SingleBull, 0}},
+                    HitRow{"just_past_the_bull", 0.10, 0, {Ring::SingleInner, 20}},
+                    HitRow{"twenty_just_inside_its_left_edge", 0.5, -8.99, {Ring::SingleInner, 20}},
+                    HitRow{"twenty_just_inside_its_right_edge", 0.5, 8.99, {Ring::SingleInner, 20}},
+                    HitRow{"the_right_edge_belongs_to_the_one", 0.5, 9.01, {Ring::SingleInner, 1}},
+                    HitRow{"past_the_left_edge_is_the_five", 0.5, -9.01, {Ring::SingleInner, 5}},
+                    HitRow{"three_at_the_bottom", 0.6, 180, {Ring::Treble, 3}},
+                    HitRow{"six_on_the_right", 0.97, 90, {Ring::Double, 6}},
+                    HitRow{"eleven_on_the_left", 0.8, 270, {Ring::SingleOuter, 11}},
+                    HitRow{"on_the_double_edge_is_outside", 1.0, 0, NoPlace},
+                    HitRow{"outside", 1.2, 45, NoPlace}),
     [](const testing::TestParamInfo<HitRow>& info) { return std::string(info.param.note); });
 
 TEST(BoardLayout, NoRadiusHitsNothing) {

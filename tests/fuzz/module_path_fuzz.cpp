@@ -7,8 +7,8 @@
 
 #include "fakes/fake_module_path.h"
 #include "fuzz/fuzz_input.h"
-#include "settings/settings_path.h"
 #include "settings/settings.h"
+#include "settings/settings_path.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/foreground_program.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/game_maps.h"
-#include "settings/value_text.h"
 #include "settings/settings.h"
+#include "settings/value_text.h"
 #include "test_window.h"
 
 namespace {
@@ -147,9 +147,9 @@ class GameMapFileTest : public testing::Test {
 // (one no key has: the segment's built-in key). The sections call hands
 // the lines over raw, and the map's reading must come to the same code.
 TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
-  const char* const texts[] = {"65",        " 66 ", "\"67\"", "'68'", "0x45",           "-1",
-                               "12abc",     "+7",   "0b101",  "0o17", "  0x1F  ; note", "\"70", "F8", "num 5", "Foo",
-                               "4294967295"};
+  const char* const texts[] = {"65",    " 66 ",  "\"67\"", "'68'",      "0x45",           "-1",
+                               "12abc", "+7",    "0b101",  "0o17",      "  0x1F  ; note", "\"70",
+                               "F8",    "num 5", "Foo",    "4294967295"};
   for (const char* value : texts) {
     SCOPED_TRACE(value);
     Write(std::string("[KEYCODE]\r\nSI20=") + value + "\r\n[game.exe]\r\nSI20=" + value + "\r\n");
