@@ -3,7 +3,7 @@
 // product's waiting loop is set against.
 #include <windows.h>
 
-#include "app/win32_app.h"
+#include "main/win32_app.h"
 #include "platform/win32/win32_platform.h"
 
 namespace {

@@ -34,14 +34,14 @@ configure_file(res/version.h.in res/version.h @ONLY)
 # interface assembled around the core, with the resources.
 function(add_velmorastine_exe name)
   add_windows_program(${name} GUI
-    SOURCES ${ARGN} ${PROJECT_SOURCE_DIR}/app/win32_app.cpp
+    SOURCES ${ARGN} ${PROJECT_SOURCE_DIR}/main/win32_app.cpp
       ${PROJECT_SOURCE_DIR}/res/velmorastine.rc
     LIBRARIES velmorastine_product_options velmorastine_core velmorastine_win32)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/res)
   target_link_options(${name} PRIVATE -Wl,--gc-sections -s)
 endfunction()
 
-add_velmorastine_exe(velmorastine ${PROJECT_SOURCE_DIR}/app/win_main.cpp)
+add_velmorastine_exe(velmorastine ${PROJECT_SOURCE_DIR}/main/win_main.cpp)
 
 # GoogleTest for the Windows side, from Debian's sources. Debian's MinGW
 # uses win32 threads, whose libstdc++ has no std::mutex for GoogleTest's

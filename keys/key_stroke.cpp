@@ -1,8 +1,6 @@
 #include "keys/key_stroke.h"
 
 #include "keys/virtual_keys.h"
-#include "settings/game_maps.h"
-#include "settings/settings.h"
 
 namespace {
 
@@ -16,9 +14,8 @@ std::uint32_t HoldInForce(std::int32_t keyOnTime) {
   return static_cast<std::uint32_t>(hold);
 }
 
-PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
-                              KeyLayout& layout) {
+PlannedStroke StrokeForCode(std::int32_t code, std::int32_t keyOnTime, KeyLayout& layout) {
   // Only the low byte of a code is a virtual key: 321 sends 65.
-  const auto code = static_cast<std::uint8_t>(KeyCodeFor(settings, map, button) & 0xFF);
-  return PlannedStroke{StrokeFor(code, layout), HoldInForce(KeyOnTimeFor(settings, map))};
+  const auto virtualKey = static_cast<std::uint8_t>(code & 0xFF);
+  return PlannedStroke{StrokeFor(virtualKey, layout), HoldInForce(keyOnTime)};
 }

@@ -1,5 +1,7 @@
-// What one fired button sends: the one place that turns the settings, the
-// button and the keyboard layout into the key stroke and its hold.
+// What a key code sends: the one home of a stroke's rules (the low byte,
+// the scan code and extended flag, the bounds of the hold). The settings'
+// StrokeForButton (settings/game_maps.h) gives a fired button's stroke
+// through it.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +9,8 @@
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
-struct GameMap;
-struct Settings;
+// The built-in hold, in ms.
+constexpr std::int32_t DefaultKeyOnTime = 10;
 
 // A stroke ready to send: the key (virtual key, scan code, extended flag)
 // and how long it stays down, in ms (the key goes up once more than hold
@@ -27,9 +29,7 @@ std::uint32_t HoldInForce(std::int32_t keyOnTime);
 // byte of 0 names no key (0, 256, ...), so such a button sends nothing.
 inline bool CodeSendsKey(std::int32_t code) { return (code & 0xFF) != 0; }
 
-// The stroke for a button index 0 to 127 under a game map (nullptr: none):
-// the low byte of its code in force, with the place the layout or the key
-// table gives that key, held for the KeyOnTime in force. The map's own key
-// and KeyOnTime come first, [KEYCODE]'s and [CONFIG]'s where it has none.
-PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
-                              KeyLayout& layout);
+// The stroke for a code and a KeyOnTime value as the file holds them: the
+// low byte of the code, with the place the layout or the key table gives
+// that key, held for the bounded KeyOnTime.
+PlannedStroke StrokeForCode(std::int32_t code, std::int32_t keyOnTime, KeyLayout& layout);

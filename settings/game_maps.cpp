@@ -224,3 +224,8 @@ std::int32_t KeyOnTimeFor(const Settings& settings, const GameMap* map) {
   if (map != nullptr && map->hasKeyOnTime) return map->KeyOnTime;
   return settings.KeyOnTime;
 }
+
+PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
+                              KeyLayout& layout) {
+  return StrokeForCode(KeyCodeFor(settings, map, button), KeyOnTimeFor(settings, map), layout);
+}

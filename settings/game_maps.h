@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "board/board_layout.h"
+#include "keys/key_stroke.h"
+#include "platform/key_layout.h"
 
 class DebugOutput;
 class ModulePath;
@@ -79,3 +81,9 @@ const GameMap* SelectGameMap(const GameMaps& maps, const ForegroundProgram& prog
 // The values in force for a button under a map (nullptr: [KEYCODE]).
 std::int32_t KeyCodeFor(const Settings& settings, const GameMap* map, int button);
 std::int32_t KeyOnTimeFor(const Settings& settings, const GameMap* map);
+
+// What a fired button sends under a map (nullptr: [KEYCODE]): the stroke
+// for its code in force, held for the KeyOnTime in force. The map's own key
+// and KeyOnTime come first, [KEYCODE]'s and [CONFIG]'s where it has none.
+PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
+                              KeyLayout& layout);

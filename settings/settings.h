@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/board_layout.h"
+#include "keys/key_stroke.h"
 
 class DebugOutput;
 class FileShell;
@@ -15,7 +16,6 @@ class ProfileStore;
 
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
-constexpr std::int32_t DefaultKeyOnTime = 10;
 
 // The settings file's full path, with the zero.
 constexpr std::size_t SettingsPathCapacity = 515;

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/main_loop.h"
+#include "settings/game_maps.h"
 #include "fakes/fake_key_layout.h"
 #include "platform/clock.h"
 #include "platform/key_sender.h"

@@ -1,4 +1,4 @@
-#include "app/win32_app.h"
+#include "main/win32_app.h"
 
 #include "app/run.h"
 #include "platform/win32/win32_direct_input.h"

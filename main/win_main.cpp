@@ -1,7 +1,7 @@
 // The entry point: the Windows run with the real message pump.
 #include <windows.h>
 
-#include "app/win32_app.h"
+#include "main/win32_app.h"
 #include "platform/win32/win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, int showCommand) {
