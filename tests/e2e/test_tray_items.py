@@ -158,8 +158,11 @@ class TrayItemsTest(unittest.TestCase):
 
         downs = [k.vk for k in u.keys() if k.down]
         self.assertEqual(downs, [79, 105], "button 0's key and button 3's, nothing between")
-        self.assertEqual([l for l in u.debug_lines() if l.endswith(("paused", "resumed"))],
+        lines = u.debug_lines()
+        self.assertEqual([l for l in lines if l in ("velmorastine: paused", "velmorastine: resumed")],
                          ["velmorastine: paused", "velmorastine: resumed"])
+        # Each dart of the pause is told as not sent; none is sent late.
+        self.assertIn("velmorastine: SI12 -> PgDn (34) not sent: paused", lines)
         self.assertGreater(plain, 0.05, "the plain icon is in colour")
         self.assertEqual(paused, 0, "the paused icon is grey")
         self.assertAlmostEqual(resumed, plain, delta=0.01, msg="the colour comes back")
