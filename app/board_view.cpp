@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/text_line.h"
 #include "keys/virtual_keys.h"
 #include "platform/profile_store.h"
@@ -339,15 +340,7 @@ void SelectProgram(BoardView& view, const char* exeName) {
     for (int i = 0; i < view.maps->count; ++i) {
       const GameMap& m = view.maps->maps[i];
       if (m.kind != GameMapKind::Program) continue;
-      // File names match without regard to ASCII letter case.
-      std::size_t n = 0;
-      for (; m.section[n] != '\0' && exeName[n] != '\0'; ++n) {
-        const char a =
-            m.section[n] >= 'A' && m.section[n] <= 'Z' ? m.section[n] + 32 : m.section[n];
-        const char b = exeName[n] >= 'A' && exeName[n] <= 'Z' ? exeName[n] + 32 : exeName[n];
-        if (a != b) break;
-      }
-      if (m.section[n] == '\0' && exeName[n] == '\0') {
+      if (SameAsciiName(m.section, exeName)) {
         SelectMap(view, i);
         return;
       }

@@ -2,22 +2,11 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/text_line.h"
 #include "platform/debug_output.h"
 #include "platform/module_path.h"
-
-namespace {
-
-bool SameName(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char x = *a >= 'A' && *a <= 'Z' ? static_cast<char>(*a + 32) : *a;
-    const char y = *b >= 'A' && *b <= 'Z' ? static_cast<char>(*b + 32) : *b;
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-
-}  // namespace
+#include "settings/settings_path.h"
 
 bool RunsHigher(const ProcessFacts& facts, bool ownRead, std::uint32_t ownIntegrity) {
   if (!facts.opened || !ownRead) return false;
@@ -25,16 +14,7 @@ bool RunsHigher(const ProcessFacts& facts, bool ownRead, std::uint32_t ownIntegr
 }
 
 const char* FileNameOf(const char* path, ModulePath& codePage) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p) {
-    if (codePage.IsLeadByte(static_cast<std::uint8_t>(*p))) {
-      if (p[1] == '\0') break;
-      ++p;
-    } else if (*p == '\\' || *p == '/') {
-      name = p + 1;
-    }
-  }
-  return name;
+  return path + DirectoryLength(path, codePage);
 }
 
 ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePage) {
@@ -63,7 +43,7 @@ ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePa
 
 void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutput& debug) {
   for (int i = 0; i < reports.count; ++i)
-    if (SameName(reports.names[i], exeName)) return;
+    if (SameAsciiName(reports.names[i], exeName)) return;
   if (reports.count == ElevatedReports::Capacity) return;
   const std::size_t length = std::strlen(exeName);
   if (length > MaxMapSectionName) return;

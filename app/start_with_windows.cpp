@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/ascii.h"
 #include "base/text_line.h"
 #include "settings/settings_path.h"
 
@@ -15,8 +16,6 @@ void ReportFailure(DebugOutput& debug, const char* what, std::int32_t error) {
   line << "\n";
   debug.Write(line.text());
 }
-
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -82,7 +81,7 @@ bool EntryNamesExe(const char* entry, const char* exePath, ModulePath& codePage)
       }
       continue;
     }
-    if (FoldAscii(*at) != FoldAscii(*path)) return false;
+    if (AsciiLower(*at) != AsciiLower(*path)) return false;
   }
   return *path == '\0';
 }

@@ -23,9 +23,11 @@ add_library(velmorastine_win32 STATIC
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # -ldinput8: the SDK's import library, never a target of that name (the test
 # board builds its own dinput8.dll).
+# The windows paint the core's view models, so the core comes after them
+# on every link line.
 target_link_libraries(velmorastine_win32
   PRIVATE velmorastine_product_options
-  PUBLIC -ldinput8 advapi32 gdi32 kernel32 ole32 shell32 user32 winmm)
+  PUBLIC velmorastine_core -ldinput8 advapi32 gdi32 kernel32 ole32 shell32 user32 winmm)
 
 # The version block of the resource takes the project's version.
 configure_file(res/version.h.in res/version.h @ONLY)

@@ -5,6 +5,8 @@
 // place them; the names are those of a US keyboard.
 #include "keys/virtual_keys.h"
 
+#include "base/ascii.h"
+
 namespace {
 
 constexpr KeyPlace F = KeyPlace::Fixed;
@@ -157,16 +159,6 @@ constexpr FileName FileNames[] = {
     {0x38, "Digit 8"}, {0x39, "Digit 9"}, {0xBD, "Minus"},   {0xE2, "OEM 102"},
 };
 
-// ASCII letters only, as the table's names are.
-bool SameName(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    const char x = *a >= 'a' && *a <= 'z' ? static_cast<char>(*a - 32) : *a;
-    const char y = *b >= 'a' && *b <= 'z' ? static_cast<char>(*b - 32) : *b;
-    if (x != y) return false;
-    if (x == '\0') return true;
-  }
-}
-
 }  // namespace
 
 const char* KeyNameForFile(std::uint8_t virtualKey) {
@@ -178,9 +170,9 @@ const char* KeyNameForFile(std::uint8_t virtualKey) {
 std::uint8_t KeyOfName(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
   for (const FileName& f : FileNames)
-    if (SameName(f.name, name)) return f.virtualKey;
+    if (SameAsciiName(f.name, name)) return f.virtualKey;
   for (const VirtualKeyFacts& k : VirtualKeys)
-    if (SameName(k.name, name)) return k.virtualKey;
+    if (SameAsciiName(k.name, name)) return k.virtualKey;
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/text_line.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
@@ -17,26 +18,11 @@ constexpr char TitleMark[] = "title:";
 constexpr std::size_t TitleMarkLength = sizeof TitleMark - 1;
 constexpr char KeyOnTimeKey[] = "KeyOnTime";
 
-// The file's names match in any letter case, as the profile API matches
-// them; only ASCII letters fold, so a double-byte character never does.
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameText(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
-  if (aLength != bLength) return false;
-  for (std::size_t i = 0; i < aLength; ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
-
-bool SameName(const char* a, const char* b) {
-  return SameText(a, std::strlen(a), b, std::strlen(b));
-}
-
 bool Contains(const char* text, const char* part) {
   const std::size_t partLength = std::strlen(part);
   const std::size_t textLength = std::strlen(text);
   for (std::size_t at = 0; at + partLength <= textLength; ++at)
-    if (SameText(text + at, partLength, part, partLength)) return true;
+    if (SameAsciiText(text + at, partLength, part, partLength)) return true;
   return false;
 }
 
@@ -57,9 +43,9 @@ Span Trimmed(const char* begin, const char* end) {
 // The button a key name stands for, KeyCount for KeyOnTime, -1 for none.
 int KeyIndexOf(Span key) {
   for (int i = 0; i < KeyCount; ++i)
-    if (SameText(key.text, key.length, KeyTable[i].keyName, std::strlen(KeyTable[i].keyName)))
+    if (SameAsciiText(key.text, key.length, KeyTable[i].keyName, std::strlen(KeyTable[i].keyName)))
       return i;
-  if (SameText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
+  if (SameAsciiText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
   return -1;
 }
 
@@ -144,7 +130,7 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
 
 bool AlreadyMapped(const GameMaps& maps, const char* section) {
   for (int i = 0; i < maps.count; ++i)
-    if (SameName(maps.maps[i].section, section)) return true;
+    if (SameAsciiName(maps.maps[i].section, section)) return true;
   return false;
 }
 
@@ -160,12 +146,14 @@ void ReportIgnoredMaps(DebugOutput& debug, const char* firstIgnored) {
 bool GameMapKindOf(const char* section, GameMapKind* kind) {
   const std::size_t length = std::strlen(section);
   if (length > MaxMapSectionName) return false;
-  if (length > TitleMarkLength && SameText(section, TitleMarkLength, TitleMark, TitleMarkLength)) {
+  if (length > TitleMarkLength &&
+      SameAsciiText(section, TitleMarkLength, TitleMark, TitleMarkLength)) {
     *kind = GameMapKind::Title;
     return true;
   }
-  if (length > ProgramMarkLength && SameText(section + length - ProgramMarkLength,
-                                             ProgramMarkLength, ProgramMark, ProgramMarkLength)) {
+  if (length > ProgramMarkLength &&
+      SameAsciiText(section + length - ProgramMarkLength, ProgramMarkLength, ProgramMark,
+                    ProgramMarkLength)) {
     *kind = GameMapKind::Program;
     return true;
   }
@@ -208,7 +196,7 @@ const GameMap* SelectGameMap(const GameMaps& maps, const ForegroundProgram& prog
     const GameMap& map = maps.maps[i];
     if (map.kind == GameMapKind::Title) {
       if (Contains(program.title, map.section + TitleMarkLength)) return &map;
-    } else if (programMap == nullptr && SameName(map.section, program.exeName)) {
+    } else if (programMap == nullptr && SameAsciiName(map.section, program.exeName)) {
       programMap = &map;
     }
   }

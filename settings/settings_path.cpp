@@ -15,6 +15,21 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
+std::size_t DirectoryLength(const char* path, ModulePath& codePage) {
+  std::size_t dirEnd = 0;
+  std::size_t i = 0;
+  while (path[i] != '\0') {
+    if (codePage.IsLeadByte(static_cast<std::uint8_t>(path[i]))) {
+      // A lead byte at the very end has no trail byte to step over.
+      i += path[i + 1] != '\0' ? 2 : 1;
+      continue;
+    }
+    if (IsSeparator(path[i])) dirEnd = i + 1;
+    ++i;
+  }
+  return dirEnd;
+}
+
 bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* parts) {
   parts->drive[0] = '\0';
   parts->dir[0] = '\0';
@@ -38,19 +53,7 @@ bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* par
     path += 2;
   }
 
-  // The directory runs to the last separator that is a character of its
-  // own, never the trail byte of a double-byte character.
-  std::size_t dirEnd = 0;
-  std::size_t i = 0;
-  while (path[i] != '\0') {
-    if (codePage.IsLeadByte(static_cast<std::uint8_t>(path[i]))) {
-      // A lead byte at the very end has no trail byte to step over.
-      i += path[i + 1] != '\0' ? 2 : 1;
-      continue;
-    }
-    if (IsSeparator(path[i])) dirEnd = i + 1;
-    ++i;
-  }
+  const std::size_t dirEnd = DirectoryLength(path, codePage);
   if (dirEnd == 0) return true;
 
   const std::size_t leadLength = std::strlen(dirLead);

@@ -19,6 +19,11 @@ struct ModuleDirParts {
   char dir[DirCapacity];      // up to and including the last separator, or empty
 };
 
+// The length of a path's directory part: up to and including the last '\'
+// or '/' that is a character of its own, never the trail byte of a
+// double-byte character of the ANSI code page; 0 when there is none.
+std::size_t DirectoryLength(const char* path, ModulePath& codePage);
+
 // Splits a zero-terminated path. A leading "\\?\" is dropped ("\\?\UNC\"
 // becomes the "\\" of a plain UNC path); '\\' and '/' both separate; a
 // double-byte character of the ANSI code page is stepped over whole, so its

@@ -68,9 +68,3 @@ KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {
   if (key == 0) return {KeyValueKind::Unknown, fallback};
   return {KeyValueKind::Name, key};
 }
-
-bool KeyCodeOfText(const char* text, std::int32_t* code) {
-  const KeyValue value = ReadKeyValue(text, *code);
-  *code = value.code;
-  return value.kind != KeyValueKind::Unknown;
-}

@@ -31,8 +31,3 @@ struct KeyValue {
 };
 
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback);
-
-// The code a value text gives, for callers that only need the code: *code
-// holds the fallback on entry and the code in force on return. False for a
-// name no key has, with *code left at the fallback.
-bool KeyCodeOfText(const char* text, std::int32_t* code);

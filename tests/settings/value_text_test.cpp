@@ -25,9 +25,6 @@ class ValueTextTable : public ::testing::TestWithParam<ValueTextRow> {
     const KeyValue value = ReadKeyValue(text, ValueTextDefault);
     EXPECT_EQ(value.kind, row.kind);
     EXPECT_EQ(value.code, row.code);
-    std::int32_t code = ValueTextDefault;
-    EXPECT_EQ(KeyCodeOfText(text, &code), row.kind != KeyValueKind::Unknown);
-    EXPECT_EQ(code, row.code);
   }
 };
 

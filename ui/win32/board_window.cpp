@@ -7,6 +7,8 @@
 #include <new>
 
 #include "app/board_view.h"
+#include "app/foreground_program.h"
+#include "platform/win32/win32_platform.h"
 #include "res/resource.h"
 #include "settings/settings.h"
 
@@ -224,25 +226,20 @@ struct ProgramSearch {
   int count;
 };
 
-// The file name of the program that owns a visible top-level window.
+// The file name of the program that owns a visible top-level window, read
+// as the program in front is read at a stroke.
 BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<ProgramSearch*>(parameter);
   if (search->count >= MaxPrograms || !IsWindowVisible(window) ||
       GetWindow(window, GW_OWNER) != nullptr)
     return TRUE;
-  DWORD processId = 0;
-  GetWindowThreadProcessId(window, &processId);
-  if (processId == GetCurrentProcessId()) return TRUE;
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (process == nullptr) return TRUE;
+  Win32Foreground programs;
+  const std::uint32_t processId = programs.ProcessId(window);
+  if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
   char path[MAX_PATH];
-  DWORD size = MAX_PATH;
-  const BOOL named = QueryFullProcessImageNameA(process, 0, path, &size);
-  CloseHandle(process);
-  if (named == FALSE) return TRUE;
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p)
-    if (*p == '\\' || *p == '/') name = p + 1;
+  if (!programs.Process(processId, path, sizeof path).named) return TRUE;
+  Win32ModulePath codePage;
+  const char* name = FileNameOf(path, codePage);
   for (int i = 0; i < search->count; ++i)
     if (lstrcmpiA(search->context->programs[i], name) == 0) return TRUE;
   lstrcpynA(search->context->programs[search->count++], name, MAX_PATH);
@@ -344,8 +341,7 @@ void SegmentPolygon(HDC dc, const BoardGeometry& g, int sector, const RingBand& 
   Polygon(dc, points, 2 * (Steps + 1));
 }
 
-COLORREF FaceOf(int button, const BoardPlace& place) {
-  (void)button;
+COLORREF FaceOf(const BoardPlace& place) {
   const int sector = SectorIndexOf(place.number);
   const bool dark = sector % 2 == 0;  // the 20's sector is dark, with red rings
   switch (place.ring) {
@@ -463,7 +459,7 @@ void PaintBoard(HDC dc, const BoardContext& c, const RECT& client) {
   for (int b = 0; b < KeyCount; ++b) {
     const BoardPlace place = BoardLayout[b];
     if (place.ring == Ring::None) continue;
-    const COLORREF face = b == markButton ? Mark : FaceOf(b, place);
+    const COLORREF face = b == markButton ? Mark : FaceOf(place);
     HBRUSH brush = CreateSolidBrush(face);
     SelectObject(dc, brush);
     // The bulls lie over the inner singles' inner edge; draw them last.
@@ -472,7 +468,7 @@ void PaintBoard(HDC dc, const BoardContext& c, const RECT& client) {
     DeleteObject(brush);
   }
   for (int b : {81, 80}) {
-    HBRUSH brush = CreateSolidBrush(b == markButton ? Mark : FaceOf(b, BoardLayout[b]));
+    HBRUSH brush = CreateSolidBrush(b == markButton ? Mark : FaceOf(BoardLayout[b]));
     SelectObject(dc, brush);
     DrawShape(dc, g, b);
     SelectObject(dc, black);
@@ -494,7 +490,7 @@ void PaintBoard(HDC dc, const BoardContext& c, const RECT& client) {
   for (int b = 0; b < KeyCount; ++b) {
     const BoardPlace place = BoardLayout[b];
     if (place.ring == Ring::None) continue;
-    DrawLabel(dc, c, b, b == markButton ? Mark : FaceOf(b, place));
+    DrawLabel(dc, c, b, b == markButton ? Mark : FaceOf(place));
   }
 
   // The segment that awaits its key: outlined, over everything.
