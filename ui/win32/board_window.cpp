@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <new>
@@ -686,10 +687,19 @@ void BoardWindow::Show(BoardView* view) {
     context->taken = &taken;
     wchar_t title[128];
     LoadText(instance, IDS_BOARD_TITLE, title, 128);
+    // Its size at the screen's DPI, but never more than fits the work
+    // area: at 150 % on a small screen the board shrinks, it is not cut off.
     const UINT dpi = WindowDpi(nullptr);
-    window = CreateWindowExW(0, ClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             CW_USEDEFAULT, CW_USEDEFAULT, MulDiv(StartWidth, dpi, 96),
-                             MulDiv(StartHeight, dpi, 96), nullptr, nullptr, instance, context);
+    int width = MulDiv(StartWidth, dpi, 96);
+    int height = MulDiv(StartHeight, dpi, 96);
+    RECT work = {};
+    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
+      width = std::min<int>(width, (work.right - work.left) * 9 / 10);
+      height = std::min<int>(height, (work.bottom - work.top) * 9 / 10);
+    }
+    window =
+        CreateWindowExW(0, ClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                        CW_USEDEFAULT, width, height, nullptr, nullptr, instance, context);
     // The record is the window's once WM_NCCREATE took it: a window that
     // failed later freed it at WM_NCDESTROY.
     if (window == nullptr) {
