@@ -230,7 +230,10 @@ class TrayTest(unittest.TestCase):
                 widths[locale] = menu[2] - menu[0]
                 shot = screenshot("tray-menu-%s.png" % locale.split("_")[0])
                 if os.environ.get("VELMORASTINE_UPDATE_DOCS"):
-                    run("convert", shot, "-crop", "260x132+764+636", "+repage",
+                    # The menu alone, as the notification area shows it.
+                    left, top, right, bottom = menu
+                    run("convert", shot, "-crop",
+                        "%dx%d+%d+%d" % (right - left, bottom - top, left, top), "+repage",
                         os.path.join(REPO, "docs", DOCS_PICTURES[locale]))
                 self.click_exit(menu)
                 self.assert_ended_with_0()
