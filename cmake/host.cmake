@@ -27,6 +27,7 @@ add_executable(unit_tests
   tests/input/input_manager_setup_test.cpp
   tests/input/snapshots_test.cpp
   tests/settings/game_maps_test.cpp
+  tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp
   tests/keys/key_stroke_test.cpp

@@ -1,0 +1,80 @@
+#include "settings/settings_problems.h"
+
+#include <cstring>
+
+namespace {
+
+void CopyCut(char* to, std::size_t capacity, const char* from) {
+  std::size_t n = 0;
+  if (from != nullptr)
+    for (; from[n] != '\0' && n + 1 < capacity; ++n) to[n] = from[n];
+  to[n] = '\0';
+}
+
+// Appends part at *length, cut to the room left; the text keeps its zero.
+void Append(char* text, std::size_t capacity, std::size_t* length, const char* part) {
+  while (*part != '\0' && *length + 1 < capacity) text[(*length)++] = *part++;
+  text[*length] = '\0';
+}
+
+}  // namespace
+
+const ProblemPhrases EnglishProblemPhrases = {{
+    "no such key; %s is used.",
+    "not a number; %s is used.",
+    "no keyboard key has this code; it is sent as written.",
+    "text after the number; %s is used.",
+    "named twice; the first one counts.",
+    "more maps than are read; this one is not used.",
+    "the path is 260 characters or more; the built-in keys are used.",
+}};
+
+void ClearProblems(SettingsProblems& problems) { problems.count = 0; }
+
+void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
+                const char* found, const char* used) {
+  if (problems == nullptr) return;
+  if (problems->count < MaxSettingsProblems) {
+    SettingsProblem& p = problems->items[problems->count];
+    p.kind = kind;
+    CopyCut(p.section, sizeof p.section, section);
+    CopyCut(p.key, sizeof p.key, key);
+    CopyCut(p.found, sizeof p.found, found);
+    CopyCut(p.used, sizeof p.used, used);
+  }
+  if (problems->count < 0x7FFFFFFF) ++problems->count;
+}
+
+void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, char* text,
+                 std::size_t capacity) {
+  if (capacity == 0) return;
+  std::size_t length = 0;
+  text[0] = '\0';
+  if (problem.section[0] != '\0') {
+    Append(text, capacity, &length, "[");
+    Append(text, capacity, &length, problem.section);
+    Append(text, capacity, &length, "]");
+  }
+  if (problem.key[0] != '\0') {
+    if (length > 0) Append(text, capacity, &length, " ");
+    Append(text, capacity, &length, problem.key);
+    Append(text, capacity, &length, "=");
+    Append(text, capacity, &length, problem.found);
+  } else if (problem.found[0] != '\0') {
+    if (length > 0) Append(text, capacity, &length, " ");
+    Append(text, capacity, &length, problem.found);
+  }
+  Append(text, capacity, &length, ": ");
+  // The phrase, with what is used in place of its "%s".
+  const char* phrase = phrases[problem.kind];
+  if (phrase == nullptr) phrase = EnglishProblemPhrases[problem.kind];
+  for (const char* c = phrase; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == 's') {
+      Append(text, capacity, &length, problem.used);
+      ++c;
+      continue;
+    }
+    const char one[2] = {*c, '\0'};
+    Append(text, capacity, &length, one);
+  }
+}

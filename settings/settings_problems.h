@@ -1,0 +1,68 @@
+// What the reader found wrong in the settings at start-up or at a reload:
+// where it is, the text the player wrote there, and what is used instead.
+// A player has no debug viewer, so the board window lists these and the
+// reload's balloon counts them. The record is allocated once with the run;
+// a read fills it afresh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+enum class ProblemKind : std::uint8_t {
+  NoSuchKey,        // a key's value names no key: SI20=Foo
+  NotANumber,       // a timing that is no number: KeyOnTime=abc
+  NoKeyboardKey,    // a code that no keyboard key has: SI18=5 (a mouse button)
+  TextAfterNumber,  // a number with text after it: T20=65 ; treble
+  SectionTwice,     // a section named again: the first one counts
+  TooManyMaps,      // a game map past the most that are read
+  PathTooLong,      // the settings file's path is 260 characters or more
+  Count
+};
+
+// Each text is cut to its room, with the zero.
+constexpr std::size_t ProblemSectionCapacity = 262;  // a map's longest name
+constexpr std::size_t ProblemKeyCapacity = 24;
+constexpr std::size_t ProblemFoundCapacity = 300;  // a path of 260 characters or more
+constexpr std::size_t ProblemUsedCapacity = 64;
+
+struct SettingsProblem {
+  ProblemKind kind;
+  char section[ProblemSectionCapacity];  // "KEYCODE", "notepad.exe"; empty for the file itself
+  char key[ProblemKeyCapacity];          // "SI20", "KeyOnTime"; empty for a section or the file
+  char found[ProblemFoundCapacity];      // the text as the player wrote it
+  char used[ProblemUsedCapacity];        // what is used instead: "O (79)", "10"; may be empty
+};
+
+constexpr int MaxSettingsProblems = 64;
+
+struct SettingsProblems {
+  int count;                                   // every problem found, also those past the room
+  SettingsProblem items[MaxSettingsProblems];  // the first ones, in the order found
+};
+
+// Forgets every problem: a read begins with this.
+void ClearProblems(SettingsProblems& problems);
+
+// Notes one problem; null texts are empty. Past the room only the count
+// grows. A null record takes nothing, for readers run without one.
+void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
+                const char* found, const char* used);
+
+// The problems shown: the first count items, at most MaxSettingsProblems.
+inline int ProblemsKept(const SettingsProblems& problems) {
+  return problems.count < MaxSettingsProblems ? problems.count : MaxSettingsProblems;
+}
+
+// The words of each kind, in the window's language (UTF-8). "%s" stands
+// for what is used instead.
+struct ProblemPhrases {
+  const char* text[static_cast<int>(ProblemKind::Count)];
+  const char* operator[](ProblemKind kind) const { return text[static_cast<int>(kind)]; }
+};
+
+extern const ProblemPhrases EnglishProblemPhrases;
+
+// One problem as a line the player reads:
+// "[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used."
+void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, char* text,
+                 std::size_t capacity);
