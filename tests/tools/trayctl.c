@@ -245,20 +245,24 @@ static int Board(int argc, char** argv) {
   return 0;
 }
 
-static int BoardStatus(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  HWND window = FindBoard(kAnswerMs);
-  HWND status = window != NULL ? GetDlgItem(window, kStatusId) : NULL;
-  if (status == NULL) return 1;
-  WCHAR text[1024] = {0};
-  char utf8[4096] = {0};
+/* A window's text (WM_GETTEXT) as one UTF-8 line. */
+static int PrintText(HWND window) {
+  static WCHAR text[65536];
+  static char utf8[4 * 65536];
   DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(status, WM_GETTEXT, 1024, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
+  if (window == NULL ||
+      !SendMessageTimeoutW(window, WM_GETTEXT, 65536, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
     return 1;
   WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
   printf("%s\n", utf8);
   return 0;
+}
+
+static int BoardStatus(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindBoard(kAnswerMs);
+  return PrintText(window != NULL ? GetDlgItem(window, kStatusId) : NULL);
 }
 
 static int BoardClose(int argc, char** argv) {
@@ -332,15 +336,7 @@ static int Text(int argc, char** argv) {
   if (argc != 3 && argc != 4) return 2;
   HWND window = FindWindowA(argv[2], NULL);
   if (window != NULL && argc == 4) window = FindWindowExA(window, NULL, argv[3], NULL);
-  if (window == NULL) return 1;
-  static WCHAR text[65536];
-  static char utf8[4 * 65536];
-  DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, 65536, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
-    return 1;
-  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
-  printf("%s\n", utf8);
-  return 0;
+  return PrintText(window);
 }
 
 static DWORD dde_delay_ms;
