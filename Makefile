@@ -15,13 +15,18 @@ build: deps
 	cmake --build --preset win32 --target velmorastine
 
 # Starts the freshly built exe under Wine from run/, which make clean leaves
-# alone: the velmorastine.ini there keeps the player's edits. BOARD=test
-# (the default) puts the scripted test board beside it, playing a demo (a
-# dart every 2 to 3 s), and opens the board window; BOARD=real uses the
-# system's own DirectInput. Each dart's debug line shows in the terminal.
+# alone: the velmorastine.ini there keeps the player's edits. Wine's Notepad
+# starts in front, for the darts to type into, and the board window beside
+# it. BOARD=test (the default) puts the scripted test board beside the exe,
+# playing a demo (a dart every 2 to 3 s) or BOARD_SCRIPT=FILE, a script of
+# one's own (tests/testboard/README.md); BOARD=real uses the system's own
+# DirectInput. Each dart's debug line shows in the terminal.
 # Ctrl-C closes the utility as its Exit item does, and make ends with 0;
 # SIGTERM or a closed terminal close it too. run_foreground.py gives the
-# session the terminal, so that the Ctrl-C reaches it and not make.
+# session the terminal, so that the Ctrl-C reaches it and not make; the
+# command has no quotes, so that make runs it without a shell, which would
+# keep make's SIGTERM to itself. BOARD_SCRIPT reaches run-utility.sh in
+# the environment, as make passes the variables of its command line on.
 # RUN_DIR and RUN_SESSION (the Wine prefix's tree) may be moved elsewhere.
 BOARD ?= test
 RUN_DIR ?= run
@@ -35,7 +40,14 @@ run: deps
 	@python3 scripts/run_foreground.py bash scripts/wine-session.sh --keep-prefix --use-display \
 	  $(RUN_SESSION) bash scripts/run-utility.sh $(RUN_DIR)/velmorastine.exe $(BOARD) build/win32
 
-# The release zip, build/dist/velmorastine-<version>-win32.zip.
+# The release in build/dist/: velmorastine-<version>-win32.zip, SHA256SUMS
+# beside it, and the Scoop and winget manifests (scoop/, winget/). The same
+# commit gives the same bytes in any folder at any time: the zip's time
+# stamps are SOURCE_DATE_EPOCH's, by default the last commit's time.
+# make dist DIST_URL=... gives the address of the folder the zip is
+# published in (it may hold {version}), and DIST_HOMEPAGE=... the page that
+# lists the releases (by default DIST_URL); make_dist.py's defaults are
+# placeholders, to be set for a real release.
 dist: build
 	python3 scripts/make_dist.py build/win32 build/dist
 

@@ -40,7 +40,9 @@ function(add_velmorastine_exe name)
       ${PROJECT_SOURCE_DIR}/res/velmorastine.rc
     LIBRARIES velmorastine_product_options velmorastine_core velmorastine_win32)
   target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/res)
-  target_link_options(${name} PRIVATE -Wl,--gc-sections -s)
+  # No time stamp in the PE header (0 instead), so that two builds of one
+  # commit give the same bytes; the resource compiler writes 0 too.
+  target_link_options(${name} PRIVATE -Wl,--gc-sections -Wl,--no-insert-timestamp -s)
 endfunction()
 
 add_velmorastine_exe(velmorastine ${PROJECT_SOURCE_DIR}/main/win_main.cpp)

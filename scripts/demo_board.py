@@ -2,8 +2,12 @@
 """The test board's script for make run: a board named "PC-DARTS demo" and a
 dart every 2 to 3 s, around the board clockwise from the 20, each number's
 dart in the next ring outward (single inner, triple, single outer, double),
-a bull after every fifth number, for HOURS hours (default 8). The buttons
-come from the key table in docs/keymap.md, the segments' one source here.
+for HOURS hours (default 8). The darts are to type into Notepad: a ring
+whose default key types no character there (F10, which opens its menu,
+PgDn, a keypad key, which moves the caret while Num Lock is off) gives way
+to the next ring, and a number whose rings all do so is passed over, as
+are the bulls. The buttons and keys come from the key table in
+docs/keymap.md, the segments' one source here.
 
 Usage: demo_board.py [HOURS]   (prints the script)
 """
@@ -18,26 +22,30 @@ REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # depends on it.
 CLOCKWISE = [20, 1, 18, 4, 13, 6, 10, 15, 2, 17, 3, 19, 7, 16, 8, 11, 14, 9, 12, 5]
 RINGS = ["single inner", "triple", "single outer", "double"]
-BULLS = ["single bull", "double bull"]
 
 
 def buttons():
-    """{segment words: button} from the key table's rows."""
+    """{segment words: button} of the segments whose default key types a
+    character: a key named by the character it types."""
     with open(os.path.join(REPO, "docs", "keymap.md"), encoding="utf-8") as f:
-        rows = re.findall(r"^\| `[^`]+` \| ([^|]+?) \| (\d+) \|", f.read(), re.M)
-    return {segment: int(button) for segment, button in rows}
+        rows = re.findall(r"^\| `[^`]+` \| ([^|]+?) \| (\d+) \| \d+ \| (.+?) \|$", f.read(), re.M)
+    keys = {segment: (int(button), re.sub(r"^``? ?(.*?) ?``?$", r"\1", key))
+            for segment, button, key in rows}
+    return {segment: button for segment, (button, key) in keys.items()
+            if re.fullmatch(r"\S", key)}
 
 
 def script(hours):
     by_segment = buttons()
     order = []
     for i, number in enumerate(CLOCKWISE):
-        order.append("%s %d" % (RINGS[i % len(RINGS)], number))
-        if i % 5 == 4:
-            order.append(BULLS[(i // 5) % len(BULLS)])
+        rings = RINGS[i % len(RINGS):] + RINGS[:i % len(RINGS)]
+        typing = [s for s in ("%s %d" % (ring, number) for ring in rings) if s in by_segment]
+        order += typing[:1]
     darts = random.Random(20)  # the same darts every run
     lines = ['controller board "PC-DARTS demo" axes=2']
-    at, n = 1500, 0
+    # The first dart once Notepad and the board window are in place.
+    at, n = 5000, 0
     while at < hours * 3600 * 1000:
         button = by_segment[order[n % len(order)]]
         lines.append("at %d board press %d" % (at, button))

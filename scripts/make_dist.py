@@ -1,33 +1,66 @@
 #!/usr/bin/env python3
-"""make dist: the release zip, velmorastine-<version>-win32.zip, holding
+"""make dist: the release in OUT_DIR, made from the given Windows build tree.
 
-  velmorastine.exe  the exe of the given Windows build tree
-  README.txt        the README's player's guide (everything above its
-                    "player's guide ends here" comment) as plain text
-  keymap.png        the key-map picture (docs/keymap.png)
-  keymap.txt        the key table (docs/keymap.md) as plain text: the
-                    segments number by number, then the bulls and the
-                    buttons, and the keys' names and codes
-  LICENSE.txt       LICENSE
+  velmorastine-<version>-win32.zip, holding, in this order:
+    velmorastine.exe  the exe of the build tree
+    README.txt        the player's guide, docs/guide/README.md as plain text
+    README-ja.txt     the same in Japanese, docs/guide/README-ja.md
+    keymap.txt        the key table (docs/keymap.md) as plain text: the
+                      segments number by number, then the bulls and the
+                      buttons, and the keys' names and codes
+    keymap.png        the key-map picture (docs/keymap.png)
+    CHANGES.txt       what each version changed, CHANGELOG.md as plain text
+    LICENSE.txt       LICENSE
+  SHA256SUMS          the zip's SHA-256, as sha256sum -c reads it
+  scoop/velmorastine.json
+                      the Scoop manifest
+  winget/             the winget manifests, in the three-file form of
+                      manifest schema 1.6.0
 
-The text files get CRLF line ends, for Notepad, and every entry is
-readable by all (mode 0644). The version is the one the
-exe's version block was built with (res/version.h in the build tree, made
-from the project's VERSION).
+The text files get CRLF line ends, for Notepad, and the guides and the
+change list a UTF-8 byte-order mark. The zip is the same bytes for the same
+inputs, in any folder and at any time: its entries come in a fixed order,
+each a regular file of mode 0644 made on Unix, all with the time of
+SOURCE_DATE_EPOCH (by default the last commit's time). The version is the
+one the exe's version block was built with (res/version.h in the build
+tree, made from the project's version).
+
+Environment:
+  SOURCE_DATE_EPOCH  seconds since 1970, UTC: the zip entries' time
+  DIST_URL           the address of the folder the zip is published in; it
+                     may hold {version}. The default is a placeholder.
+  DIST_HOMEPAGE      the page that lists the releases, which Scoop's
+                     checkver reads (default: DIST_URL)
 
 Usage: make_dist.py BUILD_DIR OUT_DIR   (prints the zip's path)
 """
 
+import hashlib
+import json
 import os
 import re
+import stat
+import subprocess
 import sys
 import time
+import unicodedata
 import zipfile
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-GUIDE_END = "<!-- The player's guide ends here"
 KEYMAP = os.path.join("docs", "keymap.png")
 KEYTABLE = os.path.join("docs", "keymap.md")
+# Each shipped text made from a Markdown source: (name in the zip, source).
+TEXTS = [
+    ("README.txt", os.path.join("docs", "guide", "README.md")),
+    ("README-ja.txt", os.path.join("docs", "guide", "README-ja.md")),
+    ("CHANGES.txt", "CHANGELOG.md"),
+]
+# Never resolves (RFC 2606): a real release sets DIST_URL.
+PLACEHOLDER_URL = "https://example.invalid/velmorastine"
+PACKAGE_ID = "velmorastine.velmorastine"
+DESCRIPTION = "Turns a USB electronic dartboard into a keyboard: each dart types one key"
+# The oldest time a zip entry can carry.
+ZIP_EPOCH = 315532800  # 1980-01-01 00:00:00 UTC
 
 
 def version(build_dir):
@@ -39,40 +72,42 @@ def version(build_dir):
     return numbers.group(1).replace(",", ".")
 
 
-def guide(markdown):
-    """The README up to the end of the player's guide."""
-    at = markdown.find(GUIDE_END)
-    if at < 0:
-        sys.exit("make_dist: README.md has no %r comment" % GUIDE_END)
-    return markdown[:at]
+def source_date_epoch():
+    """SOURCE_DATE_EPOCH, or the last commit's time."""
+    text = os.environ.get("SOURCE_DATE_EPOCH", "").strip()
+    if text:
+        if not text.isdigit():
+            sys.exit("make_dist: SOURCE_DATE_EPOCH is %r, not a number of seconds" % text)
+        return int(text)
+    try:
+        done = subprocess.run(["git", "-C", REPO, "log", "-1", "--format=%ct"], check=True,
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        return int(done.stdout.decode().strip())
+    except (OSError, subprocess.CalledProcessError, ValueError):
+        sys.exit("make_dist: no git history to take the last commit's time from: "
+                 "set SOURCE_DATE_EPOCH")
 
 
-def inline(text, shipped):
-    """Inline markdown as plain text: pictures that ship are named, others
-    dropped; links keep their text (and a web address); code and emphasis
-    lose their marks."""
-    def picture(m):
-        name = os.path.basename(m.group(2))
-        return "[picture: %s, in %s]" % (m.group(1), name) if name in shipped else ""
-    text = re.sub(r"!\[([^\]]*)\]\(([^)]*)\)", picture, text)
+def display_width(text):
+    """Columns the text takes in a fixed-width font: wide characters two."""
+    return sum(2 if unicodedata.east_asian_width(c) in "WF" else 1 for c in text)
+
+
+def inline(text):
+    """Inline Markdown as plain text: links keep their text (and a web
+    address); code and emphasis lose their marks."""
     text = re.sub(r"\[([^\]]*)\]\((https?://[^)]*)\)", r"\1 (\2)", text)
     text = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", text)
     text = re.sub(r"`([^`]*)`", r"\1", text)
-    text = re.sub(r"\*\*([^*]+)\*\*|__([^_]+)__", lambda m: m.group(1) or m.group(2), text)
-    return text
+    return re.sub(r"\*\*([^*]+)\*\*|__([^_]+)__", lambda m: m.group(1) or m.group(2), text)
 
 
-def table(rows, shipped):
-    """A pipe table as aligned columns, without the separator row."""
-    cells = [[inline(c.strip(), shipped) for c in row.strip().strip("|").split("|")]
-             for row in rows if not re.fullmatch(r"\s*\|?[\s:|-]+\|?\s*", row)]
-    widths = [max(len(r[i]) for r in cells if i < len(r)) for i in range(len(cells[0]))]
-    return ["  ".join(c.ljust(widths[i]) for i, c in enumerate(r)).rstrip() for r in cells]
-
-
-def plain_text(markdown, shipped):
-    """Markdown as plain text: headings underlined, code blocks indented,
-    tables aligned, comments dropped."""
+def plain_text(markdown):
+    """Markdown as plain text for Notepad: headings underlined to their
+    width on screen, code blocks indented, comments (an editor's notes)
+    dropped; lists and paragraphs stay as written."""
+    # A comment on lines of its own goes with its lines.
+    markdown = re.sub(r"^[ \t]*<!--.*?-->[ \t]*(\n|$)", "", markdown, flags=re.S | re.M)
     markdown = re.sub(r"<!--.*?-->", "", markdown, flags=re.S)
     lines, out, i = markdown.splitlines(), [], 0
     while i < len(lines):
@@ -82,21 +117,12 @@ def plain_text(markdown, shipped):
             while i < len(lines) and not lines[i].startswith("```"):
                 out.append(("    " + lines[i]).rstrip())
                 i += 1
-        elif line.startswith("|"):
-            rows = []
-            while i < len(lines) and lines[i].startswith("|"):
-                rows.append(lines[i])
-                i += 1
-            out.extend(table(rows, shipped))
-            continue
         elif re.match(r"#{1,6} ", line):
-            level, title = len(line.split(" ", 1)[0]), inline(line.split(" ", 1)[1], shipped)
-            out.extend([title, ("=" if level == 1 else "-" if level == 2 else "~") * len(title)])
+            level, title = len(line.split(" ", 1)[0]), inline(line.split(" ", 1)[1])
+            mark = "=" if level == 1 else "-" if level == 2 else "~"
+            out.extend([title, mark * display_width(title)])
         else:
-            text = inline(line, shipped)
-            # A line that held only a picture that does not ship goes too.
-            if text.strip() or not line.strip():
-                out.append(text.rstrip())
+            out.append(inline(line).rstrip())
         i += 1
     text = re.sub(r"\n{3,}", "\n\n", "\n".join(out)).strip("\n")
     return text + "\n"
@@ -166,6 +192,130 @@ def crlf(text):
     return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
 
 
+def notepad_text(text):
+    """UTF-8 with a byte-order mark and CRLF line ends, so that Notepad
+    shows Japanese text right on any Windows."""
+    return b"\xef\xbb\xbf" + crlf(text)
+
+
+def addresses(version_text):
+    """(the zip's URL, the release page's URL) from DIST_URL and DIST_HOMEPAGE."""
+    url = os.environ.get("DIST_URL", "").strip() or PLACEHOLDER_URL
+    home = os.environ.get("DIST_HOMEPAGE", "").strip()
+    for name, value in (("DIST_URL", url), ("DIST_HOMEPAGE", home)):
+        if value and not re.fullmatch(r"https?://\S+", value):
+            sys.exit("make_dist: %s is %r, not an http or https address" % (name, value))
+    if not home:
+        if "{version}" in url:
+            sys.exit("make_dist: DIST_URL holds {version}: set DIST_HOMEPAGE to the page "
+                     "that lists the releases")
+        home = url
+    folder = url.rstrip("/").replace("{version}", version_text)
+    return "%s/velmorastine-%s-win32.zip" % (folder, version_text), home
+
+
+def scoop_manifest(version_text, url, home, sha256):
+    """Scoop's app manifest. A settings file that does not exist yet would be
+    persisted as a folder, so an empty one is made first; the utility fills
+    it at its first start."""
+    make_ini = ('if (!(Test-Path "$persist_dir\\velmorastine.ini")) '
+                '{ New-Item "$dir\\velmorastine.ini" -ItemType File | Out-Null }')
+    manifest = {
+        "version": version_text,
+        "description": DESCRIPTION,
+        "homepage": home,
+        "license": "MIT",
+        "url": url,
+        "hash": sha256,
+        "pre_install": make_ini,
+        "shortcuts": [["velmorastine.exe", "velmorastine"]],
+        "persist": ["velmorastine.ini", "maps"],
+        "checkver": {"url": home, "regex": r"velmorastine-([\d.]+)-win32\.zip"},
+        "autoupdate": {"url": url.replace(version_text, "$version")},
+    }
+    return json.dumps(manifest, indent=4) + "\n"
+
+
+def yaml_value(value):
+    """A scalar as YAML: plain where YAML reads it back as the same text,
+    else double-quoted (JSON's quoting is YAML's)."""
+    if re.fullmatch(r"[A-Za-z][\w.:/-]*", value) and value.lower() not in (
+            "yes", "no", "true", "false", "on", "off", "null", "y", "n"):
+        return value
+    return json.dumps(value, ensure_ascii=False)
+
+
+def yaml_document(kind, fields):
+    """One manifest: the schema line, then "key: value" lines; a value that is
+    a list of dicts becomes a block sequence of mappings."""
+    lines = ["# yaml-language-server: $schema=https://aka.ms/winget-manifest.%s.1.6.0.schema.json"
+             % kind, ""]
+    for key, value in fields:
+        if isinstance(value, list):
+            lines.append("%s:" % key)
+            for item in value:
+                for i, (k, v) in enumerate(item):
+                    lines.append("%s%s: %s" % ("- " if i == 0 else "  ", k, yaml_value(v)))
+        else:
+            lines.append("%s: %s" % (key, yaml_value(value)))
+    return "\n".join(lines) + "\n"
+
+
+def winget_manifests(version_text, url, home, sha256):
+    """{file name: text} of the version, default-locale and installer manifests."""
+    ident = [("PackageIdentifier", PACKAGE_ID), ("PackageVersion", version_text)]
+    schema = [("ManifestVersion", "1.6.0")]
+    return {
+        "%s.yaml" % PACKAGE_ID: yaml_document("version", ident + [
+            ("DefaultLocale", "en-US"), ("ManifestType", "version")] + schema),
+        "%s.locale.en-US.yaml" % PACKAGE_ID: yaml_document("defaultLocale", ident + [
+            ("PackageLocale", "en-US"),
+            ("Publisher", "velmorastine"),
+            ("PackageName", "velmorastine"),
+            ("PackageUrl", home),
+            ("License", "MIT"),
+            ("ShortDescription", DESCRIPTION),
+            ("ManifestType", "defaultLocale")] + schema),
+        "%s.installer.yaml" % PACKAGE_ID: yaml_document("installer", ident + [
+            ("InstallerType", "zip"),
+            ("NestedInstallerType", "portable"),
+            ("NestedInstallerFiles", [[("RelativeFilePath", "velmorastine.exe"),
+                                       ("PortableCommandAlias", "velmorastine")]]),
+            ("Installers", [[("Architecture", "x86"),
+                             ("InstallerUrl", url),
+                             ("InstallerSha256", sha256.upper())]]),
+            ("ManifestType", "installer")] + schema),
+    }
+
+
+def write(path, data):
+    """Writes the file whole or not at all."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path + ".part", "wb") as f:
+        f.write(data.encode("utf-8") if isinstance(data, str) else data)
+    os.replace(path + ".part", path)
+
+
+def write_zip(path, entries, epoch):
+    """The zip with the entries in the given order, each a regular file of
+    mode 0644 made on Unix, all stamped with the epoch's time (UTC)."""
+    stamp = time.gmtime(max(epoch, ZIP_EPOCH))[:6]
+    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=stamp)
+            info.create_system = 3  # Unix, whose mode the external attributes hold
+            info.external_attr = (stat.S_IFREG | 0o644) << 16
+            info.compress_type = zipfile.ZIP_DEFLATED
+            z.writestr(info, data)
+    os.replace(path + ".part", path)
+
+
+def read(relative, mode="r"):
+    with open(os.path.join(REPO, relative), mode, **({} if "b" in mode else
+                                                      {"encoding": "utf-8"})) as f:
+        return f.read()
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -173,39 +323,37 @@ def main():
     exe = os.path.join(build_dir, "velmorastine.exe")
     if not os.path.isfile(exe):
         sys.exit("make_dist: %s is not built" % exe)
-    keymap = os.path.join(REPO, KEYMAP)
-    shipped = {"keymap.png"}
-    with open(os.path.join(REPO, KEYTABLE), encoding="utf-8") as f:
-        key_table = f.read()
+    version_text = version(build_dir)
+    epoch = source_date_epoch()
+    url, home = addresses(version_text)
+    texts = {}
+    for name, source in TEXTS:
+        markdown = read(source).replace("@VERSION@", version_text).replace("@HOMEPAGE@", home)
+        texts[name] = notepad_text(plain_text(markdown))
 
-    with open(os.path.join(REPO, "README.md"), encoding="utf-8") as f:
-        readme = plain_text(guide(f.read()), shipped)
-    with open(os.path.join(REPO, "LICENSE"), encoding="utf-8") as f:
-        license_text = f.read()
-
-    os.makedirs(out_dir, exist_ok=True)
-    path = os.path.join(out_dir, "velmorastine-%s-win32.zip" % version(build_dir))
     with open(exe, "rb") as f:
         exe_bytes = f.read()
-    with open(keymap, "rb") as f:
-        keymap_bytes = f.read()
+    zip_name = "velmorastine-%s-win32.zip" % version_text
     entries = [
         ("velmorastine.exe", exe_bytes),
-        # UTF-8 with a byte-order mark, so that Notepad shows the Japanese
-        # menu text right on any Windows.
-        ("README.txt", b"\xef\xbb\xbf" + crlf(readme)),
-        ("keymap.png", keymap_bytes),
-        ("keymap.txt", b"\xef\xbb\xbf" + crlf(key_map_text(key_table))),
-        ("LICENSE.txt", crlf(license_text)),
+        ("README.txt", texts["README.txt"]),
+        ("README-ja.txt", texts["README-ja.txt"]),
+        ("keymap.txt", notepad_text(key_map_text(read(KEYTABLE)))),
+        ("keymap.png", read(KEYMAP, "rb")),
+        ("CHANGES.txt", texts["CHANGES.txt"]),
+        ("LICENSE.txt", crlf(read("LICENSE"))),
     ]
-    with zipfile.ZipFile(path + ".part", "w", zipfile.ZIP_DEFLATED, compresslevel=9) as z:
-        for name, data in entries:
-            # Readable by all once unpacked, whatever this checkout's modes.
-            info = zipfile.ZipInfo(name, date_time=time.localtime(os.path.getmtime(exe))[:6])
-            info.external_attr = 0o644 << 16
-            info.compress_type = zipfile.ZIP_DEFLATED
-            z.writestr(info, data)
-    os.replace(path + ".part", path)
+    path = os.path.join(out_dir, zip_name)
+    os.makedirs(out_dir, exist_ok=True)
+    write_zip(path, entries, epoch)
+    with open(path, "rb") as f:
+        sha256 = hashlib.sha256(f.read()).hexdigest()
+    # Two blanks: sha256sum's text mode, which -c reads.
+    write(os.path.join(out_dir, "SHA256SUMS"), "%s  %s\n" % (sha256, zip_name))
+    write(os.path.join(out_dir, "scoop", "velmorastine.json"),
+          scoop_manifest(version_text, url, home, sha256))
+    for name, text in winget_manifests(version_text, url, home, sha256).items():
+        write(os.path.join(out_dir, "winget", name), text)
     print(path)
 
 

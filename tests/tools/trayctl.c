@@ -38,6 +38,19 @@
  *                                    line (WM_GETTEXT), UTF-8
  *   trayctl board-close              WM_CLOSE to the board window, as its
  *                                    close box sends it
+ *   trayctl beside CLASS [TIMEOUT_MS]
+ *                                    once a window of class CLASS and the
+ *                                    board window show, puts CLASS's window
+ *                                    at the left of the work area and in
+ *                                    front, and the board window at the right,
+ *                                    shown without taking the focus
+ *                                    (SW_SHOWNOACTIVATE); prints what `board`
+ *                                    prints; 1 when CLASS's window did not
+ *                                    get the front
+ *   trayctl front                    the class of the window in front
+ *   trayctl text CLASS [CHILD]       the text of the window of class CLASS,
+ *                                    or of its first child of class CHILD,
+ *                                    UTF-8
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
@@ -232,20 +245,24 @@ static int Board(int argc, char** argv) {
   return 0;
 }
 
-static int BoardStatus(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  HWND window = FindBoard(kAnswerMs);
-  HWND status = window != NULL ? GetDlgItem(window, kStatusId) : NULL;
-  if (status == NULL) return 1;
-  WCHAR text[1024] = {0};
-  char utf8[4096] = {0};
+/* A window's text (WM_GETTEXT) as one UTF-8 line. */
+static int PrintText(HWND window) {
+  static WCHAR text[65536];
+  static char utf8[4 * 65536];
   DWORD_PTR got = 0;
-  if (!SendMessageTimeoutW(status, WM_GETTEXT, 1024, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
+  if (window == NULL ||
+      !SendMessageTimeoutW(window, WM_GETTEXT, 65536, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got))
     return 1;
   WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
   printf("%s\n", utf8);
   return 0;
+}
+
+static int BoardStatus(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindBoard(kAnswerMs);
+  return PrintText(window != NULL ? GetDlgItem(window, kStatusId) : NULL);
 }
 
 static int BoardClose(int argc, char** argv) {
@@ -253,6 +270,73 @@ static int BoardClose(int argc, char** argv) {
   (void)argv;
   HWND window = FindBoard(kAnswerMs);
   return window != NULL && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
+}
+
+static HWND FindShown(const char* class_name, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    HWND window = FindWindowA(class_name, NULL);
+    if ((window != NULL && IsWindowVisible(window)) || GetTickCount() - start >= timeout_ms)
+      return window != NULL && IsWindowVisible(window) ? window : NULL;
+    Sleep(50);
+  }
+}
+
+/* Waits until predicate(window) holds or timeout_ms pass; answers whether it held. */
+static int WaitUntil(int (*predicate)(HWND), HWND window, DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  while (!predicate(window)) {
+    if (GetTickCount() - start >= timeout_ms) return 0;
+    Sleep(50);
+  }
+  return 1;
+}
+
+static int InFront(HWND window) { return GetForegroundWindow() == window; }
+
+static int Beside(int argc, char** argv) {
+  if (argc != 3 && argc != 4) return 2;
+  DWORD timeout_ms = argc > 3 ? Number(argv[3]) : 0;
+  HWND other = FindShown(argv[2], timeout_ms);
+  HWND board = FindShown(kBoardClass, timeout_ms);
+  if (other == NULL || board == NULL) return 1;
+  /* The board window brings itself to the front as it shows: that first. */
+  WaitUntil(InFront, board, 2000);
+  RECT work, own;
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0) || !GetWindowRect(board, &own)) return 1;
+  const int width = work.right - work.left, height = work.bottom - work.top;
+  int board_width = own.right - own.left;
+  if (board_width > width * 3 / 5) board_width = width / 2;
+  const int board_height = own.bottom - own.top < height ? own.bottom - own.top : height;
+  SetWindowPos(other, HWND_TOP, work.left, work.top, width - board_width, height, SWP_NOACTIVATE);
+  SetWindowPos(board, other, work.right - board_width, work.top, board_width, board_height,
+               SWP_NOACTIVATE);
+  ShowWindow(board, SW_SHOWNOACTIVATE);
+  /* Asked again now and then: the window manager may take its time. */
+  for (int i = 0; i < 10 && !InFront(other); ++i) {
+    SetForegroundWindow(other);
+    WaitUntil(InFront, other, 500);
+  }
+  char* board_argv[] = {argv[0], argv[1]};
+  Board(2, board_argv);
+  return InFront(other) ? 0 : 1;
+}
+
+static int Front(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  char name[256] = "";
+  HWND window = GetForegroundWindow();
+  if (window == NULL || !GetClassNameA(window, name, sizeof name)) return 1;
+  printf("%s\n", name);
+  return 0;
+}
+
+static int Text(int argc, char** argv) {
+  if (argc != 3 && argc != 4) return 2;
+  HWND window = FindWindowA(argv[2], NULL);
+  if (window != NULL && argc == 4) window = FindWindowExA(window, NULL, argv[3], NULL);
+  return PrintText(window);
 }
 
 static DWORD dde_delay_ms;
@@ -491,6 +575,9 @@ static const struct {
     {"board", Board},
     {"board-status", BoardStatus},
     {"board-close", BoardClose},
+    {"beside", Beside},
+    {"front", Front},
+    {"text", Text},
     {"note-args", NoteArgs},
     {"dde-server", DdeServer},
 };
