@@ -210,6 +210,7 @@ class Window final : public WindowSetup {
     return StatusOk;
   }
   void Destroy(WindowHandle) override {}
+  void ShowRunningCopysBoard() override {}
   TrayRequests* requests = nullptr;
 };
 
