@@ -22,6 +22,22 @@ struct MenuClosed {
   MenuItemOpens chosen;
 };
 
+// A window as a candidate for the front once the menu closed.
+struct FrontCandidate {
+  WindowHandle window;
+  bool visible;
+  bool toolWindow;        // WS_EX_TOOLWINDOW: a tip, a balloon, a floating palette
+  const char* className;  // its window class
+};
+
+// Whether a window is one the front goes back to: a visible window that is
+// neither the tray window, nor a tool window, nor one of the shell's own
+// (the taskbar, the notification area, the desktop). A press on the icon
+// gives the front to the notification area's window (as a click on the
+// taskbar does), so the window that had it before is then the topmost
+// one that is not.
+bool TakesFrontBack(const FrontCandidate& candidate, WindowHandle tray);
+
 // True when the window in front before the menu gets the front back: it
 // still exists, nothing else took the front while the menu was open (the
 // front is still the tray window's, or nobody's), and the item chosen

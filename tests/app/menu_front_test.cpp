@@ -34,4 +34,29 @@ TEST(MenuFront, TheWindowInFrontBeforeTheMenuGetsItBack) {
   }
 }
 
+// The press on the icon may itself give the front to the shell's window:
+// the front goes back to an application's window only.
+TEST(MenuFront, TheFrontGoesBackToAnApplicationsWindowOnly) {
+  const struct {
+    const char* note;
+    FrontCandidate candidate;
+    bool takes;
+  } rows[] = {
+      {"a game", {Game, true, false, "DartsGameWindow"}, true},
+      {"a hidden window", {Game, false, false, "DartsGameWindow"}, false},
+      {"a balloon or a tip", {Other, true, true, "tooltips_class32"}, false},
+      {"the tray window itself", {Tray, true, false, "window"}, false},
+      {"no window", {nullptr, false, false, ""}, false},
+      {"the taskbar", {Other, true, false, "Shell_TrayWnd"}, false},
+      {"the desktop", {Other, true, false, "#32769"}, false},
+      {"an X notification area's panel", {Other, true, false, "__wine_x11_foreign_window"}, false},
+      {"an X notification area's icon", {Other, true, false, "__winex11_tray_icon"}, false},
+      {"a class in another letter case", {Other, true, false, "shell_traywnd"}, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    EXPECT_EQ(TakesFrontBack(r.candidate, Tray), r.takes);
+  }
+}
+
 }  // namespace

@@ -38,6 +38,10 @@
  *                                    line (WM_GETTEXT), UTF-8
  *   trayctl board-close              WM_CLOSE to the board window, as its
  *                                    close box sends it
+ *   trayctl front                    the class of the window in front, "-"
+ *                                    when there is none
+ *   trayctl to-front                 SetForegroundWindow on the tray window,
+ *                                    as the utility's own menu does
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
@@ -255,6 +259,23 @@ static int BoardClose(int argc, char** argv) {
   return window != NULL && PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
+static int Front(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = GetForegroundWindow();
+  char name[256] = "-";
+  if (window != NULL && GetClassNameA(window, name, sizeof name) == 0) return 1;
+  printf("%s\n", name);
+  return 0;
+}
+
+static int ToFront(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindTray(kAnswerMs);
+  return window != NULL && SetForegroundWindow(window) ? 0 : 1;
+}
+
 static DWORD dde_delay_ms;
 static const char* dde_file;
 
@@ -431,6 +452,11 @@ static int Balloons(int argc, char** argv) {
   HWND seen[64];
   int count = 0;
   while (GetTickCount() - start < timeout_ms) {
+    /* A balloon gone is forgotten: the next one may get its handle again. */
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+      if (IsWindow(seen[i]) && IsWindowVisible(seen[i])) seen[kept++] = seen[i];
+    count = kept;
     HWND tooltip = NULL;
     while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL) {
       if (!(GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON) || !IsWindowVisible(tooltip))
@@ -491,6 +517,8 @@ static const struct {
     {"board", Board},
     {"board-status", BoardStatus},
     {"board-close", BoardClose},
+    {"front", Front},
+    {"to-front", ToFront},
     {"note-args", NoteArgs},
     {"dde-server", DdeServer},
 };

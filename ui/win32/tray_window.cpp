@@ -129,6 +129,42 @@ void DeleteIcon(HWND window) {
   Shell_NotifyIconA(NIM_DELETE, &record);
 }
 
+// The show command in its form that leaves the front where it is: the
+// window is hidden at once, and while it had the front every key a dart
+// sent would reach it, not the game.
+int ShownWithoutActivation(int showCommand) {
+  switch (showCommand) {
+    case SW_HIDE:
+      return SW_HIDE;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      return SW_SHOWMINNOACTIVE;
+    default:
+      return SW_SHOWNOACTIVATE;
+  }
+}
+
+bool TakesFrontBack(HWND candidate, HWND tray) {
+  char className[64] = "";
+  if (candidate != nullptr) GetClassNameA(candidate, className, sizeof className);
+  const bool tool = (GetWindowLongA(candidate, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+  return TakesFrontBack(
+      FrontCandidate{candidate, IsWindowVisible(candidate) != FALSE, tool, className}, tray);
+}
+
+// The window that had the front before the press on the icon: the one in
+// front now, unless the press gave it to the shell's window; then the
+// topmost window the front goes back to, which had it before the press.
+HWND FrontBeforeMenu(HWND tray) {
+  const HWND atPress = GetForegroundWindow();
+  if (atPress != nullptr && TakesFrontBack(atPress, tray)) return atPress;
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    if (TakesFrontBack(w, tray)) return w;
+  return atPress;
+}
+
 // What a chosen item opens that takes the front itself.
 MenuItemOpens OpensOf(UINT command) {
   switch (command) {
@@ -146,7 +182,7 @@ MenuItemOpens OpensOf(UINT command) {
 // must take the front to show the menu, and hands it back once the menu
 // closed, to the window that had it before (the game, as a rule).
 void ShowTrayMenu(HWND window, const TrayContext& context) {
-  const HWND before = GetForegroundWindow();
+  const HWND before = FrontBeforeMenu(window);
   SetForegroundWindow(window);
   POINT point = {};
   GetCursorPos(&point);
@@ -277,7 +313,7 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
     return StatusFail;
   }
 
-  ShowWindow(created, showCommand);
+  ShowWindow(created, ShownWithoutActivation(showCommand));
   UpdateWindow(created);
   // Neither SWP_NOMOVE nor SWP_NOSIZE: the window also goes to 0, 0 at 0 x 0.
   SetWindowPos(created, HWND_BOTTOM, 0, 0, 0, 0, SWP_HIDEWINDOW);
