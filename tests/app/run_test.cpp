@@ -131,6 +131,15 @@ struct World {
     };
   }
 
+  // count darts at button 0, one poll down and the next up, after the
+  // board is attached.
+  void ThrowDarts(int count) {
+    for (int dart = 0; dart < count; ++dart) {
+      di.QueueRead("board", {Press(0)});
+      di.QueueRead("board", {Lift(0)});
+    }
+  }
+
   FakeGuard guard;
   FakeProfileStore profile;
   FakeModulePath module;
@@ -349,10 +358,7 @@ TEST(RunUtility, AWindowOfOursInFrontTakesNoDart) {
   w.foreground.windows[boardWindow] = p;
   w.foreground.turns = {game, tray, boardWindow, game};
   w.di.Attach("board", "PC-DARTS USB");
-  for (int dart = 0; dart < 4; ++dart) {
-    w.di.QueueRead("board", {Press(0)});
-    w.di.QueueRead("board", {Lift(0)});
-  }
+  w.ThrowDarts(4);
 
   EXPECT_EQ(w.Run(), 0);
 
@@ -408,10 +414,7 @@ TEST(RunUtility, EachDartTakesTheMapOfTheWindowInFrontAtItsStroke) {
   w.foreground.windows[browser] = p;
   w.foreground.turns = {game, notepad, browser, game};
   w.di.Attach("board", "PC-DARTS USB");
-  for (int dart = 0; dart < 4; ++dart) {
-    w.di.QueueRead("board", {Press(0)});
-    w.di.QueueRead("board", {Lift(0)});
-  }
+  w.ThrowDarts(4);
   w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("Game.exe", "SI20")->text = "68"; });
 
   EXPECT_EQ(w.Run(), 0);
@@ -444,10 +447,7 @@ TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
   w.foreground.windows[user] = p;
   w.foreground.turns = {admin, admin, user};
   w.di.Attach("board", "PC-DARTS USB");
-  for (int dart = 0; dart < 3; ++dart) {
-    w.di.QueueRead("board", {Press(0)});
-    w.di.QueueRead("board", {Lift(0)});
-  }
+  w.ThrowDarts(3);
 
   EXPECT_EQ(w.Run(), 0);
 

@@ -562,30 +562,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedMessage m{at, 0, 0};
     m.sent = (kind & 0x80) != 0;
     m.dispatchCost = (kind & 0x40) != 0 ? input.Byte() % 200u : 0u;
+    // The menu's items by kind; 2 is a device change.
+    constexpr std::uintptr_t MenuItems[] = {
+        IDM_RELOAD_SETTINGS, IDM_OPEN_SETTINGS, 0,
+        IDM_PAUSE,           IDM_SHOW_BOARD,    IDM_START_WITH_WINDOWS};
     switch (kind % 12) {
       case 0:
-        m.message = WmCommand;
-        m.wParam = IDM_RELOAD_SETTINGS;
-        break;
       case 1:
+      case 3:
+      case 4:
+      case 5:
         m.message = WmCommand;
-        m.wParam = IDM_OPEN_SETTINGS;
+        m.wParam = MenuItems[kind % 12];
         break;
       case 2:  // a device change, often with a board plugged in or pulled out
         m.message = WmDeviceChange;
         m.wParam = input.Byte();
-        break;
-      case 3:
-        m.message = WmCommand;
-        m.wParam = IDM_PAUSE;
-        break;
-      case 4:
-        m.message = WmCommand;
-        m.wParam = IDM_SHOW_BOARD;
-        break;
-      case 5:
-        m.message = WmCommand;
-        m.wParam = IDM_START_WITH_WINDOWS;
         break;
       case 6:  // the player brings another window to the front
         m.message = WmFront + input.Byte() % ProgramCount;
