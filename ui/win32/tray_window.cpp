@@ -146,12 +146,14 @@ int ShownWithoutActivation(int showCommand) {
   }
 }
 
+// The core's rule over a window's facts; a minimised window shows nothing
+// to give the front to.
 bool TakesFrontBack(HWND candidate, HWND tray) {
   char className[64] = "";
   if (candidate != nullptr) GetClassNameA(candidate, className, sizeof className);
   const bool tool = (GetWindowLongA(candidate, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
-  return TakesFrontBack(
-      FrontCandidate{candidate, IsWindowVisible(candidate) != FALSE, tool, className}, tray);
+  const bool shown = IsWindowVisible(candidate) != FALSE && IsIconic(candidate) == FALSE;
+  return TakesFrontBack(FrontCandidate{candidate, shown, tool, className}, tray);
 }
 
 // The window that had the front before the press on the icon: the one in
