@@ -80,7 +80,8 @@ test-win32: deps
 bench: deps
 	bash bench/run.sh
 
-# Every fuzz target for FUZZ_SECONDS (60) each; make test replays the corpus.
+# Every fuzz target (tests/fuzz/targets.txt) for FUZZ_SECONDS (60) each,
+# FUZZ_JOBS at a time; make test replays the corpus.
 fuzz: deps
 	bash scripts/fuzz.sh
 

@@ -17,8 +17,8 @@ bool BoardNoticeDue(BoardNotices* told, BoardState state, Tick now, BalloonNotic
 }
 
 void ShowNotice(TrayBalloon& balloon, NotificationState& state, WindowHandle window,
-                BalloonNotice notice) {
+                BalloonNotice notice, int count) {
   // Asked only when there is something to show: the query costs a call.
   if (state.UserIsBusy()) return;
-  balloon.Show(window, notice);
+  balloon.Show(window, notice, count);
 }

@@ -30,13 +30,17 @@ BoardNotices StartBoardNotices(BoardState atStart);
 bool BoardNoticeDue(BoardNotices* told, BoardState state, Tick now, BalloonNotice* notice);
 
 // The notice a reload from the menu gives: whether the settings file could
-// be read.
-inline BalloonNotice ReloadNotice(bool fileRead) {
-  return fileRead ? BalloonNotice::SettingsReloaded : BalloonNotice::BuiltInKeys;
+// be read, and whether problems were found in it.
+inline BalloonNotice ReloadNotice(bool fileRead, int problems) {
+  if (!fileRead) return BalloonNotice::BuiltInKeys;
+  if (problems <= 0) return BalloonNotice::SettingsReloaded;
+  return problems == 1 ? BalloonNotice::SettingsReloadedWithAProblem
+                       : BalloonNotice::SettingsReloadedWithProblems;
 }
 
 // Shows the balloon unless the user is busy (a full-screen game, a
 // presentation): then the notice is dropped, never saved for later, where
-// it could tell of a state long gone. The tip changes all the same.
+// it could tell of a state long gone. The tip changes all the same. count
+// goes with the notice (see TrayBalloon).
 void ShowNotice(TrayBalloon& balloon, NotificationState& state, WindowHandle window,
-                BalloonNotice notice);
+                BalloonNotice notice, int count = 0);

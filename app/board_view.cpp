@@ -74,6 +74,8 @@ const char* FatePhrase(const Phrases& phrases, DartFate fate) {
       return phrases[Phrase::NotSentNoKey];
     case DartFate::Paused:
       return phrases[Phrase::NotSentPaused];
+    case DartFate::OwnWindowInFront:
+      return phrases[Phrase::NotSentOwnWindow];
     case DartFate::BoardWindowInFront:
       break;
   }
@@ -152,6 +154,7 @@ const Phrases EnglishPhrases = {{
     "Not saved: the settings file is read-only.",
     "Not saved: there is no usable folder for the settings file.",
     "Not saved: the settings file could not be written (error %s).",
+    "not sent: velmorastine's own window is in front",
 }};
 
 BoardGeometry LayOutBoard(const ViewRect& area) {

@@ -58,22 +58,23 @@ void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
 // The texts the status line is made of, in the window's language (UTF-8).
 // "%s" in a phrase stands for the parts given with it, in order.
 enum class Phrase : std::uint8_t {
-  BoardReady,      // "Dartboard ready"
-  BoardNone,       // "No dartboard"
-  BoardLost,       // "Dartboard lost"
-  LastDart,        // "Last dart: %s"
-  Sent,            // "sent"
-  NotSentInFront,  // "not sent: the board window is in front"
-  NotSentNoKey,    // "not sent: no key"
-  NotSentPaused,   // "not sent: paused"
-  NoKey,           // "no key": a code of 0
-  PromptSelect,    // "Click a segment, or throw a dart at it, to change its key."
-  PromptKey,       // "%s: press its new key (Esc cancels)."
-  Cancelled,       // "Not changed."
-  Saved,           // "%s now sends %s."
-  FailedReadOnly,  // "Not saved: the settings file is read-only."
-  FailedNoFolder,  // "Not saved: there is no usable folder for the settings file."
-  FailedOther,     // "Not saved: the settings file could not be written (error %s)."
+  BoardReady,        // "Dartboard ready"
+  BoardNone,         // "No dartboard"
+  BoardLost,         // "Dartboard lost"
+  LastDart,          // "Last dart: %s"
+  Sent,              // "sent"
+  NotSentInFront,    // "not sent: the board window is in front"
+  NotSentNoKey,      // "not sent: no key"
+  NotSentPaused,     // "not sent: paused"
+  NoKey,             // "no key": a code of 0
+  PromptSelect,      // "Click a segment, or throw a dart at it, to change its key."
+  PromptKey,         // "%s: press its new key (Esc cancels)."
+  Cancelled,         // "Not changed."
+  Saved,             // "%s now sends %s."
+  FailedReadOnly,    // "Not saved: the settings file is read-only."
+  FailedNoFolder,    // "Not saved: there is no usable folder for the settings file."
+  FailedOther,       // "Not saved: the settings file could not be written (error %s)."
+  NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
   Count
 };
 

@@ -10,6 +10,7 @@ enum class DartFate : std::uint8_t {
   NoKey,               // the button's code names no key
   Paused,              // the player paused the utility
   BoardWindowInFront,  // the board window would have typed into itself
+  OwnWindowInFront,    // another window of the utility's own, the hidden tray window say
 };
 
 struct DartReport {

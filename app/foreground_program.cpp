@@ -21,12 +21,13 @@ ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePa
   if (!ownAsked_) {
     ownAsked_ = true;
     ownRead_ = foreground.OwnIntegrity(&ownIntegrity_);
+    ownProcessId_ = foreground.OwnProcessId();
   }
   const WindowHandle window = foreground.Window();
   const std::uint32_t processId = window != nullptr ? foreground.ProcessId(window) : 0;
   if (processId == 0) {
     known_ = false;
-    return ProgramInFront{{"", ""}, false};
+    return ProgramInFront{{"", ""}, false, false};
   }
   if (!known_ || window != window_ || processId != processId_) {
     const ProcessFacts facts = foreground.Process(processId, path_, sizeof path_);
@@ -38,7 +39,7 @@ ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePa
     known_ = true;
   }
   foreground.Title(window, title_, sizeof title_);
-  return ProgramInFront{{exeName_, title_}, elevated_};
+  return ProgramInFront{{exeName_, title_}, elevated_, processId == ownProcessId_};
 }
 
 void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutput& debug) {

@@ -32,6 +32,7 @@ constexpr std::size_t ForegroundTitleCapacity = 512;
 struct ProgramInFront {
   ForegroundProgram program;  // texts valid until the next Read
   bool elevated;
+  bool ours;  // a window of the utility's own process: a key sent would reach it
 };
 
 // Reads the window in front at each stroke. A window's process never
@@ -41,8 +42,9 @@ struct ProgramInFront {
 // before costs three calls (GetForegroundWindow, GetWindowThreadProcessId,
 // GetWindowTextA); one in a window seen anew six more that reach the
 // kernel (OpenProcess, QueryFullProcessImageNameA, OpenProcessToken,
-// GetTokenInformation, two CloseHandle). Our own level is read once, at the
-// first stroke. A failed step gives empty texts, which no map matches.
+// GetTokenInformation, two CloseHandle). Our own level and process id are
+// read once, at the first stroke. A failed step gives empty texts, which no
+// map matches, and a window that is not ours.
 class ForegroundReader {
  public:
   ProgramInFront Read(Foreground& foreground, ModulePath& codePage);
@@ -56,6 +58,7 @@ class ForegroundReader {
   bool ownAsked_ = false;
   bool ownRead_ = false;
   std::uint32_t ownIntegrity_ = 0;
+  std::uint32_t ownProcessId_ = 0;
   char path_[ForegroundPathCapacity] = {};
   char title_[ForegroundTitleCapacity] = {};
 };

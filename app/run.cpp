@@ -14,6 +14,7 @@
 #include "keys/virtual_keys.h"
 #include "settings/game_maps.h"
 #include "settings/settings_path.h"
+#include "settings/settings_problems.h"
 
 namespace {
 
@@ -59,6 +60,9 @@ void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
     case DartFate::BoardWindowInFront:
       line << " not sent: the board window is in front";
       break;
+    case DartFate::OwnWindowInFront:
+      line << " not sent: velmorastine's own window is in front";
+      break;
   }
   line << "\n";
   debug.Write(line.text());
@@ -73,8 +77,8 @@ struct GameMapRoom {
   ElevatedReports reported;
 };
 
-void LoadMaps(GameMapRoom& room, const AppPlatform& p) {
-  LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug);
+void LoadMaps(GameMapRoom& room, const AppPlatform& p, SettingsProblems& problems) {
+  LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug, &problems);
 }
 
 // Passes that resuming may take to read what the board queued while the
@@ -102,7 +106,7 @@ class LoopInput final : public TrayMenuState {
  public:
   LoopInput(InputManager& input, TrayRequests& requests, WindowHandle window,
             const AppPlatform& platform, Settings& settings, GameMapRoom& maps,
-            BoardView& boardView)
+            SettingsProblems& problems, BoardView& boardView)
       : input_(input),
         requests_(requests),
         window_(window),
@@ -110,6 +114,7 @@ class LoopInput final : public TrayMenuState {
         platform_(platform),
         settings_(settings),
         maps_(maps),
+        problems_(problems),
         boardView_(boardView) {}
 
   bool Paused() override { return paused_; }
@@ -130,9 +135,12 @@ class LoopInput final : public TrayMenuState {
   // sent; the board is still read at every poll, so nothing waits to be
   // sent at resume. A code that names no key makes no call at all, and the
   // loop paces on as if nothing had fired; with the board window in front
-  // nothing is sent either, since the window would type into itself.
+  // nothing is sent either, since the window would type into itself, nor
+  // with any other window of ours in front (the hidden tray window, say,
+  // where an Alt or F10 would start its keyboard menu).
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
-    const GameMap* map = MapInFront();
+    bool oursInFront = false;
+    const GameMap* map = MapInFront(&oursInFront);
     const std::int32_t code = KeyCodeFor(settings_, map, button);
     DartReport dart{button, code, map != nullptr ? map->section : nullptr, DartFate::Sent};
     boardInFront_ = platform_.board.InFront();
@@ -140,6 +148,8 @@ class LoopInput final : public TrayMenuState {
       dart.fate = DartFate::Paused;
     else if (boardInFront_)
       dart.fate = DartFate::BoardWindowInFront;
+    else if (oursInFront)
+      dart.fate = DartFate::OwnWindowInFront;
     else if (!CodeSendsKey(code))
       dart.fate = DartFate::NoKey;
     if (dart.fate == DartFate::Sent)
@@ -156,11 +166,13 @@ class LoopInput final : public TrayMenuState {
     platform_.board.Refresh();
   }
 
-  // The map chosen from the window in front at this moment; a program
-  // found to run higher is said on the tip (until a stroke goes to one
-  // that is not) and once in the debug output.
-  const GameMap* MapInFront() {
+  // The map chosen from the window in front at this moment, and whether
+  // that window is one of ours; a program found to run higher is said on
+  // the tip (until a stroke goes to one that is not) and once in the debug
+  // output.
+  const GameMap* MapInFront(bool* ours) {
     const ProgramInFront inFront = maps_.inFront.Read(platform_.foreground, platform_.module);
+    *ours = inFront.ours;
     if (inFront.elevated)
       ReportElevatedOnce(maps_.reported, inFront.program.exeName, platform_.debug);
     tipState_.gameElevated = inFront.elevated;
@@ -202,18 +214,21 @@ class LoopInput final : public TrayMenuState {
     ShowBoardState();
   }
 
-  // A reload from the menu, told by a balloon: the file read again, or,
-  // when there is no usable file to read, the built-in keys in force. The
+  // A reload from the menu, told by a balloon: the file read again, with
+  // the number of problems found in it, or, when there is no usable file
+  // to read, the built-in keys in force. The problems are found afresh. The
   // loop reads the records afresh at each use; its pacing tick, the
   // tracker and the devices are left as they are.
   void Reload() {
     char path[SettingsPathCapacity];
     const bool fileRead = GetSettingsPath(platform_.module, path) && platform_.files.Exists(path);
+    ClearProblems(problems_);
     ReloadSettings(settings_, platform_.profile, platform_.module, platform_.files,
-                   &platform_.debug);
-    LoadMaps(maps_, platform_);
+                   &platform_.debug, &problems_);
+    LoadMaps(maps_, platform_, problems_);
     platform_.board.Refresh();  // the labels show the keys now in force
-    ShowNotice(platform_.balloon, platform_.notifications, window_, ReloadNotice(fileRead));
+    ShowNotice(platform_.balloon, platform_.notifications, window_,
+               ReloadNotice(fileRead, problems_.count), problems_.count);
   }
 
   // Each kind of request is served at most once between two polls: one
@@ -250,6 +265,7 @@ class LoopInput final : public TrayMenuState {
   const AppPlatform& platform_;
   Settings& settings_;
   GameMapRoom& maps_;
+  SettingsProblems& problems_;
   BoardView& boardView_;
   bool boardInFront_ = false;  // at the dart being planned
 };
@@ -258,10 +274,23 @@ class LoopInput final : public TrayMenuState {
 
 int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
                InstanceHandle previous, int showCommand) {
-  // A second copy leaves before it touches the settings file.
-  if (p.guard.AnotherInstanceRuns()) return 0;
+  // A second copy leaves before it touches the settings file, and asks the
+  // copy that runs to show its board window: the player who starts it
+  // again is looking for it.
+  if (p.guard.AnotherInstanceRuns()) {
+    p.window.ShowRunningCopysBoard();
+    return 0;
+  }
 
-  LoadSettings(settings, p.profile, p.module, &p.debug);
+  // The mistakes each read of the settings finds: allocated once, cleared
+  // and filled afresh at start-up and at every reload.
+  SettingsProblems* problems = new (std::nothrow) SettingsProblems;
+  if (problems == nullptr) {
+    ReportStartUpFailure(p.debug, nullptr, "settings problem list allocation", StatusOutOfMemory);
+    return -1;
+  }
+  ClearProblems(*problems);
+  LoadSettings(settings, p.profile, p.module, &p.debug, problems);
 
   // A window that cannot be made is a failure, never a normal end.
   // Outlives every message the window handles during this run.
@@ -292,12 +321,12 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     ReportStartUpFailure(p.debug, nullptr, "game map allocation", StatusOutOfMemory);
     return -1;
   }
-  LoadMaps(*maps, p);
+  LoadMaps(*maps, p, *problems);
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps in the records the loop reads.
   BoardView boardView = MakeBoardView(settings, &maps->maps, p.profile, p.module);
-  LoopInput loopInput(*input, requests, window, p, settings, *maps, boardView);
+  LoopInput loopInput(*input, requests, window, p, settings, *maps, *problems, boardView);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   requests.menuState = &loopInput;
   const std::uintptr_t code = RunMainLoop(p.loop, loopInput, settings);
@@ -307,6 +336,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   input->Release();
   delete input;  // runs Release once more, which finds nothing left
   delete maps;
+  delete problems;
   // Gone already after Exit; still there when the quit came from outside.
   p.window.Destroy(window);
   return static_cast<int>(code);

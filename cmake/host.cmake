@@ -15,6 +15,7 @@ add_executable(unit_tests
   tests/app/board_tip_test.cpp
   tests/app/foreground_program_test.cpp
   tests/app/board_view_test.cpp
+  tests/app/menu_front_test.cpp
   tests/app/start_with_windows_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_layout_test.cpp

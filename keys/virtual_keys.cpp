@@ -147,6 +147,36 @@ const char* VirtualKeyName(std::uint8_t virtualKey) {
 
 namespace {
 
+// The codes no keyboard key sends, as ranges of first and last.
+struct CodeRange {
+  std::uint8_t first, last;
+};
+constexpr CodeRange NoKeyboardCodes[] = {
+    {0x01, 0x02},  // VK_LBUTTON, VK_RBUTTON
+    {0x04, 0x07},  // VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2, and 0x07, reserved
+    {0x0A, 0x0B},  // reserved
+    {0x0E, 0x0F},  // unassigned
+    {0x3A, 0x40},  // unassigned
+    {0x5E, 0x5E},  // reserved
+    {0x88, 0x8F},  // reserved
+    {0x97, 0x9F},  // unassigned
+    {0xB8, 0xB9},  // reserved
+    {0xC1, 0xDA},  // reserved (the game controllers' codes among them)
+    {0xE0, 0xE0},  // reserved
+    {0xE8, 0xE8},  // unassigned
+    {0xFF, 0xFF},  // reserved
+};
+
+}  // namespace
+
+bool IsKeyboardCode(std::uint8_t virtualKey) {
+  for (const CodeRange& r : NoKeyboardCodes)
+    if (virtualKey >= r.first && virtualKey <= r.last) return false;
+  return true;
+}
+
+namespace {
+
 // The keys whose names would read back as numbers, with the names the file
 // writes them under.
 struct FileName {

@@ -33,6 +33,12 @@ const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 // The name of a virtual key as a player reads it, or nullptr.
 const char* VirtualKeyName(std::uint8_t virtualKey);
 
+// False for a code no keyboard key sends: the mouse buttons (1, 2, 4, 5,
+// 6) and the codes Windows leaves unassigned or reserved. Every other code
+// may be a key of some keyboard (the IME keys of a Japanese one, say),
+// named in the table or not.
+bool IsKeyboardCode(std::uint8_t virtualKey);
+
 // The name a virtual key is written under in the settings file, or nullptr
 // for a code the table does not know. A value that begins as a number
 // (blanks, then a sign or a digit) is read as that number, so the keys

@@ -32,6 +32,9 @@ class Foreground {
   // The integrity level's RID of the utility's own token; false when it
   // could not be read.
   virtual bool OwnIntegrity(std::uint32_t* integrity) = 0;
+  // GetCurrentProcessId: a window whose process id is this one is the
+  // utility's own.
+  virtual std::uint32_t OwnProcessId() = 0;
 
  protected:
   ~Foreground() = default;

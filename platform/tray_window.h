@@ -30,6 +30,11 @@ class WindowSetup {
   // away also when the loop ended on a quit message from outside. A window
   // already destroyed is left as it is.
   virtual void Destroy(WindowHandle window) = 0;
+  // A second copy's last act: posts the tray window of the copy that runs
+  // the board item, as its menu sends it, so that copy shows its board
+  // window. Posted, so a copy that hangs never holds this one up; nothing
+  // happens when no such window is found.
+  virtual void ShowRunningCopysBoard() = 0;
 
  protected:
   ~WindowSetup() = default;

@@ -8,6 +8,7 @@
 #include "platform/debug_output.h"
 #include "platform/profile_store.h"
 #include "settings/settings.h"
+#include "settings/value_report.h"
 #include "settings/value_text.h"
 
 namespace {
@@ -17,6 +18,9 @@ constexpr std::size_t ProgramMarkLength = sizeof ProgramMark - 1;
 constexpr char TitleMark[] = "title:";
 constexpr std::size_t TitleMarkLength = sizeof TitleMark - 1;
 constexpr char KeyOnTimeKey[] = "KeyOnTime";
+// The sections of the utility's own values: a second of the same name
+// adds nothing to either, as the profile API reads the first.
+constexpr const char* OwnSections[2] = {"CONFIG", "KEYCODE"};
 
 bool Contains(const char* text, const char* part) {
   const std::size_t partLength = std::strlen(part);
@@ -58,9 +62,10 @@ Span Unquoted(Span value) {
   return value;
 }
 
-// A value's text with its zero, cut as the profile API's readings cut it.
+// A value's text with its zero, cut as the profile API's integer reading
+// cuts it.
 struct ValueText {
-  char text[32];  // the integer reading looks at 29 characters at most; names are shorter
+  char text[ProfileIntReach + 1];
 };
 
 ValueText TextOf(Span value) {
@@ -70,17 +75,6 @@ ValueText TextOf(Span value) {
   std::memcpy(out.text, value.text, length);
   out.text[length] = '\0';
   return out;
-}
-
-// "velmorastine: [dartsgame.exe] T20=Foo names no key; T20 keeps its
-// built-in . (190)", as for [KEYCODE].
-void ReportUnknownName(DebugOutput& debug, const GameMap& map, int button, const char* text) {
-  TextLine<400> line;  // room for the longest section name
-  line << "velmorastine: [" << map.section << "] " << KeyTable[button].keyName << "=" << text
-       << " names no key; " << KeyTable[button].keyName << " keeps its built-in ";
-  AppendKeyCode(line, KeyTable[button].defaultCode);
-  line << "\n";
-  debug.Write(line.text());
 }
 
 // A list the profile API filled (see ProfileStore): its texts in order. A
@@ -102,8 +96,8 @@ void ForEachText(const char* list, std::uint32_t length, std::uint32_t capacity,
 // profile API's reading of a key finds it: an empty value there lists
 // nothing, whatever a later line of that key says. seen has a flag for
 // each button and one for KeyOnTime.
-void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
-                 DebugOutput& debug) {
+void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length, DebugOutput& debug,
+                 SettingsProblems* problems) {
   const char* const lineEnd = line + length;
   const char* equals = static_cast<const char*>(std::memchr(line, '=', length));
   if (equals == nullptr || *line == ';') return;
@@ -114,16 +108,19 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   // [KEYCODE]'s or [CONFIG]'s.
   const Span value = Unquoted(Trimmed(equals + 1, lineEnd));
   if (value.length == 0) return;
-  const ValueText text = TextOf(value);
   if (index == KeyCount) {
     map.hasKeyOnTime = true;
-    map.KeyOnTime = ProfileIntOf(text.text, DefaultKeyOnTime);
+    map.KeyOnTime = ProfileIntOf(TextOf(value).text, DefaultKeyOnTime);
+    TellTimingText(ValuePlace{map.section, KeyOnTimeKey, true}, value.text, value.length, false,
+                   map.KeyOnTime, problems);
     return;
   }
-  // A key's name works as in [KEYCODE]; a name no key has keeps the
-  // segment's built-in key, as it does there.
-  const KeyValue key = ReadKeyValue(text.text, KeyTable[index].defaultCode);
-  if (key.kind == KeyValueKind::Unknown) ReportUnknownName(debug, map, index, text.text);
+  // A key's value reads as in [KEYCODE], from the whole value: a text that
+  // is neither a number nor a name keeps the segment's built-in key, as it
+  // does there.
+  const KeyValue key =
+      ReadKeyText(ValuePlace{map.section, KeyTable[index].keyName, true},
+                  KeyTable[index].defaultCode, value.text, value.length, false, &debug, problems);
   map.hasKey[index] = true;
   map.keyCodes[index] = key.code;
 }
@@ -161,19 +158,28 @@ bool GameMapKindOf(const char* section, GameMapKind* kind) {
 }
 
 void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
-                  DebugOutput& debug) {
+                  DebugOutput& debug, SettingsProblems* problems) {
   maps.count = 0;
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) return;
 
   const std::uint32_t length = profile.ReadSectionNames(text.names, SectionNamesCapacity, path);
   bool full = false;
+  int timesNamed[2] = {0, 0};  // [CONFIG] and [KEYCODE]
   ForEachText(text.names, length, SectionNamesCapacity, [&](const char* name, std::size_t size) {
+    for (int i = 0; i < 2; ++i)
+      if (SameAsciiName(name, OwnSections[i]) && ++timesNamed[i] == 2)
+        AddProblem(problems, ProblemKind::SectionTwice, name, nullptr, nullptr, nullptr);
     GameMapKind kind;
-    if (full || !GameMapKindOf(name, &kind) || AlreadyMapped(maps, name)) return;
+    if (full || !GameMapKindOf(name, &kind)) return;
+    if (AlreadyMapped(maps, name)) {
+      AddProblem(problems, ProblemKind::SectionTwice, name, nullptr, nullptr, nullptr);
+      return;
+    }
     if (maps.count == MaxGameMaps) {
       full = true;
       ReportIgnoredMaps(debug, name);
+      AddProblem(problems, ProblemKind::TooManyMaps, name, nullptr, nullptr, nullptr);
       return;
     }
     GameMap& map = maps.maps[maps.count++];
@@ -185,8 +191,9 @@ void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, Mod
     map.KeyOnTime = 0;
     const std::uint32_t lines = profile.ReadSection(name, text.lines, SectionLinesCapacity, path);
     bool seen[KeyCount + 1] = {};
-    ForEachText(text.lines, lines, SectionLinesCapacity,
-                [&](const char* line, std::size_t n) { ReadMapLine(map, seen, line, n, debug); });
+    ForEachText(text.lines, lines, SectionLinesCapacity, [&](const char* line, std::size_t n) {
+      ReadMapLine(map, seen, line, n, debug, problems);
+    });
   });
 }
 

@@ -15,6 +15,7 @@ class DebugOutput;
 class ModulePath;
 class ProfileStore;
 struct Settings;
+struct SettingsProblems;
 
 // At least this many maps are read; any beyond are ignored.
 constexpr int MaxGameMaps = 64;
@@ -61,10 +62,12 @@ bool GameMapKindOf(const char* section, GameMapKind* kind);
 // maps, in the file's order: one call for the section names and one for
 // each map's lines. Without a usable path, maps is left empty. A section
 // named again (in any letter case) adds no second map; maps beyond
-// MaxGameMaps are ignored with one debug line. Only the maps are read:
-// nothing is written.
+// MaxGameMaps are ignored with one debug line. A map's key values read as
+// [KEYCODE]'s do. Only the maps are read: nothing is written. Each mistake
+// found is added to problems, when given: a map's value, a map or [CONFIG]
+// or [KEYCODE] named again, the first map past the limit.
 void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
-                  DebugOutput& debug);
+                  DebugOutput& debug, SettingsProblems* problems = nullptr);
 
 // What is known of the window in front at a stroke; empty texts when a
 // step of finding it failed.

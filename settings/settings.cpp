@@ -9,11 +9,12 @@
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
 #include "settings/settings_path.h"
+#include "settings/value_report.h"
 #include "settings/value_text.h"
 
 namespace {
 
-constexpr const char* SettingsFileName = "velmorastine.ini";
+constexpr char SettingsFileName[] = "velmorastine.ini";
 
 // Every value with its section and key, in the file's order.
 template <class Fields, class Visit>
@@ -31,48 +32,80 @@ void WriteValue(ProfileStore& profile, const char* section, const char* key, std
   profile.WriteString(section, key, text.text(), path);
 }
 
-// The text of a key's value, enough to tell a number from a name: a name
-// longer than this is no key's, and a number is read by the profile API.
-constexpr std::uint32_t KeyTextCapacity = 40;
+// The room a value's text is read into: a longer value is cut, and only a
+// number is told from what was read of it.
+constexpr std::uint32_t ValueTextCapacity = 1024;
 
-// A key whose value is a name: true when it named a key (field takes its
-// code) or none (field takes the row's built-in code, and the debug output
-// says so); either way the file keeps the text. False for a number.
+struct ValueRead {
+  char text[ValueTextCapacity];
+  std::size_t length;
+  bool cut;  // the value filled the room: its end was not read
+};
+
+ValueRead ReadValueText(ProfileStore& profile, const char* section, const char* key,
+                        const char* path) {
+  ValueRead value;
+  profile.ReadString(section, key, "", value.text, ValueTextCapacity, path);
+  value.text[ValueTextCapacity - 1] = '\0';
+  value.length = std::strlen(value.text);
+  value.cut = value.length >= ValueTextCapacity - 1;
+  return value;
+}
+
+// A key whose value is no number: true when it named a key (field takes
+// its code) or is neither a number nor a name (field takes the row's
+// built-in code, and the debug output says so); either way the file keeps
+// the text. False for a number, which is read as one. The whole value
+// decides, and what is wrong with it is told to problems.
 bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
-                 DebugOutput* debug) {
-  char text[KeyTextCapacity];
-  profile.ReadString("KEYCODE", KeyTable[row].keyName, "", text, KeyTextCapacity, path);
-  const KeyValue value = ReadKeyValue(text, KeyTable[row].defaultCode);
+                 DebugOutput* debug, SettingsProblems* problems) {
+  const ValueRead text = ReadValueText(profile, "KEYCODE", KeyTable[row].keyName, path);
+  const KeyValue value =
+      ReadKeyText(ValuePlace{"KEYCODE", KeyTable[row].keyName, false}, KeyTable[row].defaultCode,
+                  text.text, text.length, text.cut, debug, problems);
   if (value.kind == KeyValueKind::Number) return false;
   field = value.code;
-  if (value.kind == KeyValueKind::Unknown && debug != nullptr) {
-    // "velmorastine: T20=Foo names no key; T20 keeps its built-in . (190)"
-    TextLine<128> line;
-    line << "velmorastine: " << KeyTable[row].keyName << "=" << text << " names no key; "
-         << KeyTable[row].keyName << " keeps its built-in ";
-    AppendKeyCode(line, value.code);
-    line << "\n";
-    debug->Write(line.text());
-  }
   return true;
 }
 
 // Reads every value in the file's order, numbers and keys' names alike;
 // with writeBack each number is written straight back, so a missing key is
-// added and a present one rewritten in its plain form. A key's name is
-// left as the player wrote it.
+// added and a present one rewritten in its plain form. A key's name, and a
+// key's text that is neither, is left as the player wrote it. A timing's
+// text is read before the number, so a text the write-back rewrites is
+// told as the player wrote it.
 void ReadValues(Settings& settings, ProfileStore& profile, const char* path, DebugOutput* debug,
-                bool writeBack) {
+                SettingsProblems* problems, bool writeBack) {
   auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
     field = profile.ReadInt(section, key, field, path);
     if (writeBack) WriteValue(profile, section, key, field, path);
   };
+  auto readTiming = [&](const char* key, std::int32_t& field) {
+    const ValueRead text = ReadValueText(profile, "CONFIG", key, path);
+    readNumber("CONFIG", key, field);
+    TellTimingText(ValuePlace{"CONFIG", key, false}, text.text, text.length, text.cut, field,
+                   problems);
+  };
   // In the order of ForEachValue, which lays out a file written from nothing.
-  readNumber("CONFIG", "LoopTime", settings.LoopTime);
-  readNumber("CONFIG", "KeyOnTime", settings.KeyOnTime);
+  readTiming("LoopTime", settings.LoopTime);
+  readTiming("KeyOnTime", settings.KeyOnTime);
   for (int row = 0; row < KeyCount; ++row)
-    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug))
+    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems))
       readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
+}
+
+// The path the settings file cannot have: the folder's path with the
+// file's name when the folder is known, else the executable's own path.
+void TellUnusablePath(ModulePath& module, SettingsProblems* problems) {
+  if (problems == nullptr) return;
+  char path[SettingsPathCapacity + sizeof SettingsFileName];
+  if (GetProgramDir(module, path)) {
+    std::memcpy(path + std::strlen(path), SettingsFileName, sizeof SettingsFileName);
+  } else {
+    const std::uint32_t length = module.FileName(path, SettingsPathCapacity);
+    path[length < SettingsPathCapacity ? length : SettingsPathCapacity - 1] = '\0';
+  }
+  AddProblem(problems, ProblemKind::PathTooLong, nullptr, nullptr, path, nullptr);
 }
 
 }  // namespace
@@ -101,28 +134,34 @@ bool GetSettingsPath(ModulePath& module, char* path) {
   return true;
 }
 
-void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                  DebugOutput* debug) {
+void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, DebugOutput* debug,
+                  SettingsProblems* problems) {
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(module, path)) return;
+  if (!GetSettingsPath(module, path)) {
+    TellUnusablePath(module, problems);
+    return;
+  }
   // Each number is read with the field's current value as default, kept
   // bit for bit and written straight back, so a missing key is added and a
   // present one rewritten in its plain form.
-  ReadValues(settings, profile, path, debug, true);
+  ReadValues(settings, profile, path, debug, problems, true);
 }
 
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
-                    DebugOutput* debug) {
+                    DebugOutput* debug, SettingsProblems* problems) {
   settings = DefaultSettings();
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(module, path)) return;
+  if (!GetSettingsPath(module, path)) {
+    TellUnusablePath(module, problems);
+    return;
+  }
   // A file that exists is only read: another program may be saving it at
   // this moment, and a write-back would mix its lines with ours.
   if (!files.Exists(path)) {
-    LoadSettings(settings, profile, module, debug);
+    LoadSettings(settings, profile, module, debug, problems);
     return;
   }
-  ReadValues(settings, profile, path, debug, false);
+  ReadValues(settings, profile, path, debug, problems, false);
 }
 
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,

@@ -13,6 +13,7 @@ class DebugOutput;
 class FileShell;
 class ModulePath;
 class ProfileStore;
+struct SettingsProblems;
 
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
@@ -54,18 +55,22 @@ bool GetSettingsPath(ModulePath& module, char* path);
 // current field as default, and writes each straight back in signed
 // decimal, so the file always lists all 130 keys. A key's value may also be
 // a key's name ("A", "num 5"): it gives that key's code and stays in the
-// file as written; a name no key has keeps the button's built-in code,
-// stays too, and is told in one line of the debug output, when one is
-// given. Without a usable path it reads and writes nothing.
+// file as written. The whole value decides whether it is a number or a
+// name, blanks and control characters skipped wherever they stand; a value
+// that is neither keeps the button's built-in code, stays too, and is told
+// in one line of the debug output, when one is given. Without a usable
+// path it reads and writes nothing. Each mistake found is added to
+// problems, when given (see settings_problems.h), a timing's with the text
+// the player wrote before the write-back rewrote it.
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
-                  DebugOutput* debug = nullptr);
+                  DebugOutput* debug = nullptr, SettingsProblems* problems = nullptr);
 
 // The built-in defaults, then every value read from the file, so a key the
 // file lost gets its default back, not the value it had before. A file that
 // exists is never written (another program may be saving it); a missing one
 // is written whole, as LoadSettings does at start-up.
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
-                    DebugOutput* debug = nullptr);
+                    DebugOutput* debug = nullptr, SettingsProblems* problems = nullptr);
 
 // Opens the settings file in the user's default program for it. A file
 // that is missing is first written with the values in force, as the

@@ -17,6 +17,16 @@ void Append(char* text, std::size_t capacity, std::size_t* length, const char* p
   text[*length] = '\0';
 }
 
+// The text as the player wrote it, with each control character but the tab
+// shown as a '?': it would show as nothing, or break the line.
+void AppendShown(char* text, std::size_t capacity, std::size_t* length, const char* part) {
+  for (; *part != '\0'; ++part) {
+    const char c = *part == '\t' ? ' ' : static_cast<unsigned char>(*part) < ' ' ? '?' : *part;
+    const char one[2] = {c, '\0'};
+    Append(text, capacity, length, one);
+  }
+}
+
 }  // namespace
 
 const ProblemPhrases EnglishProblemPhrases = {{
@@ -25,8 +35,9 @@ const ProblemPhrases EnglishProblemPhrases = {{
     "no keyboard key has this code; it is sent as written.",
     "text after the number; %s is used.",
     "named twice; the first one counts.",
-    "more maps than are read; this one is not used.",
+    "more than 64 game maps; this one and those after it are not used.",
     "the path is 260 characters or more; the built-in keys are used.",
+    "control characters, read as blanks; %s is used.",
 }};
 
 void ClearProblems(SettingsProblems& problems) { problems.count = 0; }
@@ -59,10 +70,10 @@ void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, 
     if (length > 0) Append(text, capacity, &length, " ");
     Append(text, capacity, &length, problem.key);
     Append(text, capacity, &length, "=");
-    Append(text, capacity, &length, problem.found);
+    AppendShown(text, capacity, &length, problem.found);
   } else if (problem.found[0] != '\0') {
     if (length > 0) Append(text, capacity, &length, " ");
-    Append(text, capacity, &length, problem.found);
+    AppendShown(text, capacity, &length, problem.found);
   }
   Append(text, capacity, &length, ": ");
   // The phrase, with what is used in place of its "%s".

@@ -2,20 +2,22 @@
 // where it is, the text the player wrote there, and what is used instead.
 // A player has no debug viewer, so the board window lists these and the
 // reload's balloon counts them. The record is allocated once with the run;
-// a read fills it afresh.
+// a read fills it afresh. The section, key and found texts are the file's
+// own bytes, in the system's ANSI code page; used is ASCII.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 enum class ProblemKind : std::uint8_t {
-  NoSuchKey,        // a key's value names no key: SI20=Foo
-  NotANumber,       // a timing that is no number: KeyOnTime=abc
-  NoKeyboardKey,    // a code that no keyboard key has: SI18=5 (a mouse button)
-  TextAfterNumber,  // a number with text after it: T20=65 ; treble
-  SectionTwice,     // a section named again: the first one counts
-  TooManyMaps,      // a game map past the most that are read
-  PathTooLong,      // the settings file's path is 260 characters or more
+  NoSuchKey,          // a key's value is neither a number nor a key's name: SI20=Foo
+  NotANumber,         // a timing that is no number: KeyOnTime=abc
+  NoKeyboardKey,      // a code that no keyboard key has: SI18=5 (a mouse button)
+  TextAfterNumber,    // a number with text after it: T20=65 ; treble
+  SectionTwice,       // a section named again: the first one counts
+  TooManyMaps,        // the first game map past the most that are read
+  PathTooLong,        // the settings file's path is 260 characters or more
+  ControlCharacters,  // a value that holds control characters, read as blanks
   Count
 };
 

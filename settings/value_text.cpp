@@ -1,12 +1,10 @@
 #include "settings/value_text.h"
 
-#include <cstddef>
+#include <cstring>
 
 #include "keys/virtual_keys.h"
 
 namespace {
-
-constexpr std::size_t ReadCapacity = 30;  // the API's buffer, with its zero
 
 std::uint32_t DigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<std::uint32_t>(c - '0');
@@ -15,20 +13,31 @@ std::uint32_t DigitValue(char c) {
   return 99;
 }
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' ' && c != '\0'; }
+bool BeginsNumber(char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9'); }
 
 // Room for the longest name of the key table and then some: a longer text
 // names no key.
 constexpr std::size_t NameCapacity = 32;
 
-}  // namespace
+// Where a number's sign, base mark and digits end, from its first
+// character on; the base as the integer reading takes it, over the whole
+// text.
+std::size_t NumberEnd(const char* text, std::size_t length, std::size_t i) {
+  if (i < length && (text[i] == '+' || text[i] == '-')) ++i;
+  std::uint32_t base = 10;
+  if (i + 1 < length && text[i] == '0') {
+    const char mark = text[i + 1];
+    base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  while (i < length && DigitValue(text[i]) < base) ++i;
+  return i;
+}
 
-std::int32_t ProfileIntOf(const char* fullText, std::int32_t defaultValue) {
-  if (fullText == nullptr || fullText[0] == '\0') return defaultValue;
-  std::size_t size = 0;
-  while (size < ReadCapacity - 1 && fullText[size] != '\0') ++size;
-  const char* text = fullText;
-
+// The integer reading of at most ProfileIntReach characters of text.
+std::int32_t ProfileIntOfText(const char* text, std::size_t length, std::int32_t defaultValue) {
+  if (length == 0) return defaultValue;
+  const std::size_t size = length < ProfileIntReach ? length : ProfileIntReach;
   std::size_t i = 0;
   while (i < size && static_cast<unsigned char>(text[i]) <= ' ') ++i;
   bool negative = false;
@@ -49,21 +58,52 @@ std::int32_t ProfileIntOf(const char* fullText, std::int32_t defaultValue) {
   return static_cast<std::int32_t>(value);
 }
 
+}  // namespace
+
+std::int32_t ProfileIntOf(const char* text, std::int32_t defaultValue) {
+  if (text == nullptr) return defaultValue;
+  std::size_t length = 0;
+  while (length < ProfileIntReach && text[length] != '\0') ++length;
+  return ProfileIntOfText(text, length, defaultValue);
+}
+
+ValueShape ShapeOfValue(const char* text, std::size_t length) {
+  if (length == 0) return ValueShape::Empty;
+  std::size_t start = 0;
+  while (start < length && IsValueBlank(text[start])) ++start;
+  if (start == length || !BeginsNumber(text[start]) || start >= ProfileIntReach)
+    return ValueShape::Other;
+  std::size_t rest = NumberEnd(text, length, start);
+  while (rest < length && IsValueBlank(text[rest])) ++rest;
+  return rest == length ? ValueShape::Number : ValueShape::NumberAndText;
+}
+
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {
   if (text == nullptr) return {KeyValueKind::Number, fallback};
-  const char* start = text;
-  while (IsBlank(*start)) ++start;
-  const char first = *start;
-  if (first == '\0' || first == '+' || first == '-' || (first >= '0' && first <= '9'))
-    return {KeyValueKind::Number, ProfileIntOf(text, fallback)};
+  return ReadKeyValue(text, std::strlen(text), fallback);
+}
 
-  std::size_t length = 0;
-  while (start[length] != '\0') ++length;
-  while (length > 0 && IsBlank(start[length - 1])) --length;
-  if (length >= NameCapacity) return {KeyValueKind::Unknown, fallback};
+KeyValue ReadKeyValue(const char* text, std::size_t length, std::int32_t fallback) {
+  switch (ShapeOfValue(text, length)) {
+    case ValueShape::Empty:
+      return {KeyValueKind::Number, fallback};
+    case ValueShape::Number:
+    case ValueShape::NumberAndText:
+      return {KeyValueKind::Number, ProfileIntOfText(text, length, fallback)};
+    case ValueShape::Other:
+      break;
+  }
+  std::size_t start = 0;
+  while (start < length && IsValueBlank(text[start])) ++start;
+  std::size_t end = length;
+  while (end > start && IsValueBlank(text[end - 1])) --end;
+  // Nothing but blanks, or a number the integer reading does not reach.
+  if (start == end || BeginsNumber(text[start])) return {KeyValueKind::Unknown, fallback};
+  const std::size_t nameLength = end - start;
+  if (nameLength >= NameCapacity) return {KeyValueKind::Unknown, fallback};
   char name[NameCapacity];
-  for (std::size_t i = 0; i < length; ++i) name[i] = start[i];
-  name[length] = '\0';
+  std::memcpy(name, text + start, nameLength);
+  name[nameLength] = '\0';
   const std::uint8_t key = KeyOfName(name);
   if (key == 0) return {KeyValueKind::Unknown, fallback};
   return {KeyValueKind::Name, key};

@@ -223,6 +223,8 @@ bool Win32Foreground::OwnIntegrity(std::uint32_t* integrity) {
   return TokenIntegrity(GetCurrentProcess(), integrity);
 }
 
+std::uint32_t Win32Foreground::OwnProcessId() { return GetCurrentProcessId(); }
+
 void Win32DebugOutput::Write(const char* text) { ::OutputDebugStringA(text); }
 
 bool Win32InstanceGuard::AnotherInstanceRuns() {

@@ -96,6 +96,7 @@ class Win32Foreground final : public Foreground {
   void Title(WindowHandle window, char* title, std::uint32_t size) override;
   ProcessFacts Process(std::uint32_t processId, char* path, std::uint32_t size) override;
   bool OwnIntegrity(std::uint32_t* integrity) override;
+  std::uint32_t OwnProcessId() override;
 };
 
 class Win32DebugOutput final : public DebugOutput {

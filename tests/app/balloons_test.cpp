@@ -100,8 +100,11 @@ TEST(Balloons, NoneWhileTheUserIsBusyAndTheQueryOnlyWhenOneIsDue) {
   EXPECT_EQ(balloon.windows, std::vector<WindowHandle>{window});
   EXPECT_EQ(state.queries, 2);
 
-  EXPECT_EQ(ReloadNotice(true), BalloonNotice::SettingsReloaded);
-  EXPECT_EQ(ReloadNotice(false), BalloonNotice::BuiltInKeys);
+  EXPECT_EQ(ReloadNotice(true, 0), BalloonNotice::SettingsReloaded);
+  EXPECT_EQ(ReloadNotice(false, 0), BalloonNotice::BuiltInKeys);
+  EXPECT_EQ(ReloadNotice(true, 1), BalloonNotice::SettingsReloadedWithAProblem);
+  EXPECT_EQ(ReloadNotice(true, 2), BalloonNotice::SettingsReloadedWithProblems);
+  EXPECT_EQ(ReloadNotice(false, 2), BalloonNotice::BuiltInKeys) << "no file: the built-in keys";
 }
 
 }  // namespace

@@ -129,6 +129,35 @@ TEST(ForegroundReader, ElevatedProgramIsFoundFromItsToken) {
   EXPECT_TRUE(reader.Read(fg, codePage).elevated);
 }
 
+// A window of the utility's own process is told apart: a key sent would
+// reach it.
+TEST(ForegroundReader, AWindowOfOurOwnProcessIsOurs) {
+  FakeForeground fg;
+  FakeModulePath codePage;
+  ForegroundReader reader;
+  const struct {
+    const char* note;
+    std::uint32_t processId;  // of the window in front; 0: not found
+    bool shown;               // false: no window in front
+    bool ours;
+  } rows[] = {
+      {"a game", 10, true, false},
+      {"our hidden tray window", fg.ownProcessId, true, true},
+      {"a game again", 11, true, false},
+      {"a window whose process cannot be found", 0, true, false},
+      {"our board window", fg.ownProcessId, true, true},
+      {"no window in front", 10, false, false},
+  };
+  int own = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    fg.Show(reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(0x1000 + ++own)),
+            Game("C:\\x\\some.exe", "", r.processId));
+    if (!r.shown) fg.front = nullptr;
+    EXPECT_EQ(reader.Read(fg, codePage).ours, r.ours);
+  }
+}
+
 TEST(ElevatedReports, EachProgramIsSaidOnce) {
   ElevatedReports reports;
   FakeDebugOutput debug;

@@ -67,6 +67,8 @@ class FakeWindowSetup final : public WindowSetup {
     destroyed.push_back(handle);
     inputCallsBeforeDestroy = di_.log.size();
   }
+  int runningCopyAsked = 0;
+  void ShowRunningCopysBoard() override { ++runningCopyAsked; }
 
  private:
   const FakeProfileStore& profile_;
@@ -129,6 +131,15 @@ struct World {
     };
   }
 
+  // count darts at button 0, one poll down and the next up, after the
+  // board is attached.
+  void ThrowDarts(int count) {
+    for (int dart = 0; dart < count; ++dart) {
+      di.QueueRead("board", {Press(0)});
+      di.QueueRead("board", {Lift(0)});
+    }
+  }
+
   FakeGuard guard;
   FakeProfileStore profile;
   FakeModulePath module;
@@ -174,6 +185,8 @@ TEST_P(StartUpFailures, EndBeforeTheLoop) {
   EXPECT_EQ(w.guard.calls, 1);
   EXPECT_EQ(!w.profile.calls.empty(), r.settingsLoaded);
   EXPECT_EQ(w.window.calls, r.windowMade ? 1 : 0);
+  EXPECT_EQ(w.window.runningCopyAsked, r.anotherInstance ? 1 : 0)
+      << "a second copy asks the one that runs to show its board";
   EXPECT_EQ(!w.di.log.empty(), r.inputSetUp);
   // The loop is never entered: no message taken, no timer period.
   EXPECT_EQ(w.sim.pump.peeks, 0);
@@ -326,6 +339,38 @@ TEST(RunUtility, BoardWindowInFrontTakesTheDartAndSendsNoKey) {
   EXPECT_EQ(w.board.closes, 1) << "the window goes at shutdown";
 }
 
+// Any window of the utility's own process in front takes no dart: the
+// hidden tray window (where an Alt would start its keyboard menu) as the
+// board window does. Polls land about every 102 ms.
+TEST(RunUtility, AWindowOfOursInFrontTakesNoDart) {
+  World w({{450, 0x8001, 1}, {650, 0x8001, 0}, Quit(900)});
+  w.sim.pump.handler = [&w](const ScriptedMessage& m) {
+    if (m.message == 0x8001) w.board.inFront = m.wParam != 0;
+  };
+  const auto game = reinterpret_cast<WindowHandle>(0x10);
+  const auto tray = reinterpret_cast<WindowHandle>(0x2000);
+  const auto boardWindow = reinterpret_cast<WindowHandle>(0x30);
+  FakeForeground::Program p;
+  p.processId = 1, p.path = "C:\\g\\game.exe";
+  w.foreground.windows[game] = p;
+  p.processId = w.foreground.ownProcessId, p.path = "C:\\v\\velmorastine.exe";
+  w.foreground.windows[tray] = p;
+  w.foreground.windows[boardWindow] = p;
+  w.foreground.turns = {game, tray, boardWindow, game};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.ThrowDarts(4);
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 2u) << "the game's two darts";
+  EXPECT_EQ(w.debug.lines,
+            (std::vector<std::string>{
+                "velmorastine: SI20 -> O (79)\n",
+                "velmorastine: SI20 -> O (79) not sent: velmorastine's own window is in front\n",
+                "velmorastine: SI20 -> O (79) not sent: the board window is in front\n",
+                "velmorastine: SI20 -> O (79)\n"}));
+}
+
 TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
   auto run = [](bool reload) {
     std::vector<ScriptedMessage> messages;
@@ -369,10 +414,7 @@ TEST(RunUtility, EachDartTakesTheMapOfTheWindowInFrontAtItsStroke) {
   w.foreground.windows[browser] = p;
   w.foreground.turns = {game, notepad, browser, game};
   w.di.Attach("board", "PC-DARTS USB");
-  for (int dart = 0; dart < 4; ++dart) {
-    w.di.QueueRead("board", {Press(0)});
-    w.di.QueueRead("board", {Lift(0)});
-  }
+  w.ThrowDarts(4);
   w.NoteMenuChoices([&w](std::uintptr_t) { w.profile.Find("Game.exe", "SI20")->text = "68"; });
 
   EXPECT_EQ(w.Run(), 0);
@@ -405,10 +447,7 @@ TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
   w.foreground.windows[user] = p;
   w.foreground.turns = {admin, admin, user};
   w.di.Attach("board", "PC-DARTS USB");
-  for (int dart = 0; dart < 3; ++dart) {
-    w.di.QueueRead("board", {Press(0)});
-    w.di.QueueRead("board", {Lift(0)});
-  }
+  w.ThrowDarts(3);
 
   EXPECT_EQ(w.Run(), 0);
 
@@ -696,6 +735,31 @@ TEST(RunUtility, AReloadFromTheMenuIsToldByABalloon) {
     EXPECT_EQ(w.Run(), 0);
     EXPECT_EQ(w.balloon.notices, row.notices);
   }
+}
+
+// The balloon of a reload counts the problems that reload found, afresh:
+// two after the file gained a second mistake, none once it was mended.
+TEST(RunUtility, AReloadsBalloonCountsTheProblemsItFound) {
+  World w({World::Choose(250, IDM_RELOAD_SETTINGS), World::Choose(450, IDM_RELOAD_SETTINGS),
+           World::Choose(650, IDM_RELOAD_SETTINGS), Quit(800, 0)});
+  w.profile.LoadText("[KEYCODE]\nSI20=Foo\n");
+  const char* const files[] = {"[KEYCODE]\nSI20=Foo\n[CONFIG]\nKeyOnTime=abc\n", "",
+                               "[KEYCODE]\nSI20=Bar\n"};
+  int reloads = 0;
+  w.NoteMenuChoices([&](std::uintptr_t) {
+    w.profile.entries.clear();
+    w.profile.sections.clear();
+    w.profile.LoadText(files[reloads++]);
+  });
+  w.di.Attach("board", "PC-DARTS");
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(w.balloon.notices,
+            (std::vector<BalloonNotice>{BalloonNotice::SettingsReloadedWithProblems,
+                                        BalloonNotice::SettingsReloaded,
+                                        BalloonNotice::SettingsReloadedWithAProblem}));
+  EXPECT_EQ(w.balloon.counts, (std::vector<int>{2, 0, 1}));
 }
 
 TEST(RunUtility, StartWithWindowsFromTheMenu) {

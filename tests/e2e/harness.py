@@ -24,6 +24,8 @@ TESTBOARD = os.environ.get("VELMORASTINE_TESTBOARD", "")
 KEYREC = os.environ.get("VELMORASTINE_KEYREC", "")
 # "Another program" that sends the tray window messages (tests/tools).
 TRAYCTL = os.environ.get("VELMORASTINE_TRAYCTL", "")
+# A stand-in game: a window that logs the keys it receives (tests/tools).
+STANDIN = os.environ.get("VELMORASTINE_STANDIN_GAME", "")
 WINE = shutil.which("wine") or "wine"
 
 INI_NAME = "velmorastine.ini"
@@ -307,6 +309,43 @@ class Utility:
         self.stop_keyrec()
         self.log.close()
         return False
+
+
+class Game:
+    """One stand-in game, a copy of standin_game.exe under its own name."""
+
+    def __init__(self, folder, name, title, log):
+        self.name = name
+        self.exe = os.path.join(folder, name)
+        shutil.copyfile(STANDIN, self.exe)
+        base = os.path.join(folder, name[:-4])
+        self.log_path, self.front_path, self.stop_path = (base + ".log", base + ".front",
+                                                          base + ".stop")
+        self.process = subprocess.Popen(
+            [WINE, self.exe, windows_path(self.log_path),
+             windows_path(self.front_path), windows_path(self.stop_path), title],
+            cwd=folder, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+
+    def text(self):
+        return Utility._read(self.log_path)
+
+    def ready(self):
+        return "ready" in self.text()
+
+    def come_to_front(self, timeout=0.5):
+        """True once the game says its window is in front."""
+        fronts = self.text().count("front")
+        open(self.front_path, "w").close()
+        answer = wait_for(lambda: self.text().count("front") > fronts, timeout, 0.01)
+        return bool(answer) and "front-failed" not in self.text().splitlines()[-1]
+
+    def downs(self):
+        """The virtual keys of the key-down messages the game received."""
+        return [int(line.split("vk=")[1].split()[0]) for line in self.text().splitlines()
+                if line.startswith("key event=down")]
+
+    def stop(self):
+        stop_tool(self.process, self.stop_path, 10)
 
 
 TRAYCTL = os.path.join(BUILD_DIR, "tests", "tools", "trayctl.exe")

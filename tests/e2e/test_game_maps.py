@@ -9,14 +9,12 @@ edited key. The file also holds 300 junk sections and the malformed names
 or stop the utility."""
 
 import os
-import shutil
-import subprocess
 import time
 import unittest
 
 import harness
 
-STANDIN = os.environ.get("VELMORASTINE_STANDIN_GAME", "")
+STANDIN = harness.STANDIN
 WM_COMMAND = 0x0111
 IDM_RELOAD_SETTINGS = 40004
 
@@ -62,41 +60,7 @@ EXPECTED = ([VK_B if g == "dartsgame.exe" else VK_A if g == "otherdarts.exe" els
             + [VK_H, VK_A])
 
 
-class Game:
-    """One stand-in game, a copy of standin_game.exe under its own name."""
-
-    def __init__(self, folder, name, title, log):
-        self.name = name
-        self.exe = os.path.join(folder, name)
-        shutil.copyfile(STANDIN, self.exe)
-        base = os.path.join(folder, name[:-4])
-        self.log_path, self.front_path, self.stop_path = (base + ".log", base + ".front",
-                                                          base + ".stop")
-        self.process = subprocess.Popen(
-            [harness.WINE, self.exe, harness.windows_path(self.log_path),
-             harness.windows_path(self.front_path), harness.windows_path(self.stop_path), title],
-            cwd=folder, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-
-    def text(self):
-        return harness.Utility._read(self.log_path)
-
-    def ready(self):
-        return "ready" in self.text()
-
-    def come_to_front(self, timeout=0.5):
-        """True once the game says its window is in front."""
-        fronts = self.text().count("front")
-        open(self.front_path, "w").close()
-        answer = harness.wait_for(lambda: self.text().count("front") > fronts, timeout, 0.01)
-        return bool(answer) and "front-failed" not in self.text().splitlines()[-1]
-
-    def downs(self):
-        """The virtual keys of the key-down messages the game received."""
-        return [int(line.split("vk=")[1].split()[0]) for line in self.text().splitlines()
-                if line.startswith("key event=down")]
-
-    def stop(self):
-        harness.stop_tool(self.process, self.stop_path, 10)
+Game = harness.Game
 
 
 def setUpModule():

@@ -132,7 +132,7 @@ class ResourcesTest(unittest.TestCase):
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 205
-            # in block 13, the status line's 220 to 235 in blocks 14 and 15.
+            # in block 13, the status line's 220 to 236 in blocks 14 and 15.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the status line's first phrases"),
             (RT_STRING, 15, JAPANESE, "and the rest"),
@@ -237,10 +237,11 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 206)) | set(range(220, 236))
+        wanted = set(range(200, 206)) | set(range(220, 237))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
+        self.assertEqual(english[236], "not sent: velmorastine's own window is in front")
         self.assertEqual(japanese[220], "ダーツボード接続中")
         for number in wanted:
             with self.subTest(number):
@@ -260,10 +261,14 @@ class ResourcesTest(unittest.TestCase):
             return out
         self.assertEqual(strings(JAPANESE), {
             320: "ダーツボードが外れました", 321: "ダーツボードがつながりました",
-            322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います"})
+            322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います",
+            324: "設定を再読み込みしました: 問題が 1 件あります (「ボードを表示」で確認できます)",
+            325: "設定を再読み込みしました: 問題が %d 件あります (「ボードを表示」で確認できます)"})
         self.assertEqual(strings(US_ENGLISH), {
             320: "Dartboard disconnected", 321: "Dartboard connected", 322: "Settings reloaded",
-            323: "The settings file could not be read: the built-in keys are in force"})
+            323: "The settings file could not be read: the built-in keys are in force",
+            324: "Settings reloaded: 1 problem (see Show board)",
+            325: "Settings reloaded: %d problems (see Show board)"})
 
     def test_version_block(self):
         _, _, block = self.only(RT_VERSION)

@@ -1,6 +1,7 @@
 """The settings file as the real exe reads and writes it under Wine: a fresh
 folder gets every key at its default, present values survive in signed
-decimal, and a second instance leaves the file alone."""
+decimal, and a second instance leaves the file alone and shows the running
+copy's board window."""
 
 import os
 import time
@@ -66,7 +67,7 @@ def completed(before, changes):
 
 
 def setUpModule():
-    harness.require_tools(keys=False)
+    harness.require_tools(keys=False, trayctl=True)
 
 
 class SettingsFileTest(unittest.TestCase):
@@ -125,6 +126,9 @@ class SettingsFileTest(unittest.TestCase):
     def test_second_instance_leaves_quickly_and_touches_nothing(self):
         u = self.start("settings-second", ini="[CONFIG]\r\nLoopTime=250\r\n")
         before = u.ini_bytes()
+        self.assertEqual(harness.trayctl("board")[0], 1, "no board window yet")
+        self.assertNotEqual(harness.trayctl("front"), (0, "window"),
+                            "a start leaves the front where it is")
         started = time.monotonic()
         second = u.launch()
         code = second.wait(30)
@@ -132,6 +136,10 @@ class SettingsFileTest(unittest.TestCase):
         self.assertEqual(harness.signed_exit_code(code), 0)
         self.assertLess(took, 2.0, "the second instance took %.2f s" % took)
         self.assertEqual(u.ini_bytes(), before)
+        # The first one shows its board window, as its menu item does.
+        shown = harness.wait_for(lambda: " visible 1 " in harness.trayctl("board")[1], 20, 0.2)
+        self.assertTrue(shown, "the running copy's board window shows: %r"
+                        % (harness.trayctl("board"),))
         # The first one is still the one that runs, and ends normally.
         self.assertIsNone(u.process.poll())
         self.assertEqual(u.close(), 0)

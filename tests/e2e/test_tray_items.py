@@ -10,9 +10,14 @@ host and the scripted test board.
 - Balloons: Wine's notification area shows each balloon as a tooltip
   window of its own (TTS_BALLOON), which trayctl watches for and reads: a
   board lost and another plugged in give two, a start without a board
-  none, a reload its own."""
+  none, a reload its own, with the problems it found in the file.
+- The front: with a stand-in game in front, a menu choice hands the front
+  back to the game, which then gets every dart's key, an Alt among them;
+  while the hidden tray window is in front, a dart sends nothing and the
+  board is still read."""
 
 import os
+import shutil
 import subprocess
 import time
 import unittest
@@ -21,7 +26,17 @@ import harness
 from test_tray import ENGLISH, JAPANESE, Trayer, click, run, screenshot, trayctl, wait_for
 
 WM_COMMAND = 0x0111
+IDM_RELOAD_SETTINGS = 40004
 RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
+
+
+# A name no key has, and a timing that is no number.
+TWO_MISTAKES = b"[KEYCODE]\r\nSI20=Foo\r\n[CONFIG]\r\nKeyOnTime=abc\r\n"
+
+SI20, T20 = 0, 24
+GAME_CLASS = "velmorastine_standin_game"
+AFTER_MENU_MS = 13000
+DART_GAP_MS = 400
 
 
 def darts(*throws):
@@ -85,9 +100,10 @@ class Utility(harness.Utility):
 
     runs = 0
 
-    def __init__(self, script=None, locale=ENGLISH, board=True, keys=False):
+    def __init__(self, script=None, locale=ENGLISH, board=True, keys=False, ini=None):
         Utility.runs += 1
-        super().__init__("tray-items-%d" % Utility.runs, script=script, board=board, keys=keys)
+        super().__init__("tray-items-%d" % Utility.runs, script=script, board=board, keys=keys,
+                         ini=ini)
         self.locale = locale
 
     def env(self):
@@ -135,20 +151,39 @@ class TrayItemsTest(unittest.TestCase):
         self.assertEqual(wait_for(lambda: tips() == [expected], 10), True,
                          "%s: %r" % (note, tips()))
 
+    def start_game(self):
+        """A stand-in game, started before the utility. It comes to the
+        front once the utility's icon docked: docking gives the front to the
+        notification area's window of the icon."""
+        folder = os.path.join(harness.BUILD_DIR, "e2e-work", "tray-items-game-%d" % Utility.runs)
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        log = open(os.path.join(folder, "game.out"), "wb")
+        self.addCleanup(log.close)
+        game = harness.Game(folder, "dartsgame.exe", "Darts Game", log)
+        self.addCleanup(game.stop)
+        self.assertTrue(wait_for(game.ready, 60), "the stand-in game starts")
+        return game
+
     def test_pause_and_resume_around_darts(self):
         # Button 0 before the pause, 1 and the held-repeat 85 during it, 3
-        # after it; 85's fires come due while paused.
+        # after it; 85's fires come due while paused. A game is in front,
+        # and gets the front back after each menu.
         script = 'controller board "PC-DARTS 1"\n' + darts(
             (1500, 0, 30), (6000, 1, 30), (6500, 85, 1500), (12500, 3, 30))
+        game = self.start_game()
         u = self.start(script=script, locale=JAPANESE, keys=True)
+        self.assertTrue(game.come_to_front(5), "the game comes to the front")
         plain = self.icon_saturation("icon-plain.png")
 
         u.sleep_until(2500)
         self.choose("p")
+        self.assert_front_back_on_the_game()
         self.assert_tip("velmorastine: paused", "paused")
         paused = self.icon_saturation("icon-paused.png")
         u.sleep_until(9500)
         self.choose("p")
+        self.assert_front_back_on_the_game()
         self.assert_tip("velmorastine", "resumed")
         resumed = self.icon_saturation("icon-resumed.png")
         u.sleep_until(14000)
@@ -158,6 +193,7 @@ class TrayItemsTest(unittest.TestCase):
 
         downs = [k.vk for k in u.keys() if k.down]
         self.assertEqual(downs, [79, 105], "button 0's key and button 3's, nothing between")
+        self.assertEqual(game.downs(), [79, 105], "both reach the game")
         lines = u.debug_lines()
         self.assertEqual([l for l in lines if l in ("velmorastine: paused", "velmorastine: resumed")],
                          ["velmorastine: paused", "velmorastine: resumed"])
@@ -227,9 +263,80 @@ class TrayItemsTest(unittest.TestCase):
         os.remove(u.ini)
         self.choose("r")
         self.assertTrue(watch.wait_count(2, 10), "the second reload's balloon shows")
+        # A file with two mistakes, written by hand before the third reload.
+        with open(u.ini, "wb") as f:
+            f.write(TWO_MISTAKES)
+        self.choose("r")
+        self.assertTrue(watch.wait_count(3, 10), "the third reload's balloon shows")
         watch.stop()
         self.assertEqual(watch.texts(), ["設定を再読み込みしました",
-                                         "設定ファイルを読めないため、既定のキーを使います"])
+                                         "設定ファイルを読めないため、既定のキーを使います",
+                                         "設定を再読み込みしました: 問題が 2 件あります (「ボードを表示」で確認できます)"])
+
+    def test_a_reloads_balloon_counts_the_problems_in_english(self):
+        u = self.start(board=False)
+        watch = Balloons(os.path.dirname(u.trace_path), 30)
+        self.addCleanup(watch.stop)
+        self.assertTrue(wait_for(lambda: os.path.exists(u.ini), 10))
+        with open(u.ini, "wb") as f:
+            f.write(TWO_MISTAKES)
+        # As the menu's item sends it.
+        self.assertEqual(trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0), (0, "0"))
+        self.assertTrue(watch.wait_count(1, 10), "the reload's balloon shows")
+        watch.stop()
+        self.assertEqual(watch.texts(), ["Settings reloaded: 2 problems (see Show board)"])
+
+    def front(self):
+        rc, out = trayctl("front")
+        return out if rc == 0 else None
+
+    def assert_front_back_on_the_game(self):
+        self.assertEqual(wait_for(lambda: self.front() == GAME_CLASS, 5), True,
+                         "the front is back on the game: %s" % self.front())
+
+    def test_the_front_goes_back_to_the_game_and_no_dart_reaches_our_own_window(self):
+        # SI20 is Alt. Two darts while the hidden tray window is in front;
+        # then, after a reload chosen from the menu over the game, an Alt
+        # and eight more.
+        after = [(AFTER_MENU_MS + i * DART_GAP_MS, SI20 if i == 0 else T20, 30) for i in range(9)]
+        script = 'controller board "PC-DARTS 1"\n' + darts((5000, SI20, 30), (5600, T20, 30),
+                                                           *after)
+        game = self.start_game()
+        u = self.start(script=script, locale=JAPANESE, keys=True,
+                       ini="[KEYCODE]\r\nSI20=Alt\r\nT20=65\r\n")
+        # The hidden window in front, as a start left it before.
+        self.assertEqual(trayctl("to-front")[0], 0)
+        self.assertEqual(self.front(), "window", "the hidden tray window is in front")
+        self.assertLess((time.monotonic() - u.setup_seen_at) * 1000, 4500, "before the darts")
+        u.sleep_until(6200)
+        self.assertTrue(game.come_to_front(5), "the game comes to the front")
+        self.choose("r")
+        self.assert_front_back_on_the_game()
+        self.assertLess((time.monotonic() - u.setup_seen_at) * 1000, AFTER_MENU_MS - 300,
+                        "the menu closed before the darts")
+        u.sleep_until(after[-1][0] + 800)
+        in_front = self.front()
+        self.assertEqual(u.close(), 0)
+        time.sleep(0.2)
+        u.stop_keyrec()
+
+        lines = u.debug_lines()
+        for line in ("velmorastine: SI20 -> Alt (18) not sent: velmorastine's own window is in front",
+                     "velmorastine: T20 -> A (65) not sent: velmorastine's own window is in front"):
+            self.assertIn(line, lines)
+        self.assertEqual(in_front, GAME_CLASS, "still the game's at the end")
+        wanted = [18] + [65] * 8
+        self.assertEqual(game.downs(), wanted, "the game gets the Alt and all eight after it")
+        self.assertEqual([k.vk for k in u.keys() if k.down], wanted, "and nothing else was sent")
+        # The board is read throughout: a window in keyboard-menu mode would
+        # hold the loop for seconds.
+        base = u.base()
+        reads = [l.tick - base for l in u.trace()
+                 if l.device == "board" and l.what == "GetDeviceData"]
+        during = [t for t in reads if 4500 <= t <= after[-1][0]]
+        gaps = [b - a for a, b in zip(during, during[1:])]
+        self.assertTrue(gaps)
+        self.assertLess(max(gaps), 1500, "the longest time without a read of the board, ms")
 
 
 if __name__ == "__main__":

@@ -26,6 +26,7 @@ class FakeForeground final : public Foreground {
   std::map<WindowHandle, Program> windows;
   bool ownRead = true;
   std::uint32_t ownIntegrity = 0x2000;
+  std::uint32_t ownProcessId = 0xC0DE;  // the utility's own windows have this one
   int calls = 0;
   int processCalls = 0;
 
@@ -72,5 +73,9 @@ class FakeForeground final : public Foreground {
     ++calls;
     *integrity = ownIntegrity;
     return ownRead;
+  }
+  std::uint32_t OwnProcessId() override {
+    ++calls;
+    return ownProcessId;
   }
 };

@@ -34,7 +34,8 @@ class FakeProfileStore final : public ProfileStore {
   std::vector<std::string> textReads;
   // Section names in the order the file holds them, sections without keys
   // too (LoadText and WriteString add them); those of entries added
-  // directly follow.
+  // directly follow. A section the file names again is listed again, as the
+  // profile API lists it; its keys join the first one's here.
   std::vector<std::string> sections;
   int sectionReads = 0;  // ReadSectionNames and ReadSection calls
 
@@ -132,7 +133,7 @@ class FakeProfileStore final : public ProfileStore {
         const std::size_t close = line.find(']');
         section = Trim(line.substr(1, close == std::string::npos ? std::string::npos : close - 1));
         inSection = true;
-        NoteSection(section);
+        sections.push_back(section);
         continue;
       }
       const std::size_t equals = line.find('=');

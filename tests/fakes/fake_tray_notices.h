@@ -10,13 +10,15 @@
 
 class FakeTrayBalloon final : public TrayBalloon {
  public:
-  void Show(WindowHandle window, BalloonNotice notice) override {
+  void Show(WindowHandle window, BalloonNotice notice, int count) override {
     windows.push_back(window);
     notices.push_back(notice);
+    counts.push_back(count);
   }
 
   std::vector<WindowHandle> windows;
   std::vector<BalloonNotice> notices;
+  std::vector<int> counts;
 };
 
 class FakeNotificationState final : public NotificationState {

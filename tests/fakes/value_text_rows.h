@@ -73,6 +73,14 @@ inline const ValueTextRow ValueTextRows[] = {
     {"Digit 10",     0,          value_text_rows::Unknown, 190,       "no such digit"},
     {"A ; treble",   0,          value_text_rows::Unknown, 190,       "a comment after a name"},
     {"Browser Favorites Browser Favorites Browser", 0, value_text_rows::Unknown, 190, "longer than any name"},
+    // Control characters are blanks wherever they stand, however many: the
+    // whole value decides. The integer reading reaches 29 characters only.
+    {"\b12",        12,         value_text_rows::Number, 12,         "a number behind a control character"},
+    {"\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\bF8", 0, value_text_rows::Name, 119, "a name behind 20 control characters"},
+    {"\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\bF8", 0, value_text_rows::Name, 119, "a name behind 40 control characters"},
+    {"F8\b\b\b",    0,          value_text_rows::Name,   119,        "control characters after a name"},
+    {"\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b\b12", 0, value_text_rows::Unknown, 190, "a number past the integer reading's reach"},
+    {"\x01\x02\x1f", 0,          value_text_rows::Unknown, 190,       "control characters alone"},
 };
 // clang-format on
 

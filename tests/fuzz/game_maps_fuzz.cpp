@@ -1,7 +1,10 @@
 // The game maps over any file text, then a program in front made of the
 // input's first line (file name, a tab, title): at most 64 maps, each a
-// well-formed name met once, each key the first line of its name; the map
-// chosen is the one a plain search of the file finds.
+// well-formed name met once, each key the first line of its name, read
+// from its whole value; the map chosen is the one a plain search of the
+// file finds. The problems found: a map named again, one for the first
+// map past the limit, one for each value that is neither a number nor a
+// name, with its debug line.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
 namespace {
@@ -42,26 +46,50 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeDebugOutput debug;
   auto maps = std::make_unique<GameMaps>();
   auto room = std::make_unique<GameMapsText>();
-  LoadGameMaps(*maps, *room, store, module, debug);
+  auto problems = std::make_unique<SettingsProblems>();
+  ClearProblems(*problems);
+  LoadGameMaps(*maps, *room, store, module, debug, problems.get());
 
   FUZZ_CHECK(maps->count >= 0 && maps->count <= MaxGameMaps);
   FUZZ_CHECK(store.calls.empty());
   int wellFormed = 0;  // distinct map names the file holds
+  int namedAgain = 0;  // maps named again before the limit, [CONFIG] and [KEYCODE] again
   {
     std::vector<std::string> seen;
+    int config = 0, keycode = 0;
     // The names in the list's order; an empty name ends the list, as its
     // zero is read as the list's own end.
     for (const std::string& name : store.sections) {
       if (name.empty()) break;
+      if (Lower(name) == "config" && ++config == 2) ++namedAgain;
+      if (Lower(name) == "keycode" && ++keycode == 2) ++namedAgain;
       GameMapKind kind;
       if (!GameMapKindOf(name.c_str(), &kind)) continue;
       bool again = false;
       for (const std::string& s : seen) again = again || s == Lower(name);
+      if (again && wellFormed <= MaxGameMaps) ++namedAgain;
       if (!again) seen.push_back(Lower(name)), ++wellFormed;
     }
   }
   FUZZ_CHECK(maps->count == (wellFormed < MaxGameMaps ? wellFormed : MaxGameMaps));
-  FUZZ_CHECK(debug.lines.size() == (wellFormed > MaxGameMaps ? 1u : 0u));
+  // The one line of the maps past the limit; the others tell of a value
+  // that names no key, each with its problem.
+  std::size_t limitLines = 0, noKeyLines = 0;
+  for (const std::string& line : debug.lines) {
+    if (line.find("velmorastine: more than 64 game maps; [") == 0) ++limitLines;
+    if (line.find(" names no key; ") != std::string::npos) ++noKeyLines;
+  }
+  FUZZ_CHECK(limitLines == (wellFormed > MaxGameMaps ? 1u : 0u));
+  FUZZ_CHECK(limitLines + noKeyLines == debug.lines.size());
+  int counted[static_cast<int>(ProblemKind::Count)] = {};
+  for (int i = 0; i < ProblemsKept(*problems); ++i)
+    ++counted[static_cast<int>(problems->items[i].kind)];
+  if (problems->count <= MaxSettingsProblems) {
+    FUZZ_CHECK(counted[static_cast<int>(ProblemKind::TooManyMaps)] == (wellFormed > MaxGameMaps));
+    FUZZ_CHECK(counted[static_cast<int>(ProblemKind::SectionTwice)] == namedAgain);
+    FUZZ_CHECK(static_cast<std::size_t>(counted[static_cast<int>(ProblemKind::NoSuchKey)]) ==
+               noKeyLines);
+  }
 
   for (int i = 0; i < maps->count; ++i) {
     const GameMap& map = maps->maps[i];
@@ -76,7 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const bool listed = e != nullptr && !value.empty();
       FUZZ_CHECK(map.hasKey[b] == listed);
       if (listed)
-        FUZZ_CHECK(map.keyCodes[b] == ReadKeyValue(value.c_str(), KeyTable[b].defaultCode).code);
+        FUZZ_CHECK(map.keyCodes[b] ==
+                   ReadKeyValue(value.data(), value.size(), KeyTable[b].defaultCode).code);
     }
   }
 

@@ -1,19 +1,28 @@
 // The whole run on the loop's simulation: RunUtility over a queue of
-// posted and sent messages (menu commands, device changes, slow handlers),
-// boards that come and go, refuse to be acquired and deliver records, and
-// the simulated clock. Checked at every step:
+// posted and sent messages (menu commands: reload, open, pause, show board,
+// start with Windows; device changes; slow handlers), boards that come and
+// go, refuse to be acquired and deliver records, settings with game maps
+// and key names that the messages rewrite between reloads, a window in
+// front that changes (games, a title map's browser, our own hidden tray
+// window, the board window, nothing), and the simulated clock. Checked at
+// every step:
 // - at most one key stroke per poll;
 // - no key stroke while no board is ready;
+// - each dart's line names the map of the window in front and its key in
+//   the settings last read, and tells the dart not sent while paused or
+//   while a window of ours is in front;
+// - a stroke sends the key its dart's line names, and only a dart told as
+//   sent makes one;
 // - a due poll waits for at most one posted message's handling (and the
 //   sent messages handled inside that one peek);
 // - every device and DirectInput itself are released by the end.
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/run.h"
-#include "fakes/fake_board_display.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_foreground.h"
@@ -24,20 +33,102 @@
 #include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
 #include "fuzz/fuzz_input.h"
+#include "res/resource.h"
+#include "settings/value_text.h"
 
 namespace {
 
 constexpr std::uint32_t WmCommand = 0x0111;
 constexpr std::uint32_t WmDeviceChange = 0x0219;
 constexpr std::uint32_t WmEffect = 0x8000;  // + the index of an effect on the boards
-constexpr std::uintptr_t OpenItem = 40003;
-constexpr std::uintptr_t ReloadItem = 40004;
+constexpr std::uint32_t WmFront = 0x7000;   // + the window brought to the front
+constexpr std::uint32_t WmEdit = 0x7100;    // + the index of an edit of the settings
 constexpr int Slots = 3;
 
 constexpr HResult InputLost = static_cast<HResult>(0x8007001Eu);    // DIERR_INPUTLOST
 constexpr HResult NotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
 constexpr HResult Unplugged = static_cast<HResult>(0x80070419u);    // DIERR_UNPLUGGED
 constexpr HResult OtherHolds = static_cast<HResult>(0x80070005u);   // DIERR_OTHERAPPHASPRIO
+
+// The windows that may be in front: games, a browser whose title has a
+// map, a program without one, the utility's own hidden tray window and
+// board window, a window whose process is not found, and none at all.
+constexpr std::uint32_t OwnProcess = 0xC0DE;
+const auto TrayHandle = reinterpret_cast<WindowHandle>(0x2000);
+const auto BoardHandle = reinterpret_cast<WindowHandle>(0x3000);
+struct Program {
+  WindowHandle window;
+  std::uint32_t processId;
+  const char* path;
+  const char* title;
+};
+const Program Programs[] = {
+    {reinterpret_cast<WindowHandle>(0x10), 10, "C:\\g\\g0.exe", "Game Zero"},
+    {reinterpret_cast<WindowHandle>(0x11), 11, "C:\\g\\G1.EXE", "Game One"},
+    {reinterpret_cast<WindowHandle>(0x12), 12, "C:\\w\\browser.exe", "Darts Lobby - Browser"},
+    {reinterpret_cast<WindowHandle>(0x13), 13, "C:\\w\\notepad.exe", "Untitled"},
+    {TrayHandle, OwnProcess, "C:\\v\\velmorastine.exe", "\x83\x5E\x83\x43\x83\x67\x83\x8B"},
+    {BoardHandle, OwnProcess, "C:\\v\\velmorastine.exe", "velmorastine - board"},
+    {reinterpret_cast<WindowHandle>(0x16), 0, "", "lost"},
+    {nullptr, 0, "", ""},
+};
+constexpr int ProgramCount = sizeof Programs / sizeof Programs[0];
+
+// The sections a key may stand in, and the texts a value may hold.
+const char* const Sections[] = {"KEYCODE", "g0.exe", "g1.exe", "title:lobby"};
+constexpr int SectionCount = sizeof Sections / sizeof Sections[0];
+const char* const ValueTexts[] = {
+    "65",         "Alt",   "F10", "Foo", "0",    "num 5",
+    "\b\b\b\bF8", "5",     "321", "",    "0x41", "  B ",
+    "'C'",        "12abc", "-1",  "256", "\x01", "Browser Favorites Browser"};
+constexpr int ValueTextCount = sizeof ValueTexts / sizeof ValueTexts[0];
+// The buttons the edits and the darts use, a few per ring.
+constexpr int Buttons[] = {0, 1, 16, 23, 24, 48, 79, 80, 90};
+constexpr int ButtonCount = sizeof Buttons / sizeof Buttons[0];
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return text;
+}
+
+// The keys in force, as the checks expect them: a snapshot of the settings
+// file taken when it was read.
+struct KeysInForce {
+  FakeProfileStore file;
+
+  // The section that serves the program in front, "" for [KEYCODE]: a
+  // title map over a program map.
+  std::string SectionFor(const Program& p) const {
+    const std::string exe = Lower(std::strrchr(p.path, '\\') ? std::strrchr(p.path, '\\') + 1 : "");
+    if (Lower(p.title).find("lobby") != std::string::npos && HasSection("title:lobby"))
+      return "title:lobby";
+    for (const char* s : {"g0.exe", "g1.exe"})
+      if (exe == s && HasSection(s)) return s;
+    return "";
+  }
+  bool HasSection(const char* name) const {
+    for (const std::string& s : file.sections)
+      if (Lower(s) == name) return true;
+    for (const FakeProfileStore::Entry& e : file.entries)
+      if (Lower(e.section) == name) return true;
+    return false;
+  }
+  // A button's code under a section: the map's own value where it lists
+  // one, else [KEYCODE]'s, else the built-in one.
+  std::int32_t CodeFor(const std::string& section, int button) const {
+    FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
+    const std::int32_t builtIn = KeyTable[button].defaultCode;
+    if (!section.empty()) {
+      const FakeProfileStore::Entry* e = f.Find(section, KeyTable[button].keyName);
+      if (e != nullptr && !FakeProfileStore::ValueText(e->text).empty())
+        return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
+    }
+    const FakeProfileStore::Entry* e = f.Find("KEYCODE", KeyTable[button].keyName);
+    if (e == nullptr) return builtIn;
+    return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
+  }
+};
 
 // One controller as the system sees it: attached or not, whether it lets
 // itself be acquired, and the records it has for whoever reads it.
@@ -210,24 +301,120 @@ class Window final : public WindowSetup {
     return StatusOk;
   }
   void Destroy(WindowHandle) override {}
+  void ShowRunningCopysBoard() override {}
   TrayRequests* requests = nullptr;
 };
 
-// Follows the board state the run reports on each change; other lines
-// (each dart's, say) leave it.
+// The board window: shown on request, which brings it to the front; in
+// front while the window in front is its own.
+class Board final : public BoardDisplay {
+ public:
+  explicit Board(FakeForeground& foreground) : foreground_(foreground) {}
+  void Show(BoardView*) override {
+    shown = true;
+    foreground_.front = BoardHandle;
+  }
+  bool InFront() override { return shown && foreground_.front == BoardHandle; }
+  void Refresh() override {}
+  void Close() override { shown = false; }
+  bool shown = false;
+
+ private:
+  FakeForeground& foreground_;
+};
+
+// A reload's balloon comes once the file was read again: the keys in force
+// are then the file's.
+class Balloon final : public TrayBalloon {
+ public:
+  Balloon(const FakeProfileStore& file, KeysInForce& keys) : file_(file), keys_(keys) {}
+  void Show(WindowHandle, BalloonNotice notice, int) override {
+    if (notice == BalloonNotice::BoardConnected || notice == BalloonNotice::BoardDisconnected)
+      return;
+    keys_.file.entries = file_.entries;
+    keys_.file.sections = file_.sections;
+  }
+
+ private:
+  const FakeProfileStore& file_;
+  KeysInForce& keys_;
+};
+
+// Follows the run's debug lines: the board state it reports on each
+// change, the pause, and each dart's line, checked against the window in
+// front and the keys in force. A dart told as sent leaves its key due.
 class StateLines final : public DebugOutput {
  public:
+  StateLines(const FakeForeground& foreground, Board& board, const KeysInForce& keys)
+      : foreground_(foreground), board_(board), keys_(keys) {}
+
   void Write(const char* text) override {
+    const std::string line = text;
+    if (line == "velmorastine: paused\n") paused = true;
+    if (line == "velmorastine: resumed\n") paused = false;
+    const std::size_t arrow = line.find(" -> ");
+    if (arrow != std::string::npos && line.compare(0, Lead.size(), Lead) == 0) {
+      CheckDart(line, arrow);
+      return;
+    }
     if (std::strstr(text, "dartboard") == nullptr) return;
     ready = std::strstr(text, "dartboard ready") != nullptr;
   }
+
   bool ready = true;  // the window starts with the ready tip, unreported
+  bool paused = false;
+  bool strokeDue = false;
+  std::uint8_t strokeKey = 0;
+
+ private:
+  // "velmorastine: T20 -> A (65) [g0.exe] not sent: paused"
+  void CheckDart(const std::string& line, std::size_t arrow) {
+    FUZZ_CHECK(!strokeDue);  // the stroke of the dart before was sent
+    const std::string keyName = line.substr(Lead.size(), arrow - Lead.size());
+    int button = -1;
+    for (int b = 0; b < KeyCount; ++b)
+      if (keyName == KeyTable[b].keyName) button = b;
+    FUZZ_CHECK(button >= 0);
+    const std::size_t open = line.find(" (", arrow);
+    const std::size_t close = line.find(')', open);
+    FUZZ_CHECK(open != std::string::npos && close != std::string::npos);
+    const auto code = static_cast<std::int32_t>(
+        std::strtol(line.substr(open + 2, close - open - 2).c_str(), nullptr, 10));
+    std::string rest = line.substr(close + 1, line.size() - close - 2);  // without the "\n"
+    std::string section;
+    if (rest.compare(0, 2, " [") == 0) {
+      const std::size_t end = rest.find(']');
+      section = rest.substr(2, end - 2);
+      rest = rest.substr(end + 1);
+    }
+
+    const Program* front = &Programs[ProgramCount - 1];
+    for (const Program& p : Programs)
+      if (p.window == foreground_.front) front = &p;
+    FUZZ_CHECK(section == keys_.SectionFor(*front));
+    FUZZ_CHECK(code == keys_.CodeFor(section, button));
+    const char* fate = "";
+    if (paused)
+      fate = " not sent: paused";
+    else if (board_.InFront())
+      fate = " not sent: the board window is in front";
+    else if (front->processId == OwnProcess)
+      fate = " not sent: velmorastine's own window is in front";
+    FUZZ_CHECK(rest == fate);
+    strokeDue = rest.empty() && CodeSendsKey(code);
+    strokeKey = static_cast<std::uint8_t>(code & 0xFF);
+  }
+
+  const std::string Lead = "velmorastine: ";
+  const FakeForeground& foreground_;
+  Board& board_;
+  const KeysInForce& keys_;
 };
 
 // Checks each stroke as it is sent, then hands it to the simulation.
 class CheckingKeys final : public KeySender {
  public:
-  CheckingKeys(KeySender& keys, SimClock& clock, Log& log, const StateLines& state,
+  CheckingKeys(KeySender& keys, SimClock& clock, Log& log, StateLines& state,
                const HotPlugInput& di)
       : keys_(keys), clock_(clock), log_(log), state_(state), di_(di) {}
 
@@ -243,6 +430,9 @@ class CheckingKeys final : public KeySender {
       if (d->slot >= 0 && d->readInPoll == poll && !d->released && !d->gone && d->acquired)
         fromLiveBoard = true;
     FUZZ_CHECK(fromLiveBoard);
+    // The key of the dart just told as sent, and only then.
+    FUZZ_CHECK(state_.strokeDue && stroke.virtualKey == state_.strokeKey);
+    state_.strokeDue = false;
     log_.keyDowns.push_back(clock_.time);
     keys_.KeyDown(stroke);
   }
@@ -255,7 +445,7 @@ class CheckingKeys final : public KeySender {
   KeySender& keys_;
   SimClock& clock_;
   Log& log_;
-  const StateLines& state_;
+  StateLines& state_;
   const HotPlugInput& di_;
 };
 
@@ -265,6 +455,46 @@ struct Effect {
   std::uint8_t slot;
   std::uint8_t button;
 };
+
+// An edit of the settings file, as a player makes it between reloads: a
+// key's value set or removed, or a whole map removed.
+struct Edit {
+  std::uint8_t section, button, text, op;
+};
+
+bool SameName(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+
+void ApplyEdit(FakeProfileStore& file, const Edit& edit) {
+  const char* section = Sections[edit.section % SectionCount];
+  const char* key = KeyTable[Buttons[edit.button % ButtonCount]].keyName;
+  auto& entries = file.entries;
+  switch (edit.op % 4) {
+    case 3:
+      if (edit.section % SectionCount != 0) {
+        for (std::size_t i = entries.size(); i-- > 0;)
+          if (SameName(entries[i].section, section)) entries.erase(entries.begin() + i);
+        for (std::size_t i = file.sections.size(); i-- > 0;)
+          if (SameName(file.sections[i], section)) file.sections.erase(file.sections.begin() + i);
+        return;
+      }
+      [[fallthrough]];
+    case 2:
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        if (SameName(entries[i].section, section) && SameName(entries[i].key, key)) {
+          entries.erase(entries.begin() + i);
+          return;
+        }
+      return;
+    default:
+      if (FakeProfileStore::Entry* e = file.Find(section, key)) {
+        e->text = ValueTexts[edit.text % ValueTextCount];
+        return;
+      }
+      entries.push_back({section, key, ValueTexts[edit.text % ValueTextCount]});
+      file.NoteSection(section);
+      return;
+  }
+}
 
 // A due poll waits for one posted message at most: every poll after the
 // first came by the time the pace was due or the last message begun before
@@ -311,6 +541,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (first & 0x40) slots[1].product = "OTHER PAD";
 
+  // The settings file at start: a few keys set, and the window in front.
+  std::vector<Edit> edits;
+  const int startEdits = input.Byte() % 12;
+  for (int i = 0; i < startEdits; ++i)
+    edits.push_back(Edit{input.Byte(), input.Byte(), input.Byte(), 0});
+  const Program& firstFront = Programs[input.Byte() % ProgramCount];
+  const std::size_t firstEdit = edits.size();
+
   // The queue: each message at its arrival, with what its handling does.
   std::vector<ScriptedMessage> messages;
   std::vector<Effect> effects;
@@ -324,18 +562,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedMessage m{at, 0, 0};
     m.sent = (kind & 0x80) != 0;
     m.dispatchCost = (kind & 0x40) != 0 ? input.Byte() % 200u : 0u;
-    switch (kind % 6) {
+    // The menu's items by kind; 2 is a device change.
+    constexpr std::uintptr_t MenuItems[] = {
+        IDM_RELOAD_SETTINGS, IDM_OPEN_SETTINGS, 0,
+        IDM_PAUSE,           IDM_SHOW_BOARD,    IDM_START_WITH_WINDOWS};
+    switch (kind % 12) {
       case 0:
-        m.message = WmCommand;
-        m.wParam = ReloadItem;
-        break;
       case 1:
+      case 3:
+      case 4:
+      case 5:
         m.message = WmCommand;
-        m.wParam = OpenItem;
+        m.wParam = MenuItems[kind % 12];
         break;
       case 2:  // a device change, often with a board plugged in or pulled out
         m.message = WmDeviceChange;
         m.wParam = input.Byte();
+        break;
+      case 6:  // the player brings another window to the front
+        m.message = WmFront + input.Byte() % ProgramCount;
+        break;
+      case 7:
+        edits.push_back(Edit{input.Byte(), input.Byte(), input.Byte(), input.Byte()});
+        m.message = WmEdit + static_cast<std::uint32_t>(edits.size() - 1);
         break;
       default: {
         const std::uint8_t what = input.Byte();
@@ -356,6 +605,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeProfileStore profile;
   profile.entries = {{"CONFIG", "LoopTime", std::to_string(loopTime)},
                      {"CONFIG", "KeyOnTime", std::to_string(keyOnTime)}};
+  for (std::size_t i = 0; i < firstEdit; ++i) ApplyEdit(profile, edits[i]);
+  KeysInForce keysInForce;
+  keysInForce.file.entries = profile.entries;
+  keysInForce.file.sections = profile.sections;
+  FakeForeground foreground;
+  foreground.ownProcessId = OwnProcess;
+  for (const Program& p : Programs) {
+    if (p.window == nullptr) continue;
+    FakeForeground::Program program;
+    program.processId = p.processId;
+    program.path = p.path;
+    program.title = p.title;
+    foreground.windows[p.window] = program;
+  }
+  foreground.front = firstFront.window;
+  Board board(foreground);
+  if (firstFront.window == BoardHandle) board.shown = true;
   FakeModulePath module;
   FakeTrayTip tip;
   FakeFileShell files(profile);
@@ -363,15 +629,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FakeCursor cursor;
   Guard guard;
   Window window;
-  StateLines debug;
+  StateLines debug(foreground, board, keysInForce);
   CheckingKeys keys(sim.keys, sim.clock, log, debug, di);
 
   sim.pump.handler = [&](const ScriptedMessage& m) {
     log.handled.push_back({sim.clock.time - m.dispatchCost, sim.clock.time, m.sent});
     TrayRequests* requests = window.requests;
     if (requests == nullptr) return;
-    if (m.message == WmCommand && m.wParam == ReloadItem) requests->reloadSettings = true;
-    if (m.message == WmCommand && m.wParam == OpenItem) requests->openSettings = true;
+    if (m.message == WmCommand) {
+      requests->reloadSettings |= m.wParam == IDM_RELOAD_SETTINGS;
+      requests->openSettings |= m.wParam == IDM_OPEN_SETTINGS;
+      requests->togglePause |= m.wParam == IDM_PAUSE;
+      requests->showBoard |= m.wParam == IDM_SHOW_BOARD;
+      requests->toggleStartWithWindows |= m.wParam == IDM_START_WITH_WINDOWS;
+    }
+    if (m.message >= WmFront && m.message < WmFront + ProgramCount) {
+      const Program& p = Programs[m.message - WmFront];
+      foreground.front = p.window;
+      if (p.window == BoardHandle) board.shown = true;  // a window in front shows
+    }
+    if (m.message >= WmEdit && m.message - WmEdit < edits.size())
+      ApplyEdit(profile, edits[m.message - WmEdit]);
     if (m.message == WmDeviceChange) {
       if (m.wParam & 1) di.Toggle((m.wParam >> 1) % Slots);
       requests->devicesChanged = true;
@@ -398,10 +676,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
 
-  FakeForeground foreground;
-  FakeBoardDisplay board;
   FakeTrayIconImage icon;
-  FakeTrayBalloon balloon;
+  Balloon balloon(profile, keysInForce);
   FakeNotificationState notifications;
   FakeRunAtLogon logon;
   const AppPlatform platform{guard,
@@ -426,5 +702,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& d : di.devices) FUZZ_CHECK(d->released);
   FUZZ_CHECK(di.creates == 1 && di.releases == 1);
   CheckPace(log, loopTime);
+  FUZZ_CHECK(!debug.strokeDue);
   return 0;
 }

@@ -1,6 +1,7 @@
 // The module-path split over any path of up to 600 bytes, in a single-byte
 // code page or 932: the parts have their shape, fit their buffers and come
-// from the path; the settings path is the directory's or none at all.
+// from the path; the settings path is the directory's, or none at all when
+// the path was cut short or the settings path would pass 259 bytes.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -73,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memset(settingsPath, '#', sizeof settingsPath);
   const bool usable = GetSettingsPath(module, settingsPath);
   const bool cutShort = path.size() >= 515;
-  FUZZ_CHECK(usable == (!module.available || (!cutShort && fits)));
+  // The full path the profile API and the shell take whole: 259 bytes.
+  const bool fitsWhole = joined.size() + std::strlen("velmorastine.ini") <= LongestSettingsPath;
+  FUZZ_CHECK(usable == (!module.available || (!cutShort && fits && fitsWhole)));
   if (usable) {
     const std::string expected = (module.available ? joined : "") + "velmorastine.ini";
     FUZZ_CHECK(expected == settingsPath);

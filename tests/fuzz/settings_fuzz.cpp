@@ -1,8 +1,10 @@
 // The settings loader over any file text: a read and a write for each of
 // the 130 keys in order, each field what the profile read gives, written
 // back in signed decimal that reads back the same, except a key's value
-// that is a name, which gives its key's code (or the built-in one) and
-// stays as written; other lines untouched; the timings the run uses bounded.
+// that is no number, decided from the whole value: a name gives its key's
+// code, a text that is neither the built-in one, and both stay as written;
+// other lines untouched; the timings the run uses bounded. Each value that
+// is neither is a problem, told once, and a timing that is no number too.
 #include <climits>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "fuzz/fuzz_input.h"
 #include "keys/key_stroke.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -24,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Settings settings = DefaultSettings();
   const Settings defaults = settings;
-  LoadSettings(settings, store, module);
+  static SettingsProblems problems;
+  ClearProblems(problems);
+  LoadSettings(settings, store, module, nullptr, &problems);
+  int unknownKeys = 0, textTimings = 0;
 
   struct Field {
     const char* section;
@@ -43,16 +49,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& f = fields[i];
     const FakeProfileStore::Entry* present = lookup.Find(f.section, f.key);
-    // A key's name (known or not) is kept as written: no number read, no write.
+    // A key's name (known or not) is kept as written: no number read, no
+    // write. Blanks and control characters count for nothing, wherever
+    // they stand; a value whose end is past the room it is read into
+    // (1023 bytes) is a number if it begins as one, else no key's.
+    const std::string text =
+        present != nullptr ? FakeProfileStore::ValueText(present->text).c_str() : "";
     if (i >= 2 && present != nullptr) {
-      const KeyValue value =
-          ReadKeyValue(FakeProfileStore::ValueText(present->text).c_str(), f.defaultValue);
+      KeyValue value = ReadKeyValue(text.c_str(), f.defaultValue);
+      if (text.size() >= 1023 && value.kind != KeyValueKind::Number)
+        value = {KeyValueKind::Unknown, f.defaultValue};
+      if (value.kind == KeyValueKind::Unknown) ++unknownKeys;
       if (value.kind != KeyValueKind::Number) {
         FUZZ_CHECK(f.value == value.code);
         FUZZ_CHECK(store.Find(f.section, f.key)->text == present->text);
         continue;
       }
     }
+    if (i < 2 && ShapeOfValue(text.data(), text.size()) == ValueShape::Other) ++textTimings;
     FUZZ_CHECK(call + 2 <= store.calls.size());
     const FakeProfileStore::Call& read = store.calls[call++];
     const FakeProfileStore::Call& write = store.calls[call++];
@@ -70,6 +84,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(store.Find(f.section, f.key)->text == write.text);
   }
   FUZZ_CHECK(call == store.calls.size());
+
+  // Each value that is neither, and each timing that is no number, is one
+  // problem of its kind, in [KEYCODE] or [CONFIG] under its own key.
+  int counted[static_cast<int>(ProblemKind::Count)] = {};
+  for (int i = 0; i < ProblemsKept(problems); ++i) {
+    const SettingsProblem& p = problems.items[i];
+    ++counted[static_cast<int>(p.kind)];
+    FUZZ_CHECK(std::string(p.section) == "CONFIG" || std::string(p.section) == "KEYCODE");
+    FUZZ_CHECK(lookup.Find(p.section, p.key) != nullptr);
+  }
+  if (problems.count <= MaxSettingsProblems) {
+    FUZZ_CHECK(counted[static_cast<int>(ProblemKind::NoSuchKey)] == unknownKeys);
+    FUZZ_CHECK(counted[static_cast<int>(ProblemKind::NotANumber)] == textTimings);
+  }
 
   // Entries are only ever added after the old ones; an old one that is not
   // the first of one of our keys keeps its text.

@@ -101,6 +101,9 @@ TEST(GameMaps, KeysAndHoldTheMapDoesNotListFallThrough) {
 TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   const MapsOf file(
       "[game.exe]\n"
+      "D11=" +
+      std::string(40, '\b') +
+      "F8\n"           // the whole value decides
       "si20 = 0x41\n"  // any case, blanks and hexadecimal
       "SI12=\"66\"\n"  // quotes dropped
       "T20=321\n"      // kept whole: the stroke takes the low byte
@@ -127,9 +130,10 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   EXPECT_FALSE(map.hasKey[2]);
   EXPECT_TRUE(map.hasKeyOnTime);
   EXPECT_EQ(map.KeyOnTime, -3) << "kept as read; the stroke bounds it";
+  EXPECT_EQ(map.keyCodes[23 /* D11 */], 119) << "a name behind 40 control characters";
   int listed = 0;
   for (bool has : map.hasKey) listed += has;
-  EXPECT_EQ(listed, 5);
+  EXPECT_EQ(listed, 6);
 }
 
 TEST(GameMaps, MalformedAndForeignSectionsAreNoMaps) {

@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "fakes/fake_debug_output.h"
+#include "fakes/fake_file_shell.h"
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+#include "settings/game_maps.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -42,6 +51,169 @@ TEST(SettingsProblems, PastTheRoomOnlyTheCountGrowsAndTextsAreCut) {
   ProblemLine(problems.items[0], EnglishProblemPhrases, small, sizeof small);
   EXPECT_EQ(std::string(small), "[xxxxxx");
   AddProblem(nullptr, ProblemKind::NoSuchKey, "KEYCODE", "T20", "x", "y");  // no record: nothing
+}
+
+// One problem as a test reads it.
+struct Found {
+  ProblemKind kind;
+  std::string section, key, found, used;
+  bool operator==(const Found& o) const {
+    return kind == o.kind && section == o.section && key == o.key && found == o.found &&
+           used == o.used;
+  }
+};
+
+void PrintTo(const Found& f, std::ostream* out) {
+  *out << static_cast<int>(f.kind) << " [" << f.section << "] " << f.key << "=" << f.found << " -> "
+       << f.used;
+}
+
+// A settings file read as start-up reads it: the values, then the maps.
+struct Read {
+  explicit Read(const std::string& file, const std::string& exePath = "") {
+    if (!exePath.empty()) module.path = exePath;
+    profile.LoadText(file);
+    ClearProblems(*problems);
+    LoadSettings(settings, profile, module, &debug, problems.get());
+    LoadGameMaps(*maps, *text, profile, module, debug, problems.get());
+  }
+  std::vector<Found> Problems() const {
+    std::vector<Found> out;
+    for (int i = 0; i < ProblemsKept(*problems); ++i) {
+      const SettingsProblem& p = problems->items[i];
+      out.push_back({p.kind, p.section, p.key, p.found, p.used});
+    }
+    return out;
+  }
+
+  FakeProfileStore profile;
+  FakeModulePath module;
+  FakeDebugOutput debug;
+  Settings settings = DefaultSettings();
+  std::unique_ptr<SettingsProblems> problems = std::make_unique<SettingsProblems>();
+  std::unique_ptr<GameMaps> maps = std::make_unique<GameMaps>();
+  std::unique_ptr<GameMapsText> text = std::make_unique<GameMapsText>();
+};
+
+std::string ManyMaps(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "[game" + std::to_string(i) + ".exe]\nSI20=65\n";
+  return text;
+}
+
+constexpr ProblemKind NoSuchKey = ProblemKind::NoSuchKey, NotANumber = ProblemKind::NotANumber,
+                      NoKeyboardKey = ProblemKind::NoKeyboardKey,
+                      TextAfterNumber = ProblemKind::TextAfterNumber,
+                      SectionTwice = ProblemKind::SectionTwice,
+                      TooManyMaps = ProblemKind::TooManyMaps,
+                      PathTooLong = ProblemKind::PathTooLong,
+                      ControlCharacters = ProblemKind::ControlCharacters;
+
+// One row per kind of mistake, each where it can stand.
+TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
+  const std::string b40(40, '\b');
+  const std::string longDir = "C:\\" + std::string(240, 'a') + "\\";
+  const struct {
+    const char* note;
+    std::string exePath;  // empty: the fake's own
+    std::string file;
+    std::vector<Found> problems;
+  } rows[] = {
+      {"a file without mistakes",
+       "",
+       "[CONFIG]\nLoopTime=20\n[KEYCODE]\nSI20=A\nT20=num 5\n[g.exe]\nSI20=66\n",
+       {}},
+      {"no file at all", "", "", {}},
+      {"a name no key has",
+       "",
+       "[KEYCODE]\nSI20=Foo\n",
+       {{NoSuchKey, "KEYCODE", "SI20", "Foo", "the built-in O (79)"}}},
+      {"a name no key has in a map",
+       "",
+       "[g.exe]\nSI20=Foo\n",
+       {{NoSuchKey, "g.exe", "SI20", "Foo", "the built-in O (79)"}}},
+      {"a timing that is no number",
+       "",
+       "[CONFIG]\nKeyOnTime=abc\n",
+       {{NotANumber, "CONFIG", "KeyOnTime", "abc", "0"}}},
+      {"a map's timing that is no number",
+       "",
+       "[g.exe]\nKeyOnTime=abc\n",
+       {{NotANumber, "g.exe", "KeyOnTime", "abc", "0"}}},
+      {"a code no keyboard key has",
+       "",
+       "[KEYCODE]\nSI18=5\n",
+       {{NoKeyboardKey, "KEYCODE", "SI18", "5", "key 5 (5)"}}},
+      {"text after a number",
+       "",
+       "[KEYCODE]\nT20=65 ; treble\n[CONFIG]\nLoopTime=20ms\n",
+       {{TextAfterNumber, "CONFIG", "LoopTime", "20ms", "20"},
+        {TextAfterNumber, "KEYCODE", "T20", "65 ; treble", "A (65)"}}},
+      {"a section named twice",
+       "",
+       "[KEYCODE]\nSI20=65\n[g.exe]\n[keycode]\nT20=66\n[G.EXE]\n",
+       {{SectionTwice, "keycode", "", "", ""}, {SectionTwice, "G.EXE", "", "", ""}}},
+      {"more maps than are read",
+       "",
+       ManyMaps(MaxGameMaps + 2),
+       {{TooManyMaps, "game64.exe", "", "", ""}}},
+      {"a settings path of 260 characters",
+       longDir + "velmorastine.exe",
+       "",
+       {{PathTooLong, "", "", longDir + "velmorastine.ini", ""}}},
+      {"a name behind control characters",
+       "",
+       "[KEYCODE]\nD11=" + b40 + "F8\n",
+       {{ControlCharacters, "KEYCODE", "D11", b40 + "F8", "F8 (119)"}}},
+      {"a number past the integer reading's reach",
+       "",
+       "[g.exe]\nD11=" + b40 + "12\n",
+       {{NoSuchKey, "g.exe", "D11", b40 + "12", "the built-in ] (221)"}}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    const Read read(r.file, r.exePath);
+    EXPECT_EQ(read.Problems(), r.problems);
+    EXPECT_EQ(read.problems->count, static_cast<int>(r.problems.size()));
+  }
+}
+
+// A timing the write-back rewrites is told as the player wrote it; a code
+// with no key is still sent as written; a value that is neither stays.
+TEST(SettingsProblems, WhatIsToldIsWhatThePlayerWroteAndWhatIsUsed) {
+  Read read("[CONFIG]\nKeyOnTime=abc\n[KEYCODE]\nSI18=5\nSI20=Foo\n");
+  EXPECT_EQ(read.profile.Find("CONFIG", "KeyOnTime")->text, "0") << "the write-back";
+  EXPECT_EQ(read.problems->items[0].found, std::string("abc"));
+  EXPECT_EQ(read.settings.KeyOnTime, 0);
+  EXPECT_EQ(read.settings.keyCodes[79 /* SI18 */], 5);
+  EXPECT_EQ(read.profile.Find("KEYCODE", "SI20")->text, "Foo");
+  EXPECT_EQ(read.debug.lines,
+            std::vector<std::string>{
+                "velmorastine: SI20=Foo names no key; SI20 keeps its built-in O (79)\n"})
+      << "the debug line stays";
+  char line[512];
+  ProblemLine(read.problems->items[2], EnglishProblemPhrases, line, sizeof line);  // in row order
+  EXPECT_STREQ(line, "[KEYCODE] SI18=5: no keyboard key has this code; it is sent as written.");
+}
+
+// A read begins afresh: a reload of a mended file finds nothing.
+TEST(SettingsProblems, AReadAfterTheFileWasMendedFindsNone) {
+  Read read("[KEYCODE]\nSI20=Foo\n");
+  ASSERT_EQ(read.problems->count, 1);
+  read.profile.Find("KEYCODE", "SI20")->text = "A";
+  FakeFileShell files(read.profile);
+  ClearProblems(*read.problems);
+  ReloadSettings(read.settings, read.profile, read.module, files, &read.debug, read.problems.get());
+  EXPECT_EQ(read.problems->count, 0);
+}
+
+// Control characters show in a line as '?', so the line stays readable.
+TEST(SettingsProblems, ControlCharactersShowAsMarks) {
+  static SettingsProblems problems;
+  ClearProblems(problems);
+  AddProblem(&problems, ProblemKind::ControlCharacters, "KEYCODE", "D11", "\b\bF8\t!", "F8 (119)");
+  EXPECT_EQ(LineOf(problems.items[0]),
+            "[KEYCODE] D11=??F8 !: control characters, read as blanks; F8 (119) is used.");
 }
 
 }  // namespace

@@ -139,9 +139,10 @@ class LoadSettingsTest : public ::testing::Test {
     ExpectEveryKeyReadAsText();
   }
 
-  // Each of the 128 keys is read as text first, to tell a name from a number.
+  // Each value is read as text first: a timing's, to tell the player what
+  // it held; each of the 128 keys', to tell a name from a number.
   void ExpectEveryKeyReadAsText() {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime"};
     for (int row = 0; row < KeyCount; ++row)
       keys.push_back(std::string("KEYCODE/") + KeyTable[row].keyName);
     EXPECT_EQ(store.textReads, keys);
@@ -290,6 +291,41 @@ TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
   settings = DefaultSettings();
   LoadSettings(settings, store, module);
   EXPECT_EQ(Values(settings), Values(expected));
+}
+
+// The whole value decides whether it is a number or a name, blanks and
+// control characters skipped wherever they stand; a value that is neither
+// keeps the built-in key and the player's text. Only a number is written
+// back.
+TEST_F(LoadSettingsTest, TheWholeValueDecidesNumberOrName) {
+  const std::string b40(40, '\b');
+  const struct {
+    const char* note;
+    std::string text;
+    std::int32_t code;  // -1: the built-in
+    const char* after;  // the text the file holds afterwards; null: as it was
+  } rows[] = {
+      {"a name behind 40 control characters", b40 + "F8", 119, nullptr},
+      {"a name behind 20", std::string(20, '\b') + "F8", 119, nullptr},
+      {"control characters after a name", "F8" + b40, 119, nullptr},
+      {"a number behind a control character", "\b12", 12, "12"},
+      {"a number past the integer reading's reach", b40 + "12", -1, nullptr},
+      {"control characters alone", "\x01\x02", -1, nullptr},
+      {"a name whose end is past the room read", "F8" + std::string(2000, '\b'), -1, nullptr},
+      {"a number with a long text after it", "12" + std::string(2000, 'x'), 12, "12"},
+  };
+  const int d11 = RowNamed("D11");
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    store = FakeProfileStore{};
+    store.entries = {{"KEYCODE", "D11", r.text}};
+    settings = DefaultSettings();
+    FakeDebugOutput debug;
+    LoadSettings(settings, store, module, &debug);
+    EXPECT_EQ(settings.keyCodes[d11], r.code >= 0 ? r.code : KeyTable[d11].defaultCode);
+    EXPECT_EQ(store.Find("KEYCODE", "D11")->text, r.after != nullptr ? r.after : r.text);
+    EXPECT_EQ(debug.lines.size(), r.code < 0 ? 1u : 0u) << "a value that is neither is told";
+  }
 }
 
 TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {

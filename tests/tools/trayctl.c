@@ -47,7 +47,10 @@
  *                                    (SW_SHOWNOACTIVATE); prints what `board`
  *                                    prints; 1 when CLASS's window did not
  *                                    get the front
- *   trayctl front                    the class of the window in front
+ *   trayctl front                    the class of the window in front, "-"
+ *                                    when there is none
+ *   trayctl to-front                 SetForegroundWindow on the tray window,
+ *                                    as the utility's own menu does
  *   trayctl text CLASS [CHILD]       the text of the window of class CLASS,
  *                                    or of its first child of class CHILD,
  *                                    UTF-8
@@ -325,9 +328,9 @@ static int Beside(int argc, char** argv) {
 static int Front(int argc, char** argv) {
   (void)argc;
   (void)argv;
-  char name[256] = "";
   HWND window = GetForegroundWindow();
-  if (window == NULL || !GetClassNameA(window, name, sizeof name)) return 1;
+  char name[256] = "-";
+  if (window != NULL && GetClassNameA(window, name, sizeof name) == 0) return 1;
   printf("%s\n", name);
   return 0;
 }
@@ -337,6 +340,13 @@ static int Text(int argc, char** argv) {
   HWND window = FindWindowA(argv[2], NULL);
   if (window != NULL && argc == 4) window = FindWindowExA(window, NULL, argv[3], NULL);
   return PrintText(window);
+}
+
+static int ToFront(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindTray(kAnswerMs);
+  return window != NULL && SetForegroundWindow(window) ? 0 : 1;
 }
 
 static DWORD dde_delay_ms;
@@ -515,6 +525,11 @@ static int Balloons(int argc, char** argv) {
   HWND seen[64];
   int count = 0;
   while (GetTickCount() - start < timeout_ms) {
+    /* A balloon gone is forgotten: the next one may get its handle again. */
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+      if (IsWindow(seen[i]) && IsWindowVisible(seen[i])) seen[kept++] = seen[i];
+    count = kept;
     HWND tooltip = NULL;
     while ((tooltip = FindWindowExA(NULL, tooltip, TOOLTIPS_CLASSA, NULL)) != NULL) {
       if (!(GetWindowLongA(tooltip, GWL_STYLE) & TTS_BALLOON) || !IsWindowVisible(tooltip))
@@ -577,6 +592,7 @@ static const struct {
     {"board-close", BoardClose},
     {"beside", Beside},
     {"front", Front},
+    {"to-front", ToFront},
     {"text", Text},
     {"note-args", NoteArgs},
     {"dde-server", DdeServer},

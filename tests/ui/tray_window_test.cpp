@@ -268,4 +268,118 @@ TEST_F(TrayWindowTest, TheMenusChecksShowTheStateEachTimeItOpens) {
   requests().menuState = nullptr;
 }
 
+// Set when a timer fires inside a message the test sent: only a modal
+// loop run inside the handler dispatches it. It ends any menu.
+bool modalLoopRan = false;
+void CALLBACK EndModalLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+  modalLoopRan = true;
+  KillTimer(nullptr, timer);
+  EndMenu();
+}
+
+// A key that reaches the hidden window (a dart's Alt or F10, the player's
+// Alt and a letter) never starts its keyboard menu, whose modal loop would
+// hold the main loop; nor does Alt+F4 close it.
+TEST_F(TrayWindowTest, NoKeyStartsTheHiddenWindowsKeyboardMenu) {
+  const struct {
+    const char* note;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  } rows[] = {
+      {"Alt down", WM_SYSKEYDOWN, VK_MENU, 0x20380001},
+      {"Alt up", WM_SYSKEYUP, VK_MENU, static_cast<LPARAM>(0xC0380001u)},
+      {"F10 down", WM_SYSKEYDOWN, VK_F10, 0x00440001},
+      {"F10 up", WM_SYSKEYUP, VK_F10, static_cast<LPARAM>(0xC0440001u)},
+      {"Alt and a letter", WM_SYSCHAR, 'x', 0x202D0001},
+      {"Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001},
+      {"the keyboard menu asked for", WM_SYSCOMMAND, SC_KEYMENU, 0},
+      {"the keyboard menu with a letter", WM_SYSCOMMAND, SC_KEYMENU, 'x'},
+  };
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    modalLoopRan = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, EndModalLoop);
+    EXPECT_EQ(SendMessageA(window, r.message, r.wParam, r.lParam), 0);
+    KillTimer(nullptr, timer);
+    EXPECT_FALSE(modalLoopRan) << "no modal loop ran";
+    EXPECT_TRUE(IsWindow(window));
+  }
+  EXPECT_EQ(TakeQuit(), -1);
+}
+
+// Ends the menu once it shows.
+void CALLBACK CloseOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND popup = nullptr;
+  while ((popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) != nullptr)
+    if (IsWindowVisible(popup)) break;
+  if (popup == nullptr) return;
+  KillTimer(nullptr, timer);
+  EndMenu();
+}
+
+void Pump() {
+  MSG message;
+  for (int i = 0; i < 20; ++i) {
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) continue;
+      DispatchMessageA(&message);
+    }
+    Sleep(10);
+  }
+}
+
+// The menu takes the front to show itself; once it closed, the window that
+// had the front before has it again.
+TEST_F(TrayWindowTest, TheMenuHandsTheFrontBackOnceItClosed) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  const HWND game =
+      CreateWindowExA(0, "STATIC", "stand-in game", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 200,
+                      100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(game, nullptr);
+  SetForegroundWindow(game);
+  Pump();
+  ASSERT_EQ(GetForegroundWindow(), game);
+  SetTimer(nullptr, 0, 100, CloseOpenMenu);
+  SendMessageA(window, WM_TRAYICON, 1, WM_RBUTTONDOWN);  // returns once the menu closed
+  Pump();
+  EXPECT_EQ(GetForegroundWindow(), game);
+  DestroyWindow(game);
+}
+
+// A second copy finds the tray window of the copy that runs by its class,
+// its title and its mark, and posts it the board item; a window that only
+// shares the class and the title gets nothing.
+TEST_F(TrayWindowTest, ASecondCopyPostsTheRunningTrayWindowTheBoardItem) {
+  const HWND tray = MakeWindow();
+  ASSERT_NE(tray, nullptr);
+  const HWND lookAlike =
+      CreateWindowExA(0, ClassName, "\x83\x5E\x83\x43\x83\x67\x83\x8B", WS_OVERLAPPEDWINDOW, 0, 0,
+                      0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(lookAlike, nullptr);
+  auto posted = [] {
+    std::vector<std::pair<HWND, WPARAM>> commands;
+    MSG message;
+    // The quit message comes whatever the range: the window's end posts one.
+    while (PeekMessageA(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)) {
+      if (message.message != WM_COMMAND) continue;
+      commands.emplace_back(message.hwnd, message.wParam);
+      DispatchMessageA(&message);
+    }
+    return commands;
+  };
+
+  setup_.ShowRunningCopysBoard();
+  EXPECT_EQ(posted(), (std::vector<std::pair<HWND, WPARAM>>{{tray, IDM_SHOW_BOARD}}));
+  EXPECT_TRUE(requests().showBoard) << "noted as the menu item is";
+
+  DestroyWindow(tray);
+  setup_.ShowRunningCopysBoard();
+  EXPECT_TRUE(posted().empty()) << "no copy runs: nothing is posted";
+  DestroyWindow(lookAlike);
+}
+
 }  // namespace

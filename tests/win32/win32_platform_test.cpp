@@ -90,6 +90,17 @@ TEST_F(ProfileStoreTest, MissingFileSectionOrKeyGivesDefault) {
   EXPECT_EQ(store_.ReadInt("CONFIG", "LoopTime", -7, path_.c_str()), 5) << "present";
 }
 
+// A section the file names again is listed again, in any letter case, and
+// a key is read from the first: what the reader tells the player.
+TEST_F(ProfileStoreTest, ASectionNamedTwiceIsListedTwiceAndTheFirstCounts) {
+  WriteFile("[KEYCODE]\r\nT20=5\r\n[a.exe]\r\n[keycode]\r\nT20=6\r\nD20=7\r\n");
+  char names[256];
+  const std::uint32_t length = store_.ReadSectionNames(names, sizeof names, path_.c_str());
+  EXPECT_EQ(std::string(names, length), std::string("KEYCODE\0a.exe\0keycode\0", 22));
+  EXPECT_EQ(store_.ReadInt("KEYCODE", "T20", 0, path_.c_str()), 5);
+  EXPECT_EQ(store_.ReadInt("KEYCODE", "D20", 0, path_.c_str()), 0) << "the second's keys count not";
+}
+
 TEST_F(ProfileStoreTest, WriteKeepsOtherLinesAndReplacesInPlace) {
   WriteFile(
       "; kept comment\r\n"

@@ -24,8 +24,8 @@ constexpr UINT MenuBuiltIn = 2;
 constexpr UINT MenuFirstProgram = 100;
 constexpr int MaxPrograms = 32;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
-// The resource script numbers the phrases from 220 to 235.
-static_assert(IDS_PHRASE_FIRST == 220 && PhraseCount == 16, "the phrases' string ids");
+// The resource script numbers the phrases from 220 to 236.
+static_assert(IDS_PHRASE_FIRST == 220 && PhraseCount == 17, "the phrases' string ids");
 constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
 constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
 constexpr double Pi = 3.14159265358979323846;

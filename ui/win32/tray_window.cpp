@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include "app/menu_front.h"
 #include "res/resource.h"
 #include "ui/win32/wnd_proc.h"
 
@@ -22,6 +23,10 @@ constexpr GUID HidInterfaceClass = {
     0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
 // The window property that holds the window's device notification handle.
 constexpr char DeviceNotificationProp[] = "velmorastine.devnotify";
+// The window property that marks a tray window of the utility: the class
+// name and the title alone are common enough for another program's window
+// to share them.
+constexpr char TrayMarkProp[] = "velmorastine.tray";
 
 constexpr UINT ClassStyle = CS_HREDRAW | CS_VREDRAW;
 static_assert(ClassStyle == 3, "class style");
@@ -124,9 +129,62 @@ void DeleteIcon(HWND window) {
   Shell_NotifyIconA(NIM_DELETE, &record);
 }
 
+// The show command in its form that leaves the front where it is: the
+// window is hidden at once, and while it had the front every key a dart
+// sent would reach it, not the game.
+int ShownWithoutActivation(int showCommand) {
+  switch (showCommand) {
+    case SW_HIDE:
+      return SW_HIDE;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+      return SW_SHOWMINNOACTIVE;
+    default:
+      return SW_SHOWNOACTIVATE;
+  }
+}
+
+// The core's rule over a window's facts; a minimised window shows nothing
+// to give the front to.
+bool TakesFrontBack(HWND candidate, HWND tray) {
+  char className[64] = "";
+  if (candidate != nullptr) GetClassNameA(candidate, className, sizeof className);
+  const bool tool = (GetWindowLongA(candidate, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0;
+  const bool shown = IsWindowVisible(candidate) != FALSE && IsIconic(candidate) == FALSE;
+  return TakesFrontBack(FrontCandidate{candidate, shown, tool, className}, tray);
+}
+
+// The window that had the front before the press on the icon: the one in
+// front now, unless the press gave it to the shell's window; then the
+// topmost window the front goes back to, which had it before the press.
+HWND FrontBeforeMenu(HWND tray) {
+  const HWND atPress = GetForegroundWindow();
+  if (atPress != nullptr && TakesFrontBack(atPress, tray)) return atPress;
+  for (HWND w = GetTopWindow(nullptr); w != nullptr; w = GetWindow(w, GW_HWNDNEXT))
+    if (TakesFrontBack(w, tray)) return w;
+  return atPress;
+}
+
+// What a chosen item opens that takes the front itself.
+MenuItemOpens OpensOf(UINT command) {
+  switch (command) {
+    case IDM_SHOW_BOARD:
+      return MenuItemOpens::OurWindow;
+    case IDM_OPEN_SETTINGS:
+      return MenuItemOpens::AnotherProgram;
+    default:
+      return MenuItemOpens::Nothing;
+  }
+}
+
 // The menu is loaded for this one press and destroyed once its modal loop
-// has ended; a chosen item arrives afterwards as WM_COMMAND.
+// has ended; a chosen item arrives afterwards as WM_COMMAND. The window
+// must take the front to show the menu, and hands it back once the menu
+// closed, to the window that had it before (the game, as a rule).
 void ShowTrayMenu(HWND window, const TrayContext& context) {
+  const HWND before = FrontBeforeMenu(window);
   SetForegroundWindow(window);
   POINT point = {};
   GetCursorPos(&point);
@@ -139,10 +197,16 @@ void ShowTrayMenu(HWND window, const TrayContext& context) {
     CheckMenuItem(popup, IDM_START_WITH_WINDOWS,
                   MF_BYCOMMAND | (state->StartsWithWindows() ? MF_CHECKED : MF_UNCHECKED));
   }
-  TrackPopupMenu(popup, TPM_RIGHTBUTTON, point.x, point.y, 0, window, nullptr);
+  const UINT chosen = static_cast<UINT>(
+      TrackPopupMenu(popup, TPM_RIGHTBUTTON | TPM_RETURNCMD, point.x, point.y, 0, window, nullptr));
   DestroyMenu(menu);
+  const MenuClosed closed{before, IsWindow(before) != FALSE, GetForegroundWindow(), window,
+                          OpensOf(chosen)};
+  if (GivesFrontBack(closed)) SetForegroundWindow(before);
   // Lets the menu's foreground switch settle, so the next press opens it again.
   PostMessageA(window, WM_NULL, 0, 0);
+  // As the menu itself would post it, once the front is where it belongs.
+  if (chosen != 0) PostMessageA(window, WM_COMMAND, chosen, 0);
 }
 
 // A chosen menu item. Exit closes the window at once; the settings items
@@ -193,11 +257,12 @@ void TrayIconPicture::ShowPaused(WindowHandle window, bool paused) {
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
-void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice) {
+void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice, int count) {
   TrayContext* context = ContextOf(static_cast<HWND>(window));
   if (context == nullptr) return;
-  static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED, IDS_BALLOON_CONNECTED,
-                                   IDS_BALLOON_RELOADED, IDS_BALLOON_BUILT_IN_KEYS};
+  static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED,     IDS_BALLOON_CONNECTED,
+                                   IDS_BALLOON_RELOADED,         IDS_BALLOON_BUILT_IN_KEYS,
+                                   IDS_BALLOON_RELOADED_PROBLEM, IDS_BALLOON_RELOADED_PROBLEMS};
   const auto which = static_cast<unsigned>(notice);
   if (which >= sizeof Texts / sizeof Texts[0]) return;
   NOTIFYICONDATAW record = {};
@@ -205,9 +270,12 @@ void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice) {
   record.hWnd = static_cast<HWND>(window);
   record.uID = TrayIconId;
   record.uFlags = NIF_INFO;
-  if (LoadStringW(context->instance, Texts[which], record.szInfo,
-                  sizeof record.szInfo / sizeof record.szInfo[0]) == 0)
+  WCHAR format[sizeof record.szInfo / sizeof record.szInfo[0]];
+  if (LoadStringW(context->instance, Texts[which], format, sizeof format / sizeof format[0]) == 0)
     return;
+  // A text without "%d" comes out as it is. user32's formatter, not the C
+  // library's: the exe carries none of its own.
+  wsprintfW(record.szInfo, format, count);
   lstrcpynW(record.szInfoTitle, L"velmorastine", sizeof record.szInfoTitle / sizeof(WCHAR));
   record.dwInfoFlags = NIIF_INFO | NIIF_RESPECT_QUIET_TIME;
   Shell_NotifyIconW(NIM_MODIFY, &record);
@@ -247,7 +315,7 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
     return StatusFail;
   }
 
-  ShowWindow(created, showCommand);
+  ShowWindow(created, ShownWithoutActivation(showCommand));
   UpdateWindow(created);
   // Neither SWP_NOMOVE nor SWP_NOSIZE: the window also goes to 0, 0 at 0 x 0.
   SetWindowPos(created, HWND_BOTTOM, 0, 0, 0, 0, SWP_HIDEWINDOW);
@@ -258,6 +326,21 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
 void TrayWindowSetup::Destroy(WindowHandle window) {
   HWND tray = static_cast<HWND>(window);
   if (IsWindow(tray)) DestroyWindow(tray);
+}
+
+void TrayWindowSetup::ShowRunningCopysBoard() {
+  // Hidden top-level windows are found too; of those of the class and
+  // title, only one that carries the mark is a tray window of ours.
+  HWND found = nullptr;
+  while ((found = FindWindowExA(nullptr, found, ClassName, Title)) != nullptr) {
+    if (GetPropA(found, TrayMarkProp) == nullptr) continue;
+    // The copy that runs may bring its board window to the front: the
+    // system lets only the program in front hand that on, as this one is.
+    DWORD processId = 0;
+    if (GetWindowThreadProcessId(found, &processId) != 0) AllowSetForegroundWindow(processId);
+    PostMessageA(found, WM_COMMAND, IDM_SHOW_BOARD, 0);
+    return;
+  }
 }
 
 LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -277,10 +360,14 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       FreeContext(context);
       return DefWindowProcA(window, message, wParam, lParam);
     case WM_CREATE:
-      if (context != nullptr) AddIcon(window, *context);
+      if (context != nullptr) {
+        AddIcon(window, *context);
+        SetPropA(window, TrayMarkProp, reinterpret_cast<HANDLE>(1));
+      }
       RegisterForArrivals(window);
       return 0;
     case WM_DESTROY:
+      RemovePropA(window, TrayMarkProp);
       UnregisterForArrivals(window);
       // However the window goes, its icon goes with it; deleting an icon
       // that WM_CLOSE already took is harmless.
@@ -305,6 +392,17 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_DEVICECHANGE:
       if (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) NoteDevicesChanged(window);
       return TRUE;
+    // The hidden window never starts its keyboard menu, whatever key
+    // reaches it: the menu's modal loop would stop the main loop, and the
+    // board would go unread until a click ended it. An Alt or F10 reaches
+    // it as a system key; Alt and a letter as a system character.
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      return DefWindowProcA(window, message, wParam, lParam);
     default:
       // A registered message has no fixed number, so it cannot be a case.
       if (context != nullptr && context->taskbarCreated != 0 &&

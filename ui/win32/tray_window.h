@@ -18,6 +18,7 @@ class TrayWindowSetup final : public WindowSetup {
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                  TrayRequests* requests, WindowHandle* window) override;
   void Destroy(WindowHandle window) override;
+  void ShowRunningCopysBoard() override;
 };
 
 // The icon's tip: NIM_MODIFY of the tray window's icon; the window adds the
@@ -41,5 +42,5 @@ class TrayIconPicture final : public TrayIconImage {
 class TrayNoticeBalloon final : public TrayBalloon {
  public:
   TrayNoticeBalloon() = default;
-  void Show(WindowHandle window, BalloonNotice notice) override;
+  void Show(WindowHandle window, BalloonNotice notice, int count) override;
 };

@@ -1,0 +1,92 @@
+#include "settings/value_report.h"
+
+#include "base/text_line.h"
+#include "keys/key_stroke.h"
+#include "keys/virtual_keys.h"
+#include "platform/debug_output.h"
+
+namespace {
+
+// The text as found, cut to the problem's room, with its zero.
+struct FoundText {
+  char text[ProblemFoundCapacity];
+};
+
+FoundText FoundOf(const char* text, std::size_t length) {
+  FoundText found;
+  std::size_t n = 0;
+  for (; n < length && n + 1 < sizeof found.text && text[n] != '\0'; ++n) found.text[n] = text[n];
+  found.text[n] = '\0';
+  return found;
+}
+
+bool HasControlCharacter(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (IsControlCharacter(text[i])) return true;
+  return false;
+}
+
+using UsedText = TextLine<ProblemUsedCapacity>;
+
+// "velmorastine: T20=Foo names no key; T20 keeps its built-in . (190)", and
+// for a map "velmorastine: [dartsgame.exe] T20=Foo ...".
+void ReportNoKey(DebugOutput& debug, const ValuePlace& place, const char* found,
+                 std::int32_t builtIn) {
+  TextLine<400> line;  // room for the longest section name
+  line << "velmorastine: ";
+  if (place.inMap) line << "[" << place.section << "] ";
+  line << place.key << "=" << found << " names no key; " << place.key << " keeps its built-in ";
+  AppendKeyCode(line, builtIn);
+  line << "\n";
+  debug.Write(line.text());
+}
+
+}  // namespace
+
+KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* text,
+                     std::size_t length, bool cut, DebugOutput* debug, SettingsProblems* problems) {
+  KeyValue value = ReadKeyValue(text, length, builtIn);
+  if (length == 0) return value;
+  const FoundText found = FoundOf(text, length);
+  if (cut && value.kind != KeyValueKind::Number) value = {KeyValueKind::Unknown, builtIn};
+  if (value.kind == KeyValueKind::Unknown) {
+    if (debug != nullptr) ReportNoKey(*debug, place, found.text, builtIn);
+    UsedText used;
+    used << "the built-in ";
+    AppendKeyCode(used, builtIn);
+    AddProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, used.text());
+    return value;
+  }
+  UsedText used;
+  AppendKeyCode(used, value.code);
+  if (HasControlCharacter(text, length))
+    AddProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
+               used.text());
+  if (!cut && ShapeOfValue(text, length) == ValueShape::NumberAndText)
+    AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
+               used.text());
+  if (CodeSendsKey(value.code) && !IsKeyboardCode(static_cast<std::uint8_t>(value.code & 0xFF)))
+    AddProblem(problems, ProblemKind::NoKeyboardKey, place.section, place.key, found.text,
+               used.text());
+  return value;
+}
+
+void TellTimingText(const ValuePlace& place, const char* text, std::size_t length, bool cut,
+                    std::int32_t used, SettingsProblems* problems) {
+  if (length == 0) return;
+  const FoundText found = FoundOf(text, length);
+  UsedText number;
+  number << used;
+  const ValueShape shape = ShapeOfValue(text, length);
+  if (shape == ValueShape::Other) {
+    AddProblem(problems, ProblemKind::NotANumber, place.section, place.key, found.text,
+               number.text());
+    return;
+  }
+  if (HasControlCharacter(text, length))
+    AddProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
+               number.text());
+  if (!cut && shape == ValueShape::NumberAndText)
+    AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
+               number.text());
+}

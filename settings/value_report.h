@@ -1,0 +1,36 @@
+// A value's text read whole, and what is wrong with it told to the player:
+// [KEYCODE] and the game maps read a key's value alike, [CONFIG] and the
+// maps read KeyOnTime alike, so a mistake is told the same wherever it
+// stands.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "settings/settings_problems.h"
+#include "settings/value_text.h"
+
+class DebugOutput;
+
+// Where a value stands in the file.
+struct ValuePlace {
+  const char* section;  // "KEYCODE", "CONFIG", a map's name
+  const char* key;      // "T20", "KeyOnTime"
+  bool inMap;           // a game map's line: its debug line names the map
+};
+
+// A key's value text, length bytes (cut: it filled the room it was read
+// into, so its end is unknown, and only a number can be told from it). A
+// text that is neither a number nor a key's name gives builtIn, with a
+// line of the debug output and a problem; so is a cut text that is no
+// number. A number with text after it, control characters and a code no
+// keyboard key has are problems too, and the code is used as read. An
+// empty text tells nothing.
+KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* text,
+                     std::size_t length, bool cut, DebugOutput* debug, SettingsProblems* problems);
+
+// A timing's value text, which the profile API reads as the number used: a
+// text that is no number, a number with text after it and control
+// characters are problems, each told with the number used.
+void TellTimingText(const ValuePlace& place, const char* text, std::size_t length, bool cut,
+                    std::int32_t used, SettingsProblems* problems);
