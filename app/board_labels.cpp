@@ -30,8 +30,21 @@ constexpr double CaptionShare = 0.055;
 constexpr double InnerShare = 0.56;
 constexpr double RingShare = 0.5;
 
-// Room left around a label's letters, in their heights.
-constexpr double Padding = 0.06;
+// A line's ink about the middle of its capitals, in its letters' height:
+// the ascenders above, the descenders below.
+constexpr double InkAbove = 0.42;
+constexpr double InkBelow = 0.38;
+constexpr double InkBelowDescenders = 0.62;
+// Room left around a label's ink, in its letters' height: across the line,
+// and along it for ink beyond the advance widths.
+constexpr double PaddingAcross = 0.06;
+constexpr double PaddingAlong = 0.1;
+
+bool HasDescender(const char* line) {
+  for (; *line != '\0'; ++line)
+    if (std::strchr("gjpqy,;_", *line) != nullptr) return true;
+  return false;
+}
 
 // The shares of a ring's depth a label may also sit at, nearest its own
 // first.
@@ -72,14 +85,23 @@ bool MakeForm(const char* text, bool twoLines, Form* form) {
   return true;
 }
 
-double BoxHeight(int lineCount, int height) {
-  return height * (1.0 + LabelLineStep * (lineCount - 1) + 2.0 * Padding);
+// The box the lines' ink takes, centred where the label is drawn: as tall
+// as twice its farther edge from there.
+double BoxHeight(const Form& form, int height) {
+  double farthest = 0.0;
+  for (int i = 0; i < form.lineCount; ++i) {
+    const double middle = (i - (form.lineCount - 1) / 2.0) * LabelLineStep;
+    const double below = HasDescender(form.lines[i]) ? InkBelowDescenders : InkBelow;
+    farthest = std::fmax(farthest, std::fmax(std::fabs(middle - InkAbove), middle + below));
+  }
+  return height * 2.0 * (farthest + PaddingAcross);
 }
 
 double BoxWidth(const Form& form, int height, LabelMeasure& measure) {
   double width = 0.0;
-  for (int i = 0; i < form.lineCount; ++i) width = std::fmax(width, measure.Width(form.lines[i], height));
-  return width + 2.0 * Padding * height;
+  for (int i = 0; i < form.lineCount; ++i)
+    width = std::fmax(width, measure.Width(form.lines[i], height));
+  return width + 2.0 * PaddingAlong * height;
 }
 
 }  // namespace
@@ -156,8 +178,8 @@ LabelPlace PlaceOfLabel(const BoardGeometry& g, int button) {
       return {static_cast<double>(g.centreX), static_cast<double>(g.centreY), 0.0};
     case Ring::SingleBull: {
       const RingBand band = DrawnBand(Ring::SingleBull);
-      return {static_cast<double>(g.centreX), g.centreY - (band.inner + band.outer) / 2.0 * g.radius,
-              0.0};
+      return {static_cast<double>(g.centreX),
+              g.centreY - (band.inner + band.outer) / 2.0 * g.radius, 0.0};
     }
     case Ring::Up:
     case Ring::Down:
@@ -241,7 +263,7 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
         Form form;
         if (!MakeForm(text, twoLines, &form)) continue;
         const double width = BoxWidth(form, heights[h], measure);
-        const double height = BoxHeight(form.lineCount, heights[h]);
+        const double height = BoxHeight(form, heights[h]);
         for (int p = 0; p < placeCount; ++p) {
           if (!BoxInSegment(geometry, button, places[p], width, height)) continue;
           std::memcpy(fitted.lines, form.lines, sizeof fitted.lines);

@@ -16,7 +16,15 @@
 constexpr int LabelMinimumHeight = 11;
 
 // The labels of a ring share one height; so do the board's buttons.
-enum class LabelClass : std::uint8_t { DoubleBull, SingleBull, Inner, Treble, Outer, Double, Button };
+enum class LabelClass : std::uint8_t {
+  DoubleBull,
+  SingleBull,
+  Inner,
+  Treble,
+  Outer,
+  Double,
+  Button
+};
 constexpr int LabelClassCount = 7;
 LabelClass ClassOf(int button);
 

@@ -227,15 +227,19 @@ SectionText ReadOldText(BoardView& view, const char* section, const char* key) {
   return found;
 }
 
-// Keeps what a change is about to replace, the oldest dropped when full.
-// A text too long to keep cannot be written back: nothing before it can
-// then be undone in order either.
-void NoteChange(BoardView& view, const char* section, int button, bool hadKey, std::int32_t oldCode,
-                bool addedMap) {
-  const SectionText old = ReadOldText(view, section, KeyTable[button].keyName);
+// Writes a key's new text (null: the key goes), keeping what it replaces
+// for undo once the write is done, the oldest change dropped when full. A
+// text too long to keep cannot be written back: nothing before it can then
+// be undone in order either. False, with the prompt saying why, when the
+// file could not be written.
+bool WriteChange(BoardView& view, const char* section, int button, const char* text, bool hadKey,
+                 std::int32_t oldCode, bool addedMap) {
+  const char* key = KeyTable[button].keyName;
+  const SectionText old = ReadOldText(view, section, key);
+  if (!Write(view, section, key, text)) return false;
   if (!old.fits) {
     view.undoCount = 0;
-    return;
+    return true;
   }
   if (view.undoCount == UndoDepth) {
     std::memmove(&view.undo[0], &view.undo[1], sizeof view.undo[0] * (UndoDepth - 1));
@@ -249,11 +253,7 @@ void NoteChange(BoardView& view, const char* section, int button, bool hadKey, s
   change.hadKey = hadKey;
   change.oldCode = oldCode;
   change.addedMap = addedMap;
-}
-
-// A change that was noted but not written is forgotten again.
-void ForgetChange(BoardView& view) {
-  if (view.undoCount > 0) --view.undoCount;
+  return true;
 }
 
 // The text a section can be named with for a window's title: "title:"
@@ -578,11 +578,8 @@ void SetBuiltInKey(BoardView& view, int button) {
   }
   // In a game map the built-in choice hands the key back to [KEYCODE].
   if (map != nullptr && map->hasKey[button]) {
-    NoteChange(view, map->section, button, true, map->keyCodes[button], false);
-    if (!Write(view, map->section, KeyTable[button].keyName, nullptr)) {
-      ForgetChange(view);
+    if (!WriteChange(view, map->section, button, nullptr, true, map->keyCodes[button], false))
       return;
-    }
     map->hasKey[button] = false;
   }
   Saved(view, BoardPrompt::Saved, button, KeyCodeFor(*view.settings, nullptr, button));
@@ -593,13 +590,10 @@ void SetKey(BoardView& view, int button, std::int32_t code) {
   EndSelection(view);
   char text[24];
   FileTextForKey(code, text, sizeof text);
-  const char* key = KeyTable[button].keyName;
   if (view.map.kind == MapKind::AllPrograms) {
-    NoteChange(view, KeycodeSection, button, true, view.settings->keyCodes[button], false);
-    if (!Write(view, KeycodeSection, key, text)) {
-      ForgetChange(view);
+    if (!WriteChange(view, KeycodeSection, button, text, true, view.settings->keyCodes[button],
+                     false))
       return;
-    }
     view.settings->keyCodes[button] = code;
     Saved(view, BoardPrompt::Saved, button, code);
     return;
@@ -621,11 +615,7 @@ void SetKey(BoardView& view, int button, std::int32_t code) {
       Failed(view, SaveFailure::Other, 0);
       return;
     }
-    NoteChange(view, view.map.section, button, false, 0, true);
-    if (!Write(view, view.map.section, key, text)) {
-      ForgetChange(view);
-      return;
-    }
+    if (!WriteChange(view, view.map.section, button, text, false, 0, true)) return;
     GameMap& added = view.maps->maps[view.maps->count];
     added = GameMap{};
     added.kind = kind;
@@ -633,12 +623,9 @@ void SetKey(BoardView& view, int button, std::int32_t code) {
     ++view.maps->count;
     view.map.kind = MapKind::FileMap;
     map = &added;
-  } else {
-    NoteChange(view, map->section, button, map->hasKey[button], map->keyCodes[button], false);
-    if (!Write(view, map->section, key, text)) {
-      ForgetChange(view);
-      return;
-    }
+  } else if (!WriteChange(view, map->section, button, text, map->hasKey[button],
+                          map->keyCodes[button], false)) {
+    return;
   }
   map->hasKey[button] = true;
   map->keyCodes[button] = code;
@@ -760,12 +747,16 @@ void SelectProgram(BoardView& view, const char* exeName) {
 void SelectTitle(BoardView& view, const char* title) {
   char section[MaxMapSectionName + 1];
   if (view.maps == nullptr || !TitleSection(title, section, sizeof section)) {
-    EndSelection(view);
-    view.prompt = BoardPrompt::TitleRefused;
-    Copy(view.goneSection, sizeof view.goneSection, title);
+    RefuseTitle(view, title);
     return;
   }
   SelectNamed(view, section, MapKind::NewMap);
+}
+
+void RefuseTitle(BoardView& view, const char* title) {
+  EndSelection(view);
+  view.prompt = BoardPrompt::TitleRefused;
+  Copy(view.goneSection, sizeof view.goneSection, title);
 }
 
 void MapsReloaded(BoardView& view) {

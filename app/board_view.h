@@ -74,7 +74,7 @@ struct WindowLayout {
 WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 
 // The window's first size at 96 dpi, and the least it may be made.
-constexpr std::int32_t StartWindowWidth = 800, StartWindowHeight = 700;
+constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
 constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
 
 // The button under a point of the window, or -1 outside every segment.
@@ -310,6 +310,9 @@ void SelectSection(BoardView& view, const char* section);
 // refused and the prompt says so.
 void SelectProgram(BoardView& view, const char* exeName);
 void SelectTitle(BoardView& view, const char* title);
+// A title the window could not hand over whole (a character the file's
+// code page has not), refused as SelectTitle refuses.
+void RefuseTitle(BoardView& view, const char* title);
 
 // The settings were read again: the map shown is found again by its name;
 // a map that is gone shows All programs, says so and ends a selection.

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-targets=(settings game_maps module_path board_pass repeat_oracle main_loop)
+targets=(settings game_maps module_path board_pass repeat_oracle main_loop board_view)
 
 mkdir -p build
 cmake --preset fuzz >build/fuzz.configure.log 2>&1 || { cat build/fuzz.configure.log; exit 1; }

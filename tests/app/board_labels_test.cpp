@@ -72,9 +72,8 @@ TEST(BoardLabels, EveryKeyFitsInEverySegmentAtTheFirstSize) {
     for (int b = 0; b < KeyCount; ++b) {
       if (BoardLayout[b].ring == Ring::None) continue;
       for (int i = 0; i < VirtualKeyCount; ++i) {
-        const FittedLabel f =
-            FitLabel(layout.geometry, sizes, b, Named(VirtualKeys[i].virtualKey), EnglishPhrases,
-                     measure);
+        const FittedLabel f = FitLabel(layout.geometry, sizes, b, Named(VirtualKeys[i].virtualKey),
+                                       EnglishPhrases, measure);
         EXPECT_TRUE(f.fits) << KeyTable[b].keyName << " " << VirtualKeys[i].name;
         EXPECT_GE(f.height, sizes.minimum);
       }
@@ -96,7 +95,7 @@ TEST(BoardLabels, TheLongestNamesTakeTheirShortFormsWhereTheyMust) {
       {SO01, 0x90, "Num|Lock"},           // two lines in the outer single
       {T20, 0x60, "Num 0"},
       {T20, 0xA4, "Left|Alt"},
-      {SI20, 0xA4, "L Alt"},
+      {SI20, 0xA0, "L Shift"},
       {T20, 0xE2, "102nd"},
       {D06, 0xA1, "Right|Shift"},
       {SI20, 0xB1, "Prev"},
