@@ -103,8 +103,7 @@ struct World {
         "[KEYCODE]\nT20=\"A\"\nSI20=79\n[a.exe]\nT20=Num 5 ; bull\n[b.exe]\nSO20=66\n"
         "[title:Darts]\nD06=F7\n");
     LoadGameMaps(*maps, *text, profile, module, debug);
-    view = std::make_unique<BoardView>(
-        MakeBoardView(settings, maps.get(), profile, module, clock));
+    view = std::make_unique<BoardView>(MakeBoardView(settings, maps.get(), profile, module, clock));
     profile.view = view.get();
   }
 
@@ -224,8 +223,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(row >= 0 && row < SelectorRowCount(view));
     const SelectorRow shown = SelectorRowAt(view, row);
     FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, ShownSection(view)));
-    FUZZ_CHECK(view.selected < 0 || (view.selected < KeyCount &&
-                                     BoardLayout[view.selected].ring != Ring::None));
+    FUZZ_CHECK(view.selected < 0 ||
+               (view.selected < KeyCount && BoardLayout[view.selected].ring != Ring::None));
 
     // A saved key reads back from the file as the key shown.
     const bool wrote = w.profile.writes > writesBefore;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -214,6 +215,22 @@ TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
   EXPECT_EQ(TextOf(GetDlgItem(list, 1)),
             L"[KEYCODE] SI20=Foo: no such key; O (79) is used.\r\n"
             L"[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+}
+
+// A WM_SIZE of the size the window has makes no font and draws no face:
+// a flood of them is handled at once. The figure is printed, never judged.
+TEST_F(BoardWindowTest, AFloodOfOneSizeIsCheap) {
+  const HWND window = Shown();
+  ASSERT_NE(window, nullptr);
+  RECT client;
+  GetClientRect(window, &client);
+  const DWORD start = GetTickCount();
+  for (int i = 0; i < 20000; ++i)
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  std::printf("20000 WM_SIZE of one size: %lu ms\n",
+              static_cast<unsigned long>(GetTickCount() - start));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(StatusText(window).find(L"Dartboard ready"), 0u);
 }
 
 TEST_F(BoardWindowTest, EscOrTheCloseBoxHidesItAndCallsOffAKeyAwaited) {

@@ -273,8 +273,8 @@ void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabe
     SelectClipRgn(dc, clip.get());
   }
   const double a = label.place.turn * Pi / 180.0;
-  XFORM turn = {static_cast<FLOAT>(std::cos(a)), static_cast<FLOAT>(std::sin(a)),
-                static_cast<FLOAT>(-std::sin(a)), static_cast<FLOAT>(std::cos(a)),
+  XFORM turn = {static_cast<FLOAT>(std::cos(a)),   static_cast<FLOAT>(std::sin(a)),
+                static_cast<FLOAT>(-std::sin(a)),  static_cast<FLOAT>(std::cos(a)),
                 static_cast<FLOAT>(label.place.x), static_cast<FLOAT>(label.place.y)};
   SetWorldTransform(dc, &turn);
   const COLORREF ink = InkOn(face, inherited);
@@ -317,8 +317,8 @@ bool SizePainter(BoardPainter& p, UINT dpi, double radius) {
 void StartFace(BoardPainter& p, HDC like, const BoardView& view, SIZE client) {
   BoardPainter::Job& job = p.job;
   if (!job.bitmap || job.size.cx != client.cx || job.size.cy != client.cy) {
-    job.bitmap.Reset(CreateCompatibleBitmap(like, client.cx > 0 ? client.cx : 1,
-                                            client.cy > 0 ? client.cy : 1));
+    job.bitmap.Reset(
+        CreateCompatibleBitmap(like, client.cx > 0 ? client.cx : 1, client.cy > 0 ? client.cy : 1));
     job.size = client;
   }
   job.running = job.bitmap.get() != nullptr;

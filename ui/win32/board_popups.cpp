@@ -94,10 +94,10 @@ bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRES
 HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
                HFONT font) {
   const DWORD edge = lstrcmpW(cls, L"EDIT") == 0 ? WS_EX_CLIENTEDGE : 0;
-  HWND child = CreateWindowExW(edge, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                               reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
-                               nullptr);
+  HWND child = CreateWindowExW(
+      edge, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
   if (child != nullptr) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   return child;
 }
@@ -214,9 +214,9 @@ HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* tex
                        320, WS_OVERLAPPEDWINDOW);
     if (window == nullptr) return nullptr;
     PopupContext* c = ContextOf(window);
-    c->edit = MakeChild(window, L"EDIT", L"",
-                        WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL, ProblemsTextId,
-                        c->font.get());
+    c->edit =
+        MakeChild(window, L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                  ProblemsTextId, c->font.get());
     RECT client;
     GetClientRect(window, &client);
     MoveWindow(c->edit, 0, 0, client.right, client.bottom, FALSE);
@@ -250,8 +250,8 @@ HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing) {
     wchar_t text[160];
     LoadText(instance, IDS_TITLE_PROMPT_TEXT, text, 160);
     MakeChild(window, L"STATIC", text, SS_LEFT | SS_NOPREFIX, QuestionId, c->font.get());
-    c->edit = MakeChild(window, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, TitleTextId,
-                        c->font.get());
+    c->edit =
+        MakeChild(window, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, TitleTextId, c->font.get());
     SendMessageW(c->edit, EM_LIMITTEXT, 250, 0);
     LoadText(instance, IDS_OK, text, 160);
     MakeChild(window, L"BUTTON", text, BS_DEFPUSHBUTTON | WS_TABSTOP, OkId, c->font.get());
@@ -277,8 +277,7 @@ bool TakeTitle(HWND prompt, char* title, int capacity) {
   wchar_t wide[260] = L"";
   GetWindowTextW(c->edit, wide, 260);
   BOOL lost = FALSE;
-  const int written =
-      WideCharToMultiByte(CP_ACP, 0, wide, -1, title, capacity, nullptr, &lost);
+  const int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, title, capacity, nullptr, &lost);
   // A character the file's code page has not would match no title: the
   // text is given as far as it goes, and false.
   if (written == 0) title[0] = '\0';

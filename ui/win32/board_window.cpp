@@ -64,6 +64,7 @@ struct BoardContext {
   HWND titlePrompt = nullptr;
   UINT dpi = 96;
   WindowLayout layout = {};
+  bool placed = false;  // the controls stand at layout's places
   Font uiFont;
   Brush surround;
   BoardPainter painter;
@@ -164,13 +165,19 @@ void MakeUiFont(BoardContext& c) {
       SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont.get()), 0);
 }
 
-void Place(HWND child, const ViewRect& r, int extraHeight = 0) {
-  if (child != nullptr)
+bool operator==(const ViewRect& a, const ViewRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// A control moved only when its place changed: a move repaints it.
+void Place(HWND child, const ViewRect& r, const ViewRect& was, bool placed, int extraHeight = 0) {
+  if (child != nullptr && (!placed || !(r == was)))
     MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top + extraHeight, TRUE);
 }
 
-// The controls and the board in the client area; the fonts only when the
-// size class or the DPI changed, the face only when the board's size did.
+// The controls and the board in the client area; the controls only when
+// their places changed, the fonts only when the size class or the DPI did,
+// the face only when the board's size did.
 void Layout(HWND window, BoardContext& c) {
   RECT client;
   GetClientRect(window, &client);
@@ -180,11 +187,13 @@ void Layout(HWND window, BoardContext& c) {
                           layout.geometry.centreY != c.layout.geometry.centreY ||
                           c.painter.faceSize.cx != client.right ||
                           c.painter.faceSize.cy != client.bottom;
+  const WindowLayout was = c.layout;
   c.layout = layout;
-  Place(c.combo, layout.selector, Scale(c, 200));  // the dropped list below it
-  Place(c.teach, layout.teach);
-  Place(c.problems, layout.problems);
-  Place(c.status, layout.status);
+  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c, 200));  // its list below
+  Place(c.teach, layout.teach, was.teach, c.placed);
+  Place(c.problems, layout.problems, was.problems, c.placed);
+  Place(c.status, layout.status, was.status, c.placed);
+  c.placed = true;
   if (SizePainter(c.painter, c.dpi, layout.geometry.radius) || boardMoved) {
     c.painter.faceStale = true;
     c.painter.job.running = false;  // drawn for the old size
@@ -697,6 +706,7 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case MessageDpiChanged: {
       c->dpi = HIWORD(wParam);
+      c->placed = false;
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,

@@ -44,7 +44,8 @@ using Region = GdiObject<HRGN>;
 // An object selected into a DC until the end of the scope.
 class Selected {
  public:
-  Selected(HDC dc, HGDIOBJ object) : dc_(dc), old_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
+  Selected(HDC dc, HGDIOBJ object)
+      : dc_(dc), old_(object != nullptr ? SelectObject(dc, object) : nullptr) {}
   Selected(const Selected&) = delete;
   Selected& operator=(const Selected&) = delete;
   ~Selected() {
