@@ -352,14 +352,7 @@ int DrawnButtonAt(double x, double y, double radius) {
     ring = Ring::Treble;
   else if (r < DrawnSingleOuter)
     ring = Ring::SingleOuter;
-  // Degrees clockwise from the top, y downward, shifted by half a sector
-  // so that the 20 covers [-9, +9).
-  double degrees = std::atan2(x, -y) * 180.0 / Pi + SectorDegrees / 2.0;
-  degrees = std::fmod(degrees, 360.0);
-  if (degrees < 0.0) degrees += 360.0;
-  int sector = static_cast<int>(degrees / SectorDegrees);
-  if (sector >= SectorCount) sector = 0;
-  return ButtonAt({ring, SectorOrder[sector]});
+  return ButtonAt({ring, SectorOrder[SectorIndexAt(x, y)]});
 }
 
 BoardGeometry LayOutBoard(const ViewRect& area) {

@@ -20,39 +20,6 @@ UINT DpiOf(HWND window) {
 
 int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
-// The system's message font at the window's DPI.
-HFONT MessageFont(UINT dpi) {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof metrics;
-  LOGFONTW font = {};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE)
-    font = metrics.lfMessageFont;
-  else
-    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
-  font.lfHeight = -Scale(dpi, 12);
-  font.lfWidth = 0;
-  return CreateFontIndirectW(&font);
-}
-
-void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
-  if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
-}
-
-bool Register(HINSTANCE instance, const wchar_t* name, WNDPROC procedure) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, name, &existing) != FALSE) return true;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = name;
-  return RegisterClassExW(&windowClass) != 0;
-}
-
 // What each small window keeps, through its user data; freed with it.
 struct PopupContext {
   Font font;
@@ -186,7 +153,8 @@ LRESULT CALLBACK TitleProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 // A small owned window of one of the two classes, centred on its owner.
 HWND MakePopup(HINSTANCE instance, HWND owner, const wchar_t* cls, WNDPROC procedure, UINT title,
                int width, int height, DWORD style) {
-  if (!Register(instance, cls, procedure)) return nullptr;
+  if (!RegisterWindowClass(instance, cls, procedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    return nullptr;
   auto* context = new (std::nothrow) PopupContext;
   if (context == nullptr) return nullptr;
   const UINT dpi = DpiOf(owner);
@@ -206,6 +174,40 @@ HWND MakePopup(HINSTANCE instance, HWND owner, const wchar_t* cls, WNDPROC proce
 }
 
 }  // namespace
+
+HFONT MessageFont(UINT dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW font = {};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE)
+    font = metrics.lfMessageFont;
+  else
+    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+  font.lfHeight = -Scale(dpi, 12);
+  font.lfWidth = 0;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  return CreateFontIndirectW(&font);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background) {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, name, &existing) != FALSE) return true;
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = background;
+  windowClass.lpszClassName = name;
+  return RegisterClassExW(&windowClass) != 0;
+}
+
+void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
+  if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
+}
 
 HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* text) {
   HWND window = existing;

@@ -28,3 +28,11 @@ HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing);
 // The title given, in the ANSI code page the settings file is in; false
 // when a character of it has no place there.
 bool TakeTitle(HWND prompt, char* title, int capacity);
+
+// Shared with the board window: the system's message font (a Japanese one
+// on a Japanese system) at a DPI, a string of the resource's language, and
+// a window class of ours with the program's icon (registered once).
+HFONT MessageFont(UINT dpi);
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background);
+void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity);

@@ -119,11 +119,6 @@ void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
     lstrcpynA(utf8, name, static_cast<int>(capacity));
 }
 
-// A string of the resource's language, as the menus are chosen.
-void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
-  if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
-}
-
 // The phrases of the window's language, in UTF-8, English where one is
 // missing.
 void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const* english,
@@ -146,20 +141,9 @@ void LoadPhrases(BoardContext& c) {
                 c.problemText, c.problemPhrases.text);
 }
 
-// The system's message font (a Japanese one on a Japanese system) at the
-// window's DPI, for its controls.
+// The controls' font at the window's DPI.
 void MakeUiFont(BoardContext& c) {
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof metrics;
-  LOGFONTW font = {};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE)
-    font = metrics.lfMessageFont;
-  else
-    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
-  font.lfHeight = -Scale(c, 12);
-  font.lfWidth = 0;
-  font.lfQuality = CLEARTYPE_QUALITY;
-  c.uiFont.Reset(CreateFontIndirectW(&font));
+  c.uiFont.Reset(MessageFont(c.dpi));
   for (HWND child : {c.combo, c.teach, c.problems, c.status})
     if (child != nullptr)
       SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont.get()), 0);
@@ -727,23 +711,10 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-bool RegisterBoardClass(HINSTANCE instance) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, ClassName, &existing) != FALSE) return true;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = BoardProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = ClassName;
-  return RegisterClassExW(&windowClass) != 0;
-}
-
 // The first window, hidden: its controls, fonts and face follow in steps.
 HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
-  if (!RegisterBoardClass(instance)) return nullptr;
+  // The paint covers every pixel: no background.
+  if (!RegisterWindowClass(instance, ClassName, BoardProc, nullptr)) return nullptr;
   auto* context = new (std::nothrow) BoardContext{};
   if (context == nullptr) return nullptr;
   bool taken = false;
