@@ -32,7 +32,6 @@ constexpr double ControlGap = 0.1;
 constexpr double ControlWidth = 0.6;
 constexpr double ControlHeight = 0.3;
 constexpr double ControlSpacing = 0.1;
-constexpr double Pi = 3.14159265358979323846;
 
 // The drawn rings' outer edges, from the bull out, in the double ring's
 // radii: a key map's proportions (docs/make_keymap.py draws the same).
