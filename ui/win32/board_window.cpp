@@ -55,7 +55,7 @@ struct BoardContext {
   HINSTANCE instance;
   BoardView* view;
   bool* taken;       // set once the window holds the record, while it is made
-  WPARAM setUp = 0;  // the last step done; Ready once shown
+  WPARAM setUp = 0;  // the last step done; Activate once shown
   HWND combo = nullptr;
   HWND teach = nullptr;
   HWND problems = nullptr;
