@@ -1,8 +1,16 @@
 // The board window's model: where each segment lies in the window, what
-// each segment is labelled with in the selected map, the last dart's mark,
-// the segment being given a new key, and the status line. The Win32 window
-// only paints this record and forwards clicks, keys and menu choices to the
-// functions here, which also write a changed key to the settings file.
+// each segment is labelled with in the map the selector shows, the last
+// dart's mark, the segment being given a new key, the changes that can be
+// undone, the settings' problems and the status line. The Win32 window
+// only paints this record and forwards clicks, keys, its activation, a
+// timer and menu choices to the functions here, which also write a changed
+// key to the settings file.
+//
+// A key changes only on purpose: a click selects a segment, and only in
+// "Teach keys" mode does a dart at the window in front select its own. A
+// selection ends, unchanged, when the window stops being active, another
+// segment or map is chosen, or SelectionTimeout passes without a key; a key
+// pressed while Alt, Ctrl or Win is held is never taken.
 #pragma once
 
 #include <cstddef>
@@ -11,11 +19,15 @@
 #include "app/dart.h"
 #include "board/board_layout.h"
 #include "input/input_manager.h"
+#include "platform/types.h"
 #include "settings/game_maps.h"
 
+class Clock;
 class ModulePath;
 class ProfileStore;
 struct Settings;
+struct SettingsProblems;
+struct ProblemPhrases;
 
 // Rectangles are half-open: left and top inside, right and bottom outside.
 struct ViewRect {
@@ -37,7 +49,33 @@ struct BoardGeometry {
 // The control buttons' indices, in the order of BoardGeometry::controls.
 constexpr int ControlButtons[3] = {88, 89, 90};
 
+// The board is drawn as a key map is, not to a real board's scale: the
+// trebles, doubles and bulls are wider, so that a key's name fits in them.
+// The radii of each drawn ring as fractions of the double ring's outer
+// edge; clicks find their segment by these too.
+RingBand DrawnBand(Ring ring);
+// The button under a point of the drawn face, in the coordinates of
+// PlaceAt; -1 outside every segment.
+int DrawnButtonAt(double x, double y, double radius);
+
 BoardGeometry LayOutBoard(const ViewRect& area);
+
+// The board window's client area, at its DPI: the map selector and the
+// "Teach keys" box along the top, the board, then the settings' problems
+// and the status line along the bottom.
+struct WindowLayout {
+  ViewRect selector;  // the closed combo box
+  ViewRect teach;
+  ViewRect problems;
+  ViewRect status;  // two lines
+  ViewRect board;   // the area the board is laid out in
+  BoardGeometry geometry;
+};
+WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
+
+// The window's first size at 96 dpi, and the least it may be made.
+constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
+constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
 
 // The button under a point of the window, or -1 outside every segment.
 int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
@@ -55,31 +93,47 @@ void FileTextForKey(std::int32_t code, char* text, std::size_t capacity);
 // no name; empty for code 0, which sends nothing.
 void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
 
-// The texts the status line is made of, in the window's language (UTF-8).
-// "%s" in a phrase stands for the parts given with it, in order.
+// The texts the window shows, in its language (UTF-8). "%s" in a phrase
+// stands for the parts given with it, in order.
 enum class Phrase : std::uint8_t {
-  BoardReady,        // "Dartboard ready"
-  BoardNone,         // "No dartboard"
-  BoardLost,         // "Dartboard lost"
-  LastDart,          // "Last dart: %s"
-  Sent,              // "sent"
-  NotSentInFront,    // "not sent: the board window is in front"
-  NotSentNoKey,      // "not sent: no key"
-  NotSentPaused,     // "not sent: paused"
-  NoKey,             // "no key": a code of 0
-  PromptSelect,      // "Click a segment, or throw a dart at it, to change its key."
-  PromptKey,         // "%s: press its new key (Esc cancels)."
-  Cancelled,         // "Not changed."
-  Saved,             // "%s now sends %s."
-  FailedReadOnly,    // "Not saved: the settings file is read-only."
-  FailedNoFolder,    // "Not saved: there is no usable folder for the settings file."
-  FailedOther,       // "Not saved: the settings file could not be written (error %s)."
+  BoardReady,      // "Dartboard ready"
+  BoardNone,       // "No dartboard"
+  BoardLost,       // "Dartboard lost"
+  LastDart,        // "Last dart: %s"
+  Sent,            // "sent"
+  NotSentInFront,  // "not sent: the board window is in front"
+  NotSentNoKey,    // "not sent: no key"
+  NotSentPaused,   // "not sent: paused"
+  NoKey,           // "no key": a code of 0
+  PromptSelect,    // "Click a segment to change its key, or tick Teach keys and throw."
+  PromptKey,       // "%s: press its new key (Esc cancels)."
+  Cancelled,       // "Not changed."
+  Saved,           // "%s now sends %s."
+  FailedReadOnly,  // "Not saved: the settings file is read-only."
+  FailedNoFolder,  // "Not saved: there is no usable folder for the settings file."
+  FailedOther,     // "Not saved: the settings file could not be written (error %s)."
+  PromptTeach,     // "Teach keys: throw a dart at the segment to change (Esc stops)."
+  Undone,          // "Undone: %s sends %s again."
+  NothingToUndo,   // "Nothing to undo."
+  MapGone,         // "[%s] is no longer in the settings file: All programs is shown."
+  TitleRefused,    // "Not a window title a map can be named after: %s"
+  OneProblem,      // "1 problem in velmorastine.ini (click to see it)"
+  Problems,        // "%s problems in velmorastine.ini (click to see them)"
+  MoreProblems,    // "... and %s more."
+  BackslashLabel,  // VK_OEM_5's label: "Backslash", or "\\" where a font draws the key cap's sign
+  BackslashShort,  // its short form: "\\"
   NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
   Count
 };
 
+// A name from the settings file (a section, a window title, a text the
+// player wrote) in the window's UTF-8: the file holds the ANSI code page's
+// bytes. Null passes the bytes through.
+using NameToUtf8 = void (*)(const char* name, char* utf8, std::size_t capacity);
+
 struct Phrases {
   const char* text[static_cast<int>(Phrase::Count)];
+  NameToUtf8 nameText;
   const char* operator[](Phrase p) const { return text[static_cast<int>(p)]; }
 };
 
@@ -89,21 +143,44 @@ extern const Phrases EnglishPhrases;
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key
   Key,         // a segment is selected: its new key is awaited
-  Cancelled,   // Esc, or the window closed, while a key was awaited
+  Cancelled,   // the selection ended without a key
   Saved,       // the key was written and is in force
   SaveFailed,  // the file could not be written; the key is as it was
+  Undone,      // the last change was written back
+  NothingToUndo,
+  MapGone,       // a reload took away the map shown
+  TitleRefused,  // a window title no map can be named after
 };
 
 enum class SaveFailure : std::uint8_t { None, ReadOnly, NoFolder, Other };
 
-// The map whose keys the window shows and changes.
-struct MapChoice {
-  int index;  // -1: [KEYCODE]; otherwise maps->maps[index]
-  // A map for a running program that the file does not hold yet: its
-  // section is written with its first key.
-  bool pending;
-  char section[MaxMapSectionName + 1];
+// The map the selector shows, held by its section's name, so that a
+// reload that moves or removes sections never sends a key elsewhere.
+enum class MapKind : std::uint8_t {
+  AllPrograms,  // [KEYCODE]
+  FileMap,      // a game map the file holds
+  NewMap,       // a map the file does not hold yet: written with its first key
 };
+struct MapChoice {
+  MapKind kind;
+  char section[MaxMapSectionName + 1];  // empty for AllPrograms
+};
+
+// A selection waits this long for its key.
+constexpr Tick SelectionTimeout = 30000;
+
+// One change of a key, as the file and the records had it before.
+constexpr std::size_t OldTextCapacity = 400;
+struct KeyChange {
+  char section[MaxMapSectionName + 1];  // "KEYCODE" or the map's
+  std::int32_t button;
+  bool hadText;                   // the key was in the section
+  char oldText[OldTextCapacity];  // its text as the file held it
+  bool hadKey;                    // a game map listed the key (always for [KEYCODE])
+  std::int32_t oldCode;           // the code in force for it before
+  bool addedMap;                  // the change wrote a new map's first key
+};
+constexpr int UndoDepth = 16;
 
 struct BoardView {
   // What the model reads and changes; maps may be null (no game maps).
@@ -111,62 +188,156 @@ struct BoardView {
   GameMaps* maps;
   ProfileStore* profile;
   ModulePath* module;
+  Clock* clock;
+  // What the reader found wrong in the settings; null: nothing to show.
+  const SettingsProblems* problems = nullptr;
 
-  MapChoice map = {-1, false, ""};
+  MapChoice map = {MapKind::AllPrograms, ""};
   BoardState boardState = BoardState::Ready;
   bool hasDart = false;
   DartReport lastDart = {};
   char lastDartMap[MaxMapSectionName + 1] = "";  // a copy: the report's text may not outlive it
+  bool teaching = false;                         // "Teach keys": a dart selects its segment
   int selected = -1;                             // the segment awaiting a key
+  Tick selectedAt = 0;
+  // A lone Shift, Ctrl or Alt is taken on its release: the one held down
+  // since the selection began, and whether another key came meanwhile.
+  std::uint8_t loneModifier = 0;
+  bool loneSpoiled = false;
   BoardPrompt prompt = BoardPrompt::Select;
   SaveFailure failure = SaveFailure::None;
   std::uint32_t error = 0;  // the failed write's system error
   int savedButton = -1;
   std::int32_t savedCode = 0;
+  char goneSection[MaxMapSectionName + 1] = "";  // MapGone's section; TitleRefused's text
+  KeyChange undo[UndoDepth] = {};                // the last changes, oldest first
+  int undoCount = 0;
+  // Counts every change of the selector's rows, the map shown or a label,
+  // so that the window refills and redraws only when something changed.
+  std::uint32_t generation = 0;
 };
 
 BoardView MakeBoardView(Settings& settings, GameMaps* maps, ProfileStore& profile,
-                        ModulePath& module);
+                        ModulePath& module, Clock& clock);
 
-// The map selected now, or nullptr for [KEYCODE] and a pending map.
+// The section the selector shows, where a key would be written:
+// "KEYCODE" for All programs.
+const char* ShownSection(const BoardView& view);
+
+// The map shown, or nullptr for [KEYCODE] and a new map.
 const GameMap* SelectedMap(const BoardView& view);
 
-// One segment's label in the selected map.
+// One segment's label in the map shown.
 struct SegmentLabel {
   char text[24];
-  bool inherited;  // a game map that does not list the key: [KEYCODE] serves it
+  std::uint8_t key;  // the virtual key sent (the code's low byte); 0 for none
+  bool inherited;    // a game map that does not list the key: [KEYCODE] serves it
 };
 SegmentLabel LabelOf(const BoardView& view, int button);
 
-// A dart, sent or not. While the window is in front it also selects its
-// segment for a new key.
+// --- What the player does --------------------------------------------
+
+// A dart, sent or not: it marks where it landed. Only in teach mode, with
+// the window in front, does it select its segment.
 void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront);
 
-// A click on the board: a segment selects it, anything else does nothing.
+// A click on the board: a segment is selected, in place of any other; a
+// click beside every segment ends a selection.
 void ClickAt(BoardView& view, const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
 
-// A key press (after KeyOfPress). Esc cancels; any other key becomes the
-// selected segment's key. False when nothing was selected, so the key is
-// the window's own (Esc then closes it).
-bool PressKey(BoardView& view, std::uint8_t virtualKey);
+// A key press or release as the window gets it (the side told apart by
+// KeyOfPress), with the modifiers held at the time. True when the model
+// took it; false leaves it to the window (Esc then hides it, Alt+F4 closes
+// it, Alt+Tab switches). Esc ends a selection, then teach mode; Ctrl+Z
+// undoes; a key with Alt, Ctrl or Win held ends a selection untaken; a
+// key held since before the selection (an auto-repeat) is never taken.
+struct KeyPress {
+  std::uint8_t key;
+  bool altHeld, ctrlHeld, winHeld;
+  bool repeat;  // the key was down already
+};
+bool KeyDown(BoardView& view, const KeyPress& press);
+bool KeyUp(BoardView& view, std::uint8_t key);
 
-// The window closed: a key awaited is no longer.
-void CancelSelection(BoardView& view);
+// The window stopped being the active one, or lost the keyboard focus.
+void WindowDeactivated(BoardView& view);
+// The window closed: a selection ends, and teach mode with it.
+void WindowClosed(BoardView& view);
+// The window's timer: a selection older than SelectionTimeout ends.
+void TimePassed(BoardView& view);
+// The window wants its timer while a selection waits.
+bool WantsTimer(const BoardView& view);
+
+void SetTeachMode(BoardView& view, bool on);
 
 // The right-click menu's choices for a segment.
 void SetNoKey(BoardView& view, int button);
 void SetBuiltInKey(BoardView& view, int button);
 
-// Writes code as the button's key in the selected map, and puts it in
-// force at once. A file that cannot be written leaves everything as it was
-// and the prompt says why.
+// Writes code as the button's key in the map shown, and puts it in force
+// at once. A file that cannot be written leaves everything as it was and
+// the prompt says why.
 void SetKey(BoardView& view, int button, std::int32_t code);
 
-// Selects a map: -1 for [KEYCODE] or a map's index; or a program's file
-// name, for a new map (an existing map of that name is selected instead).
-void SelectMap(BoardView& view, int index);
+// Writes the last change's old text back as the file held it (a key that
+// was missing is removed again), after showing its map.
+void Undo(BoardView& view);
+bool CanUndo(const BoardView& view);
+
+// --- The map selector ------------------------------------------------
+
+// Its rows: All programs, the file's maps in the file's order, a new map
+// not written yet, then the two choices of a new map.
+enum class SelectorRowKind : std::uint8_t { AllPrograms, Map, NewMap, NewForProgram, NewForTitle };
+struct SelectorRow {
+  SelectorRowKind kind;
+  const char* section;  // Map and NewMap: the name shown
+};
+int SelectorRowCount(const BoardView& view);
+SelectorRow SelectorRowAt(const BoardView& view, int row);
+int SelectedSelectorRow(const BoardView& view);
+// A row chosen: All programs, a map or the new map is shown; the two
+// choices of a new map change nothing here (the window asks which, then
+// calls SelectProgram or SelectTitle).
+void ChooseSelectorRow(BoardView& view, int row);
+
+// Shows [KEYCODE], or the map of that section (any letter case); an
+// unknown section shows [KEYCODE]. Every choice ends a selection.
+void SelectAllPrograms(BoardView& view);
+void SelectSection(BoardView& view, const char* section);
+// A program's file name or a window's title for a new map; a map of that
+// name is shown instead when the file has one. A title no section can be
+// named after (empty, too long, with a ']' or a control character) is
+// refused and the prompt says so.
 void SelectProgram(BoardView& view, const char* exeName);
+void SelectTitle(BoardView& view, const char* title);
+// A title the window could not hand over whole (a character the file's
+// code page has not), refused as SelectTitle refuses.
+void RefuseTitle(BoardView& view, const char* title);
+
+// The settings were read again: the map shown is found again by its name;
+// a map that is gone shows All programs, says so and ends a selection.
+// The changes before are no longer undone, since the file may have been
+// edited by hand.
+void MapsReloaded(BoardView& view);
+
+// Whether a program is offered for a new map: not the shell (explorer.exe)
+// nor a program in or below the Windows folder or its system folders
+// (empty ones are skipped), compared letter case aside; and only an .exe,
+// which a map can be named after.
+bool OffersProgram(const char* path, const char* const* systemFolders, int folderCount,
+                   ModulePath& codePage);
+
+// --- Texts ------------------------------------------------------------
 
 // The status line: the board's state and the last dart on the first line,
 // the prompt on the second.
 void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity);
+
+// "2 problems in velmorastine.ini (click to see them)", or empty.
+void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
+                     std::size_t capacity);
+// Every problem kept, one line each ("\r\n" between), and how many more
+// were found.
+void ProblemsList(const BoardView& view, const Phrases& phrases,
+                  const ProblemPhrases& problemPhrases, char* text, std::size_t capacity);

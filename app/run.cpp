@@ -226,7 +226,9 @@ class LoopInput final : public TrayMenuState {
     ReloadSettings(settings_, platform_.profile, platform_.module, platform_.files,
                    &platform_.debug, &problems_);
     LoadMaps(maps_, platform_, problems_);
-    platform_.board.Refresh();  // the labels show the keys now in force
+    // The window finds its map again by name and shows the keys now in force.
+    MapsReloaded(boardView_);
+    platform_.board.Refresh();
     ShowNotice(platform_.balloon, platform_.notifications, window_,
                ReloadNotice(fileRead, problems_.count), problems_.count);
   }
@@ -325,7 +327,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps in the records the loop reads.
-  BoardView boardView = MakeBoardView(settings, &maps->maps, p.profile, p.module);
+  BoardView boardView = MakeBoardView(settings, &maps->maps, p.profile, p.module, p.loop.clock);
+  boardView.problems = problems;  // what the last read of the settings found
   LoopInput loopInput(*input, requests, window, p, settings, *maps, *problems, boardView);
   loopInput.ShowBoardState();  // no board found shows at once, not at the first poll
   requests.menuState = &loopInput;

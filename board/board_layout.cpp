@@ -98,14 +98,17 @@ BoardPlace PlaceAt(double x, double y, double radius) {
   else if (r < DoubleInnerRadius)
     ring = Ring::SingleOuter;
 
+  return {ring, SectorOrder[SectorIndexAt(x, y)]};
+}
+
+int SectorIndexAt(double x, double y) {
   // Degrees clockwise from the top; y grows downward. Shifted by half a
   // sector, so that the 20 covers [-9, +9).
   double degrees = std::atan2(x, -y) * 180.0 / Pi + SectorDegrees / 2.0;
   degrees = std::fmod(degrees, 360.0);
   if (degrees < 0.0) degrees += 360.0;
-  int sector = static_cast<int>(degrees / SectorDegrees);
-  if (sector >= SectorCount) sector = 0;  // rounding at the 360 edge
-  return {ring, SectorOrder[sector]};
+  const int sector = static_cast<int>(degrees / SectorDegrees);
+  return sector >= SectorCount ? 0 : sector;  // rounding at the 360 edge
 }
 
 int ButtonAt(BoardPlace place) {

@@ -65,6 +65,11 @@ RingBand BandOf(Ring ring);
 // number that is no sector.
 int SectorIndexOf(std::uint8_t number);
 
+// The sector under a point, x to the right and y downward from the
+// board's centre: its position clockwise from the top (0 for the 20's),
+// one on a boundary belonging to the sector clockwise of it.
+int SectorIndexAt(double x, double y);
+
 // The place under a point of the board's face: x to the right and y
 // downward (screen coordinates) from the centre, with the double ring's
 // outer edge at radius. A point on a boundary belongs to the ring outside

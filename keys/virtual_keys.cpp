@@ -191,6 +191,37 @@ constexpr FileName FileNames[] = {
 
 }  // namespace
 
+namespace {
+
+// clang-format off
+constexpr FileName ShortNames[] = {
+    {0x08, "Bksp"},    {0x0C, "Clr"},     {0x0D, "Ent"},     {0x10, "Shft"},
+    {0x13, "Paus"},    {0x14, "Caps"},    {0x20, "Spc"},     {0x25, "Lft"},
+    {0x27, "Rgt"},     {0x2C, "PrtSc"},   {0x2D, "Ins"},     {0x2E, "Del"},
+    {0x5B, "L Win"},   {0x5C, "R Win"},
+    {0x60, "N0"},      {0x61, "N1"},      {0x62, "N2"},      {0x63, "N3"},
+    {0x64, "N4"},      {0x65, "N5"},      {0x66, "N6"},      {0x67, "N7"},
+    {0x68, "N8"},      {0x69, "N9"},      {0x6A, "N*"},      {0x6B, "N+"},
+    {0x6D, "N-"},      {0x6E, "N."},      {0x6F, "N/"},
+    {0x90, "NumLk"},   {0x91, "ScrLk"},
+    {0xA0, "L Shift"}, {0xA1, "R Shift"}, {0xA2, "L Ctrl"},  {0xA3, "R Ctrl"},
+    {0xA4, "L Alt"},   {0xA5, "R Alt"},
+    {0xA6, "Br Bk"},   {0xA7, "Br Fw"},   {0xA8, "Br Rf"},   {0xA9, "Br Stp"},
+    {0xAA, "Br Sch"},  {0xAB, "Br Fav"},  {0xAC, "Br Hm"},
+    {0xAE, "Vol -"},   {0xAF, "Vol +"},   {0xB0, "Next"},    {0xB1, "Prev"},
+    {0xB2, "M Stp"},   {0xB3, "Play"},    {0xB5, "Media"},   {0xB6, "App 1"},
+    {0xB7, "App 2"},   {0xDF, "OEM8"},    {0xE2, "102nd"},
+};
+// clang-format on
+
+}  // namespace
+
+const char* VirtualKeyShortName(std::uint8_t virtualKey) {
+  for (const FileName& f : ShortNames)
+    if (f.virtualKey == virtualKey) return f.name;
+  return nullptr;
+}
+
 const char* KeyNameForFile(std::uint8_t virtualKey) {
   for (const FileName& f : FileNames)
     if (f.virtualKey == virtualKey) return f.name;

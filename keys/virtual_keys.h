@@ -39,6 +39,11 @@ const char* VirtualKeyName(std::uint8_t virtualKey);
 // named in the table or not.
 bool IsKeyboardCode(std::uint8_t virtualKey);
 
+// A short form of a long name, for a label with little room ("L Alt" for
+// "Left Alt", "102nd" for "102nd key"), or nullptr where the name is short
+// already. No short form is another key's name, file name or a number.
+const char* VirtualKeyShortName(std::uint8_t virtualKey);
+
 // The name a virtual key is written under in the settings file, or nullptr
 // for a code the table does not know. A value that begins as a number
 // (blanks, then a sign or a digit) is read as that number, so the keys

@@ -20,7 +20,18 @@
 #define IDS_NO_PROGRAMS 203
 #define IDS_MENU_NO_KEY 204
 #define IDS_MENU_BUILT_IN 205
+#define IDS_NEW_TITLE_MAP 206
+#define IDS_TEACH 207
+#define IDS_MENU_UNDO 208
+#define IDS_PROBLEMS_TITLE 209
+#define IDS_TITLE_PROMPT 210
+#define IDS_TITLE_PROMPT_TEXT 211
+#define IDS_OK 212
+#define IDS_CANCEL 213
 #define IDS_PHRASE_FIRST 220
+// The settings' problems, in the order of settings/settings_problems.h's
+// ProblemKind.
+#define IDS_PROBLEM_FIRST 260
 // The balloons' texts, in the order of BalloonNotice.
 #define IDS_BALLOON_DISCONNECTED 320
 #define IDS_BALLOON_CONNECTED 321

@@ -4,7 +4,7 @@
 # wineserver, hence its own single-instance mutex and windows), its own
 # virtual X display (its own keyboard hook and clicks) and, when asked, its
 # own notification area. ctest puts it in front of every Wine test.
-# Usage: wine-case.sh BUILD_DIR [--name NAME] [--tray] COMMAND [ARG...]
+# Usage: wine-case.sh BUILD_DIR [--name NAME] [--tray] [--screen WxHxD] COMMAND [ARG...]
 #        wine-case.sh BUILD_DIR --new-template
 # The template is made once per make test (--new-template, before ctest
 # starts); a case run on its own makes it when it is missing. A case's
@@ -25,6 +25,7 @@ while [[ $# -gt 0 && "$1" == --* ]]; do
   case "$1" in
     --name) name="$2"; shift ;;
     --tray) session_options+=(--tray) ;;
+    --screen) session_options+=(--screen "$2"); shift ;;
     --new-template) new_template=1 ;;
     *) echo "wine-case: unknown option $1" >&2; exit 2 ;;
   esac

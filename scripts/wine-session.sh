@@ -8,6 +8,7 @@
 #                       idle) instead of making one: wineboot takes many
 #                       seconds, a copy a fraction of one
 #   --tray              start a notification-area host (trayer) on the display
+#   --screen WxHxD      the virtual display's size and depth (1024x768x24)
 # Ends only what it started: its trayer, its Xvfb and the wineserver of its
 # prefix.
 set -uo pipefail
@@ -16,12 +17,14 @@ keep_prefix=0
 use_display=0
 prefix_from=""
 tray=0
+screen=1024x768x24
 while [[ $# -gt 0 && "$1" == --* ]]; do
   case "$1" in
     --keep-prefix) keep_prefix=1 ;;
     --use-display) use_display=1 ;;
     --prefix-from) prefix_from="$2"; shift ;;
     --tray) tray=1 ;;
+    --screen) screen="$2"; shift ;;
     *) echo "wine-session: unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -53,7 +56,7 @@ if [[ -z "$display" ]]; then
   # before the utility has closed on it. Xvfb picks a free display number
   # itself (-displayfd), so sessions started side by side never share one.
   rm -f "$build_dir/xvfb.display"
-  setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+  setsid Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp \
     3>"$build_dir/xvfb.display" >"$build_dir/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do [[ -s "$build_dir/xvfb.display" ]] && break; sleep 0.1; done

@@ -3,19 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
 
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr int T20 = 24, T03 = 37, D06 = 42, SI20 = 0, DBull = 80, SBull = 81;
-constexpr std::uint8_t VkA = 0x41, VkEscape = 0x1B;
+constexpr int T20 = 24, T03 = 37, D06 = 42, SI20 = 0, SO20 = 8, DBull = 80, SBull = 81;
+constexpr std::uint8_t VkA = 0x41, VkEscape = 0x1B, VkTab = 0x09, VkF4 = 0x73, VkF7 = 0x76,
+                       VkZ = 0x5A, VkLShift = 0xA0, VkLCtrl = 0xA2, VkLAlt = 0xA4, VkRAlt = 0xA5,
+                       VkLWin = 0x5B;
 
 // A point at an angle clockwise from the top and a radius in the double
 // ring's radii, in the window's pixels.
@@ -31,6 +37,10 @@ int ButtonAtAngle(const BoardGeometry& g, double degrees, double radii) {
   const Pixel p = At(g, degrees, radii);
   return ButtonAtPoint(g, p.x, p.y);
 }
+double Middle(Ring ring) {
+  const RingBand band = DrawnBand(ring);
+  return (band.inner + band.outer) / 2.0;
+}
 
 const BoardGeometry Wide = LayOutBoard({0, 40, 900, 640});
 
@@ -40,12 +50,9 @@ TEST(BoardGeometry, EverySegmentsCentreHitsItsButton) {
     if (place.ring == Ring::None || place.ring >= Ring::Up) continue;
     SCOPED_TRACE(KeyTable[b].keyName);
     double radii = 0.0, degrees = 0.0;
-    if (place.ring == Ring::SingleBull) {
-      radii = (DoubleBullRadius + SingleBullRadius) / 2.0;
-    } else if (place.ring != Ring::DoubleBull) {
-      const RingBand band = BandOf(place.ring);
-      radii = (band.inner + band.outer) / 2.0;
-      degrees = SectorIndexOf(place.number) * SectorDegrees;
+    if (place.ring != Ring::DoubleBull) {
+      radii = Middle(place.ring);
+      if (place.ring != Ring::SingleBull) degrees = SectorIndexOf(place.number) * SectorDegrees;
     }
     EXPECT_EQ(ButtonAtAngle(Wide, degrees, radii), b);
   }
@@ -57,7 +64,7 @@ TEST(BoardGeometry, EverySegmentsCentreHitsItsButton) {
 }
 
 TEST(BoardGeometry, SectorBoundariesBullsAndOutside) {
-  const double t = (TrebleInnerRadius + TrebleOuterRadius) / 2.0;
+  const double t = Middle(Ring::Treble);
   struct Row {
     double degrees, radii;
     int button;
@@ -70,7 +77,7 @@ TEST(BoardGeometry, SectorBoundariesBullsAndOutside) {
       {90.0, 0.98, D06, "the 6 at the right"},
       {180.0, t, T03, "the 3 at the bottom"},
       {0.0, 0.0, DBull, "the centre"},
-      {45.0, 0.06, SBull, "the outer bull"},
+      {45.0, Middle(Ring::SingleBull), SBull, "the outer bull"},
       {0.0, 1.03, -1, "just outside the double ring"},
   };
   for (const Row& row : rows) {
@@ -94,6 +101,23 @@ TEST(BoardGeometry, StaysRoundAndInsideWhateverTheAreasShape) {
   }
   EXPECT_EQ(LayOutBoard({0, 0, 0, 0}).radius, 0.0);
   EXPECT_EQ(ButtonAtPoint(LayOutBoard({0, 0, 0, 0}), 0, 0), -1) << "no board, no segment";
+}
+
+TEST(WindowLayout, ControlsAroundTheBoardAtAnyDpi) {
+  for (int dpi : {96, 144}) {
+    SCOPED_TRACE(dpi);
+    const std::int32_t width = StartWindowWidth * dpi / 96, height = StartWindowHeight * dpi / 96;
+    const WindowLayout l = LayOutWindow(width, height, dpi);
+    EXPECT_LE(l.selector.bottom, l.board.top);
+    EXPECT_LE(l.teach.left, l.selector.right + dpi / 8) << "the box beside the selector";
+    EXPECT_LE(l.board.bottom, l.problems.top);
+    EXPECT_LE(l.problems.bottom, l.status.top);
+    EXPECT_EQ(l.status.bottom, height - 8 * dpi / 96);
+    EXPECT_GT(l.geometry.radius, 200.0 * dpi / 96);
+  }
+  const WindowLayout tiny = LayOutWindow(10, 10, 96);
+  EXPECT_GE(tiny.board.bottom, tiny.board.top) << "never a negative area";
+  EXPECT_EQ(tiny.geometry.radius, 0.0);
 }
 
 TEST(KeyOfPress, ModifiersAreToldApartBySideOthersPassThrough) {
@@ -132,102 +156,323 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
   }
 }
 
-// A model over its own settings, file and maps.
+// A model over its own settings, file, maps and clock.
 struct ViewFixture : ::testing::Test {
   Settings settings = DefaultSettings();
   std::unique_ptr<GameMaps> maps = std::make_unique<GameMaps>();
   FakeProfileStore profile;
   FakeModulePath module;
-  BoardView view = MakeBoardView(settings, maps.get(), profile, module);
+  FakeClock clock;
+  BoardView view = MakeBoardView(settings, maps.get(), profile, module, clock);
 
   void SetUp() override {
     *maps = GameMaps{};
-    maps->count = 1;
-    GameMap& game = maps->maps[0];
-    game.kind = GameMapKind::Program;
-    std::strcpy(game.section, "darts.exe");
-    game.hasKey[T20] = true;
-    game.keyCodes[T20] = VkA;
+    AddMap("darts.exe");
+    maps->maps[0].hasKey[T20] = true;
+    maps->maps[0].keyCodes[T20] = VkA;
+  }
+  GameMap& AddMap(const char* section) {
+    GameMap& map = maps->maps[maps->count++];
+    map = GameMap{};
+    GameMapKindOf(section, &map.kind);
+    std::strcpy(map.section, section);
+    return map;
   }
   std::string Status() const {
-    char text[640];
+    char text[1200];
     StatusText(view, EnglishPhrases, text, sizeof text);
     return text;
+  }
+  std::string Prompt() const {
+    const std::string all = Status();
+    return all.substr(all.find('\n') + 1);
   }
   std::string FileValue(const char* section, const char* key) {
     const FakeProfileStore::Entry* e = profile.Find(section, key);
     return e != nullptr ? e->text : "(none)";
   }
+  void Click(int button) {
+    double radii = 0.0, degrees = 0.0;
+    const BoardPlace place = BoardLayout[button];
+    if (place.ring >= Ring::Up) {
+      const ViewRect& r = Wide.controls[static_cast<int>(place.ring) - static_cast<int>(Ring::Up)];
+      ClickAt(view, Wide, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      return;
+    }
+    if (place.ring != Ring::DoubleBull) {
+      radii = Middle(place.ring);
+      if (place.ring != Ring::SingleBull) degrees = SectorIndexOf(place.number) * SectorDegrees;
+    }
+    const Pixel p = At(Wide, degrees, radii);
+    ClickAt(view, Wide, p.x, p.y);
+  }
+  bool Down(std::uint8_t key, bool alt = false, bool ctrl = false, bool win = false,
+            bool repeat = false) {
+    return KeyDown(view, KeyPress{key, alt, ctrl, win, repeat});
+  }
+  // The writes to the file, as "section/key=text".
+  std::vector<std::string> Writes() const {
+    std::vector<std::string> writes;
+    for (const FakeProfileStore::Call& c : profile.calls)
+      if (c.isWrite) writes.push_back(c.section + "/" + c.key + "=" + c.text);
+    return writes;
+  }
 };
 
 TEST_F(ViewFixture, LabelsShowTheMapsKeysAndWhichAreInherited) {
   EXPECT_STREQ(LabelOf(view, T20).text, ".");
+  EXPECT_EQ(LabelOf(view, T20).key, 190);
   EXPECT_FALSE(LabelOf(view, T20).inherited) << "[KEYCODE] inherits nothing";
   EXPECT_STREQ(LabelOf(view, 88 /* UP */).text, "") << "code 0 has no label";
 
-  SelectMap(view, 0);
+  SelectSection(view, "DARTS.EXE");
+  EXPECT_STREQ(ShownSection(view), "darts.exe") << "found in any letter case, shown as filed";
   EXPECT_STREQ(LabelOf(view, T20).text, "A");
   EXPECT_FALSE(LabelOf(view, T20).inherited);
   EXPECT_STREQ(LabelOf(view, SI20).text, "O");
   EXPECT_TRUE(LabelOf(view, SI20).inherited);
 
-  SelectMap(view, 5);
+  SelectSection(view, "nothere.exe");
   EXPECT_EQ(SelectedMap(view), nullptr) << "no such map: [KEYCODE]";
+  EXPECT_STREQ(ShownSection(view), "KEYCODE");
 }
 
-TEST_F(ViewFixture, TheLastDartStaysMarkedUntilTheNext) {
+TEST_F(ViewFixture, ADartMarksWhereItLandedAndSelectsNothing) {
   EXPECT_FALSE(view.hasDart);
   NoteDart(view, {T20, 190, nullptr, DartFate::Sent}, false);
   ClickAt(view, Wide, 0, 40);  // a click elsewhere leaves the mark
   EXPECT_EQ(view.lastDart.button, T20);
-  EXPECT_EQ(view.selected, -1) << "a dart behind another program selects nothing";
+  EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(Status(),
             "Dartboard ready. Last dart: T20, . (190), [KEYCODE], sent\r\n"
-            "Click a segment, or throw a dart at it, to change its key.");
+            "Click a segment to change its key, or tick Teach keys and throw darts.");
 
   char section[] = "darts.exe";
   NoteDart(view, {T03, 72, section, DartFate::BoardWindowInFront}, true);
   section[0] = 'X';  // the report's text is the loop's; the model keeps a copy
   view.boardState = BoardState::Lost;
   EXPECT_EQ(view.lastDart.button, T03);
-  EXPECT_EQ(view.selected, T03) << "a dart at the window in front selects its segment";
+  EXPECT_EQ(view.selected, -1) << "even a dart at the window in front selects nothing";
   EXPECT_EQ(Status(),
             "Dartboard lost. Last dart: T03, H (72), [darts.exe], not sent: the board window is "
-            "in front\r\nT03: press its new key (Esc cancels).");
+            "in front\r\nClick a segment to change its key, or tick Teach keys and throw darts.");
+}
+
+// How a selection begins and ends: each row is what the player does, then
+// what the file holds for T20 and T03 and whether a key is still awaited.
+TEST_F(ViewFixture, AKeyChangesOnlyOnPurpose) {
+  enum Kind { Click_, Dart, Teach, Key, KeyUp_, Deactivate, Wait, Row_ };
+  struct Step {
+    Kind kind;
+    int value;  // a button, a key, milliseconds, a selector row
+    bool alt, ctrl, win, repeat, inFront;
+  };
+  struct Row {
+    const char* note;
+    std::vector<Step> steps;
+    const char* t20;  // the file's text for [KEYCODE] T20, "(none)" for unwritten
+    const char* t03;
+    bool awaiting;
+  };
+  const auto click = [](int b) { return Step{Click_, b, false, false, false, false, false}; };
+  const auto dart = [](int b, bool front = true) {
+    return Step{Dart, b, false, false, false, false, front};
+  };
+  const auto key = [](int k, bool alt = false, bool ctrl = false, bool win = false,
+                      bool repeat = false) { return Step{Key, k, alt, ctrl, win, repeat, false}; };
+  const auto up = [](int k) { return Step{KeyUp_, k, false, false, false, false, false}; };
+  const Step teach{Teach, 1, false, false, false, false, false};
+  const Step deactivate{Deactivate, 0, false, false, false, false, false};
+  const auto wait = [](int ms) { return Step{Wait, ms, false, false, false, false, false}; };
+  const auto row = [](int r) { return Step{Row_, r, false, false, false, false, false}; };
+  const Row rows[] = {
+      {"a click, then a key", {click(T20), key(VkA)}, "A", "(none)", false},
+      {"a dart, then a key", {dart(T20), key(VkA)}, "(none)", "(none)", false},
+      {"a dart in teach mode, then a key", {teach, dart(T20), key(VkA)}, "A", "(none)", false},
+      {"a dart in teach mode behind another program",
+       {teach, dart(T20, false), key(VkA)},
+       "(none)",
+       "(none)",
+       false},
+      {"teach mode asks for the next dart after each key",
+       {teach, dart(T20), key(VkA), key(VkF7), dart(T03), key(VkF7)},
+       "A",
+       "F7",
+       false},
+      {"deactivated, then a key", {click(T20), deactivate, key(VkA)}, "(none)", "(none)", false},
+      {"another click selects that one instead",
+       {click(T20), click(T03), key(VkA)},
+       "(none)",
+       "A",
+       false},
+      {"a click beside the board ends it",
+       {click(T20), click(-1), key(VkA)},
+       "(none)",
+       "(none)",
+       false},
+      {"30 s without a key", {click(T20), wait(30000), key(VkA)}, "(none)", "(none)", false},
+      {"a key just inside 30 s", {click(T20), wait(29999), key(VkA)}, "A", "(none)", false},
+      {"the map selector changes", {click(T20), row(1), key(VkA)}, "(none)", "(none)", false},
+      {"Shift alone, on its release",
+       {click(T20), key(VkLShift), up(VkLShift)},
+       "Left Shift",
+       "(none)",
+       false},
+      {"Right Alt alone",
+       {click(T20), key(VkRAlt, true), up(VkRAlt)},
+       "Right Alt",
+       "(none)",
+       false},
+      {"Shift held down: the key is taken, Shift is not",
+       {click(T20), key(VkLShift), key(VkA), up(VkLShift)},
+       "A",
+       "(none)",
+       false},
+      {"Ctrl with a key",
+       {click(T20), key(VkLCtrl, false, true), key(VkA, false, true)},
+       "(none)",
+       "(none)",
+       false},
+      {"Ctrl with a key, then Ctrl's release",
+       {click(T20), key(VkLCtrl, false, true), key(VkA, false, true), up(VkLCtrl)},
+       "(none)",
+       "(none)",
+       false},
+      {"Alt+Tab",
+       {click(T20), key(VkLAlt, true), key(VkTab, true), up(VkLAlt)},
+       "(none)",
+       "(none)",
+       false},
+      {"Alt+F4", {click(T20), key(VkLAlt, true), key(VkF4, true)}, "(none)", "(none)", false},
+      {"the Win key",
+       {click(T20), key(VkLWin, false, false, true), key(VkA)},
+       "(none)",
+       "(none)",
+       false},
+      {"AltGr (Ctrl and Alt together) alone",
+       {click(T20), key(VkLCtrl, false, true), key(VkRAlt, true, true), up(VkRAlt), up(VkLCtrl)},
+       "(none)",
+       "(none)",
+       true},
+      {"a modifier held since before the click",
+       {key(VkLShift), click(T20), up(VkLShift)},
+       "(none)",
+       "(none)",
+       true},
+      {"a key held since before the click",
+       {click(T20), key(VkA, false, false, false, true)},
+       "(none)",
+       "(none)",
+       true},
+      {"Esc", {click(T20), key(VkEscape), key(VkA)}, "(none)", "(none)", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    profile = FakeProfileStore{};
+    settings = DefaultSettings();
+    view = MakeBoardView(settings, maps.get(), profile, module, clock);
+    for (const Step& s : r.steps) {
+      switch (s.kind) {
+        case Click_:
+          if (s.value < 0)
+            ClickAt(view, Wide, 0, 40);
+          else
+            Click(s.value);
+          break;
+        case Dart:
+          NoteDart(view, {s.value, 0, nullptr, DartFate::BoardWindowInFront}, s.inFront);
+          break;
+        case Teach:
+          SetTeachMode(view, s.value != 0);
+          break;
+        case Key:
+          Down(static_cast<std::uint8_t>(s.value), s.alt, s.ctrl, s.win, s.repeat);
+          break;
+        case KeyUp_:
+          KeyUp(view, static_cast<std::uint8_t>(s.value));
+          break;
+        case Deactivate:
+          WindowDeactivated(view);
+          break;
+        case Wait:
+          clock.now += static_cast<Tick>(s.value);
+          TimePassed(view);
+          break;
+        case Row_:
+          ChooseSelectorRow(view, s.value);
+          break;
+      }
+    }
+    EXPECT_EQ(FileValue("KEYCODE", "T20"), r.t20);
+    EXPECT_EQ(FileValue("KEYCODE", "T03"), r.t03);
+    EXPECT_EQ(view.selected >= 0, r.awaiting);
+    EXPECT_EQ(FileValue("darts.exe", "T20"), "(none)") << "nothing went to another section";
+  }
+}
+
+TEST_F(ViewFixture, WhatTheKeysAnswerTheWindow) {
+  EXPECT_FALSE(Down(VkA)) << "a key with nothing selected is the window's own";
+  EXPECT_FALSE(Down(VkEscape)) << "Esc then hides the window";
+  Click(T20);
+  EXPECT_TRUE(view.selected == T20 && WantsTimer(view));
+  EXPECT_EQ(Prompt(), "T20: press its new key (Esc cancels).");
+  EXPECT_TRUE(Down(VkLAlt, true)) << "Alt is kept for its release: no menu";
+  EXPECT_FALSE(Down(VkF4, true)) << "Alt+F4 is left to close the window";
+  EXPECT_EQ(Prompt(),
+            "Not changed. Click a segment to change its key, or tick Teach keys and throw darts.");
+  EXPECT_FALSE(KeyUp(view, VkLAlt));
+  EXPECT_FALSE(WantsTimer(view));
+
+  SetTeachMode(view, true);
+  EXPECT_EQ(Prompt(),
+            "Not changed. Teach keys: throw a dart at the segment to change (Esc stops).");
+  NoteDart(view, {D06, 96, nullptr, DartFate::BoardWindowInFront}, true);
+  EXPECT_TRUE(Down(VkEscape)) << "the first Esc ends the selection";
+  EXPECT_TRUE(view.teaching);
+  EXPECT_TRUE(Down(VkEscape)) << "the next one ends teach mode";
+  EXPECT_FALSE(view.teaching);
+  EXPECT_FALSE(Down(VkEscape)) << "and the one after hides the window";
+
+  SetTeachMode(view, true);
+  NoteDart(view, {T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
+  WindowClosed(view);
+  EXPECT_FALSE(view.teaching) << "closing the window ends teach mode";
+  EXPECT_EQ(view.selected, -1);
+  EXPECT_TRUE(profile.calls.empty());
 }
 
 TEST_F(ViewFixture, ClickThenKeyWritesTheNameAndPutsTheKeyInForce) {
-  const Pixel t20 = At(Wide, 0.0, (TrebleInnerRadius + TrebleOuterRadius) / 2.0);
-  EXPECT_FALSE(PressKey(view, VkA)) << "a key with nothing selected is the window's own";
   ClickAt(view, Wide, 0, 40);
   EXPECT_EQ(view.prompt, BoardPrompt::Select) << "a click outside every segment does nothing";
   EXPECT_TRUE(profile.calls.empty());
 
+  const Pixel t20 = At(Wide, 0.0, Middle(Ring::Treble));
   ClickAt(view, Wide, t20.x, t20.y);
   EXPECT_EQ(view.selected, T20);
   EXPECT_EQ(view.prompt, BoardPrompt::Key);
-  EXPECT_TRUE(PressKey(view, 0xA1 /* right Shift */));
+  EXPECT_TRUE(Down(0xA1 /* right Shift */));
+  EXPECT_TRUE(KeyUp(view, 0xA1));
 
   EXPECT_EQ(FileValue("KEYCODE", "T20"), "Right Shift");
-  ASSERT_EQ(profile.calls.size(), 1u) << "one line written, the rest left";
-  EXPECT_EQ(profile.calls[0].path, "C:\\velmorastine\\velmorastine.ini");
+  ASSERT_EQ(Writes().size(), 1u) << "one line written, the rest left";
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
   EXPECT_EQ(settings.keyCodes[T20], 0xA1) << "in force from the next dart";
   EXPECT_EQ(view.selected, -1);
-  EXPECT_EQ(Status().substr(Status().find('\n') + 1), "T20 now sends Right Shift (161).");
-  EXPECT_FALSE(PressKey(view, VkA)) << "the next key is no longer the segment's";
+  EXPECT_EQ(Prompt().substr(0, 33), "T20 now sends Right Shift (161). ");
+  EXPECT_FALSE(Down(VkA)) << "the next key is no longer the segment's";
 }
 
 TEST_F(ViewFixture, EscAndClosingCancelAndLeaveTheKey) {
-  ClickAt(view, Wide, Wide.controls[2].left, Wide.controls[2].top);
+  Click(90);
   EXPECT_EQ(view.selected, 90) << "ENTER";
-  EXPECT_TRUE(PressKey(view, VkEscape));
+  EXPECT_TRUE(Down(VkEscape));
   EXPECT_EQ(view.prompt, BoardPrompt::Cancelled);
-  EXPECT_EQ(Status().substr(Status().find('\n') + 1), "Not changed.");
+  EXPECT_EQ(Prompt().substr(0, 13), "Not changed. ");
 
-  ClickAt(view, Wide, Wide.controls[0].left, Wide.controls[0].top);
-  CancelSelection(view);
+  Click(88);
+  WindowClosed(view);
   EXPECT_EQ(view.selected, -1);
-  EXPECT_FALSE(PressKey(view, VkA));
+  EXPECT_FALSE(Down(VkA));
   EXPECT_TRUE(profile.calls.empty());
   EXPECT_EQ(settings.keyCodes[88], 0);
   EXPECT_EQ(settings.keyCodes[90], 46);
@@ -242,13 +487,13 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
   EXPECT_EQ(FileValue("KEYCODE", "T20"), ".");
 
   profile.entries.push_back({"darts.exe", "T20", "A"});
-  SelectMap(view, 0);
+  SelectSection(view, "darts.exe");
   SetBuiltInKey(view, T20);
   EXPECT_EQ(FileValue("darts.exe", "T20"), "(none)") << "the key leaves the section";
   EXPECT_EQ(profile.calls.back().text, "(null)");
   EXPECT_FALSE(maps->maps[0].hasKey[T20]);
   EXPECT_TRUE(LabelOf(view, T20).inherited);
-  EXPECT_EQ(Status().substr(Status().find('\n') + 1), "T20 now sends . (190).");
+  EXPECT_EQ(Prompt().substr(0, 23), "T20 now sends . (190). ");
 
   const std::size_t calls = profile.calls.size();
   SetBuiltInKey(view, T20);
@@ -262,23 +507,206 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
 
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {
   SelectProgram(view, "DARTS.EXE");
-  EXPECT_EQ(view.map.index, 0) << "a program that has a map selects it";
+  EXPECT_EQ(view.map.kind, MapKind::FileMap) << "a program that has a map selects it";
+  EXPECT_STREQ(ShownSection(view), "darts.exe");
 
   SelectProgram(view, "other.exe");
   EXPECT_EQ(maps->count, 1) << "nothing is written on selection";
+  EXPECT_EQ(view.map.kind, MapKind::NewMap);
   EXPECT_TRUE(LabelOf(view, T20).inherited);
   EXPECT_STREQ(LabelOf(view, T20).text, ".");
   SetBuiltInKey(view, T20);
-  EXPECT_TRUE(profile.calls.empty()) << "built-in in a map the file lacks writes nothing";
+  EXPECT_TRUE(Writes().empty()) << "built-in in a map the file lacks writes nothing";
 
-  ClickAt(view, Wide, At(Wide, 0, 0.8).x, At(Wide, 0, 0.8).y);
-  EXPECT_TRUE(PressKey(view, 0x79 /* F10 */));
+  Click(SO20);
+  EXPECT_TRUE(Down(0x79 /* F10 */));
   EXPECT_EQ(FileValue("other.exe", "SO20"), "F10");
   ASSERT_EQ(maps->count, 2);
   EXPECT_STREQ(maps->maps[1].section, "other.exe");
-  EXPECT_EQ(view.map.index, 1);
-  EXPECT_EQ(KeyCodeFor(settings, &maps->maps[1], 8), 0x79);
-  EXPECT_EQ(settings.keyCodes[8], 79);
+  EXPECT_EQ(view.map.kind, MapKind::FileMap);
+  EXPECT_EQ(KeyCodeFor(settings, &maps->maps[1], SO20), 0x79);
+  EXPECT_EQ(settings.keyCodes[SO20], 79);
+
+  SelectTitle(view, "  Darts Online ");
+  EXPECT_STREQ(ShownSection(view), "title:Darts Online") << "blanks around it dropped";
+  Click(T20);
+  EXPECT_TRUE(Down(VkF7));
+  ASSERT_EQ(maps->count, 3);
+  EXPECT_EQ(maps->maps[2].kind, GameMapKind::Title);
+  EXPECT_EQ(FileValue("title:Darts Online", "T20"), "F7");
+}
+
+TEST_F(ViewFixture, ATitleNoSectionCanBeNamedAfterIsRefused) {
+  struct Row {
+    std::string title;
+    const char* note;
+  } const rows[] = {
+      {"", "empty"},
+      {"   ", "blanks only"},
+      {"a]b", "a bracket would end the section's name"},
+      {"a[b", "or open another"},
+      {"tab\there", "a control character"},
+      {std::string(255, 'x'), "\"title:\" and 255 characters are past 260"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    SelectAllPrograms(view);
+    Click(T20);
+    SelectTitle(view, row.title.c_str());
+    EXPECT_EQ(view.prompt, BoardPrompt::TitleRefused);
+    EXPECT_EQ(view.map.kind, MapKind::AllPrograms);
+    EXPECT_EQ(view.selected, -1);
+  }
+  EXPECT_EQ(Prompt().substr(0, 43), "Not a window title a map can be named after");
+  SelectTitle(view, std::string(254, 'x').c_str());
+  EXPECT_EQ(view.map.kind, MapKind::NewMap) << "260 characters in all is the most";
+}
+
+TEST_F(ViewFixture, TheSelectorsRowsFollowTheMapsAndTheChoice) {
+  AddMap("title:Darts Online");
+  const auto kinds = [&] {
+    std::string text;
+    for (int i = 0; i < SelectorRowCount(view); ++i) {
+      const SelectorRow r = SelectorRowAt(view, i);
+      text += std::to_string(static_cast<int>(r.kind)) + (r.section ? r.section : "") + ";";
+    }
+    return text;
+  };
+  EXPECT_EQ(kinds(), "0KEYCODE;1darts.exe;1title:Darts Online;3;4;");
+  EXPECT_EQ(SelectedSelectorRow(view), 0);
+  ChooseSelectorRow(view, 2);
+  EXPECT_STREQ(ShownSection(view), "title:Darts Online");
+  EXPECT_EQ(SelectedSelectorRow(view), 2);
+  const std::uint32_t before = view.generation;
+  SelectProgram(view, "new.exe");
+  EXPECT_NE(view.generation, before) << "the window refills the selector";
+  EXPECT_EQ(kinds(), "0KEYCODE;1darts.exe;1title:Darts Online;2new.exe;3;4;");
+  EXPECT_EQ(SelectedSelectorRow(view), 3);
+  ChooseSelectorRow(view, 4);  // "New map for a running program…": the window asks which
+  EXPECT_STREQ(ShownSection(view), "new.exe");
+  ChooseSelectorRow(view, 99);
+  EXPECT_STREQ(ShownSection(view), "new.exe") << "no such row";
+
+  BoardView noMaps = MakeBoardView(settings, nullptr, profile, module, clock);
+  EXPECT_EQ(SelectorRowCount(noMaps), 1) << "without game maps: [KEYCODE] alone";
+  SelectProgram(noMaps, "new.exe");
+  EXPECT_STREQ(ShownSection(noMaps), "KEYCODE");
+}
+
+// The selector holds its map by name: a reload that removes or moves
+// sections never sends a key elsewhere.
+TEST_F(ViewFixture, AReloadFindsTheMapAgainByName) {
+  *maps = GameMaps{};
+  AddMap("a.exe");
+  AddMap("b.exe");
+  SelectSection(view, "b.exe");
+
+  struct Row {
+    std::vector<const char*> reloaded;
+    const char* shown;
+    bool gone;
+    const char* note;
+  } const rows[] = {
+      {{"b.exe"}, "b.exe", false, "[a.exe] deleted"},
+      {{"b.exe", "a.exe"}, "b.exe", false, "[a.exe] moved below"},
+      {{"c.exe", "B.EXE"}, "B.EXE", false, "renamed in letter case only"},
+      {{"a.exe"}, "KEYCODE", true, "[b.exe] deleted"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    *maps = GameMaps{};
+    for (const char* name : row.reloaded) AddMap(name);
+    Click(T20);
+    const std::uint32_t before = view.generation;
+    const std::size_t written = Writes().size();
+    MapsReloaded(view);
+    EXPECT_NE(view.generation, before);
+    EXPECT_STREQ(ShownSection(view), row.shown);
+    EXPECT_EQ(view.selected >= 0, !row.gone) << "a map that is gone ends the selection";
+    if (row.gone) {
+      EXPECT_EQ(Prompt().substr(0, 64),
+                "[B.EXE] is no longer in the settings file: All programs is shown");
+      EXPECT_FALSE(Down(VkA));
+      EXPECT_EQ(Writes().size(), written);
+    } else {
+      EXPECT_TRUE(Down(VkF7));
+      EXPECT_EQ(Writes().back(), std::string(row.shown) + "/T20=F7");
+      SelectSection(view, row.shown);
+    }
+  }
+
+  SelectProgram(view, "new.exe");
+  AddMap("new.exe");  // added by hand
+  MapsReloaded(view);
+  EXPECT_EQ(view.map.kind, MapKind::FileMap) << "a new map the file now holds is the file's";
+}
+
+TEST_F(ViewFixture, UndoWritesTheOldTextBackAsItWas) {
+  profile.entries.push_back({"KEYCODE", "T20", "\"A\""});
+  profile.entries.push_back({"darts.exe", "T20", "Num 5 ; the bull's key"});
+  EXPECT_FALSE(CanUndo(view));
+  Undo(view);
+  EXPECT_EQ(Prompt().substr(0, 17), "Nothing to undo. ");
+
+  Click(T20);
+  Down(VkF7);
+  SelectSection(view, "darts.exe");
+  Click(T20);
+  Down(VkF7);
+  Click(SI20);
+  Down(VkF7);
+  SelectAllPrograms(view);
+  EXPECT_EQ(Writes().size(), 3u);
+
+  // Ctrl+Z: the last change first, shown in its own map.
+  Down(VkLCtrl, false, true);
+  EXPECT_TRUE(Down(VkZ, false, true));
+  EXPECT_FALSE(KeyUp(view, VkLCtrl)) << "Ctrl with Z is no lone Ctrl";
+  EXPECT_STREQ(ShownSection(view), "darts.exe");
+  EXPECT_EQ(Writes().back(), "darts.exe/SI20=(null)") << "a key that was missing goes again";
+  EXPECT_FALSE(maps->maps[0].hasKey[SI20]);
+  EXPECT_EQ(Prompt().substr(0, 26), "Undone: SI20 sends O (79) ");
+
+  Undo(view);
+  EXPECT_EQ(FileValue("darts.exe", "T20"), "Num 5 ; the bull's key") << "the text as it was";
+  EXPECT_EQ(maps->maps[0].keyCodes[T20], VkA) << "the code in force as it was";
+
+  Undo(view);
+  EXPECT_STREQ(ShownSection(view), "KEYCODE");
+  EXPECT_EQ(FileValue("KEYCODE", "T20"), "\"A\"") << "a name stays a name, quotes and all";
+  EXPECT_EQ(settings.keyCodes[T20], 190);
+  EXPECT_FALSE(CanUndo(view));
+}
+
+TEST_F(ViewFixture, UndoOfANewMapsFirstKeyTakesTheMapAway) {
+  SelectProgram(view, "other.exe");
+  Click(T20);
+  Down(VkF7);
+  ASSERT_EQ(maps->count, 2);
+  SelectAllPrograms(view);
+  Undo(view);
+  EXPECT_EQ(maps->count, 1);
+  EXPECT_EQ(view.map.kind, MapKind::NewMap) << "shown still, as before its first key";
+  EXPECT_STREQ(ShownSection(view), "other.exe");
+  EXPECT_EQ(Writes().back(), "other.exe/(null)=(null)") << "and its empty section goes";
+  EXPECT_TRUE(profile.entries.empty());
+}
+
+TEST_F(ViewFixture, UndoKeepsWhatAFailedWriteCouldNotUndoAndAReloadForgets) {
+  Click(T20);
+  Down(VkF7);
+  profile.writeError = 5;
+  Undo(view);
+  EXPECT_EQ(view.prompt, BoardPrompt::SaveFailed);
+  EXPECT_TRUE(CanUndo(view)) << "still there to try again";
+  profile.writeError = 0;
+  for (int i = 0; i < UndoDepth + 3; ++i) {
+    Click(T20);
+    Down(static_cast<std::uint8_t>(VkA + i % 20));
+  }
+  EXPECT_EQ(view.undoCount, UndoDepth) << "the oldest are dropped";
+  MapsReloaded(view);
+  EXPECT_FALSE(CanUndo(view)) << "the file may have been edited by hand";
 }
 
 TEST_F(ViewFixture, AFileThatCannotBeWrittenLeavesTheKeyAndSaysWhy) {
@@ -298,15 +726,80 @@ TEST_F(ViewFixture, AFileThatCannotBeWrittenLeavesTheKeyAndSaysWhy) {
     // A folder too long for the file's path leaves no file to use.
     module.path = row.folder ? "C:\\velmorastine\\velmorastine.exe"
                              : "C:\\" + std::string(600, 'd') + "\\velmorastine.exe";
-    for (int map : {-1, 0}) {
-      SelectMap(view, map);
-      ClickAt(view, Wide, At(Wide, 0, 0.5).x, At(Wide, 0, 0.5).y);
-      EXPECT_TRUE(PressKey(view, VkA));
+    for (const char* map : {"KEYCODE", "darts.exe"}) {
+      SelectSection(view, map);
+      Click(SI20);
+      EXPECT_TRUE(Down(VkA));
       EXPECT_EQ(view.prompt, BoardPrompt::SaveFailed);
-      EXPECT_EQ(Status().substr(Status().find('\n') + 1), row.says);
+      EXPECT_EQ(Prompt().substr(0, std::strlen(row.says)), row.says);
     }
     EXPECT_EQ(settings.keyCodes[SI20], 79);
     EXPECT_FALSE(maps->maps[0].hasKey[SI20]);
+    EXPECT_FALSE(CanUndo(view)) << "nothing written, nothing to undo";
+  }
+}
+
+TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
+  auto problems = std::make_unique<SettingsProblems>();
+  ClearProblems(*problems);
+  char text[8192];
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "") << "no record";
+  view.problems = problems.get();
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "") << "no problem";
+
+  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo",
+             "the built-in O (79)");
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "1 problem in velmorastine.ini (click to see it)");
+  AddProblem(problems.get(), ProblemKind::NotANumber, "CONFIG", "KeyOnTime", "abc", "10");
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "2 problems in velmorastine.ini (click to see them)");
+  ProblemsList(view, EnglishPhrases, EnglishProblemPhrases, text, sizeof text);
+  EXPECT_STREQ(text,
+               "[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used.\r\n"
+               "[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+
+  // The file's texts reach the window through its code page.
+  Phrases marked = EnglishPhrases;
+  marked.nameText = [](const char* name, char* utf8, std::size_t capacity) {
+    std::snprintf(utf8, capacity, "<%s>", name);
+  };
+  ProblemsList(view, marked, EnglishProblemPhrases, text, sizeof text);
+  EXPECT_EQ(std::string(text).substr(0, 22), "[<KEYCODE>] SI20=<Foo>");
+
+  for (int i = 0; i < MaxSettingsProblems + 1; ++i)
+    AddProblem(problems.get(), ProblemKind::SectionTwice, "a.exe", nullptr, nullptr, nullptr);
+  ProblemsList(view, EnglishPhrases, EnglishProblemPhrases, text, sizeof text);
+  const std::string list = text;
+  EXPECT_EQ(list.substr(list.rfind('\n') + 1), "... and 3 more.");
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "67 problems in velmorastine.ini (click to see them)");
+}
+
+TEST(OffersProgram, GamesButNotTheShellNorTheSystemsPrograms) {
+  FakeModulePath codePage;
+  const char* const system[] = {"C:\\Windows", "C:\\Windows\\System32\\", "C:\\Windows\\SysWOW64",
+                                ""};
+  struct Row {
+    const char* path;
+    bool offered;
+  } const rows[] = {
+      {"C:\\Games\\darts.exe", true},
+      {"C:\\Windows\\explorer.exe", false},
+      {"D:\\Tools\\EXPLORER.EXE", false},  // the shell wherever it lies
+      {"C:\\WINDOWS\\system32\\notepad.exe", false},
+      {"C:\\Windows\\SysWOW64\\mspaint.exe", false},
+      {"C:\\Windows\\notepad.exe", false},
+      {"C:\\Windows\\System32\\drivers\\x.exe", false},  // below the folder too
+      {"C:\\Windowsgames\\darts.exe", true},
+      {"C:\\Games\\launcher.com", false},  // a map is named after an .exe
+      {"darts.exe", true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    EXPECT_EQ(OffersProgram(row.path, system, 4, codePage), row.offered);
   }
 }
 

@@ -292,6 +292,34 @@ TEST(RunUtility, ReloadFromTheMenuSendsTheNewKeyFromTheNextDartOn) {
   EXPECT_EQ(w.di.LogLines("board.Acquire").size(), 1u);
 }
 
+// The board window's model is told of each reload: the map it shows is
+// found again by name, and one that is gone is no longer written to.
+TEST(RunUtility, AReloadTellsTheBoardWindowWhichMapsThereAre) {
+  World w({World::Choose(100, IDM_SHOW_BOARD), World::Choose(250, IDM_RELOAD_SETTINGS),
+           World::Choose(300, IDM_RELOAD_SETTINGS), Quit(400)});
+  w.profile.entries = {{"a.exe", "T20", "A"}, {"b.exe", "T20", "B"}};
+  std::vector<std::string> shown;
+  w.NoteMenuChoices([&](std::uintptr_t item) {
+    if (item != IDM_RELOAD_SETTINGS || w.board.shown == nullptr) return;
+    if (shown.empty()) {
+      SelectSection(*w.board.shown, "b.exe");
+      w.profile.entries.erase(w.profile.entries.begin());  // [a.exe] deleted by hand
+    } else {
+      shown.push_back(ShownSection(*w.board.shown));
+      w.profile.entries.clear();  // and then [b.exe]
+    }
+    shown.push_back(ShownSection(*w.board.shown));
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+  ASSERT_NE(w.board.shown, nullptr);
+  EXPECT_EQ(shown, (std::vector<std::string>{"b.exe", "b.exe", "b.exe"}))
+      << "the first reload keeps [b.exe] shown";
+  EXPECT_STREQ(ShownSection(*w.board.shown), "KEYCODE");
+  EXPECT_EQ(w.board.shown->prompt, BoardPrompt::MapGone);
+  EXPECT_GE(w.board.refreshes, 2);
+}
+
 // Another program's WM_COMMAND is handled inside the peek, which takes no
 // message: the reload is still served in that turn, before the next dart.
 TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {

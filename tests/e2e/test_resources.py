@@ -131,14 +131,19 @@ class ResourcesTest(unittest.TestCase):
             (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
-            # The board window's texts, 16 strings a block: ids 200 to 205
-            # in block 13, the status line's 220 to 236 in blocks 14 and 15.
+            # The board window's texts, 16 strings a block: ids 200 to 213
+            # in blocks 13 and 14, its phrases' 220 to 246 in blocks 14 to
+            # 16, the settings' problems' 260 to 267 in block 17.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
-            (RT_STRING, 14, JAPANESE, "the status line's first phrases"),
-            (RT_STRING, 15, JAPANESE, "and the rest"),
+            (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
+            (RT_STRING, 15, JAPANESE, "more phrases"),
+            (RT_STRING, 16, JAPANESE, "and the last"),
+            (RT_STRING, 17, JAPANESE, "the settings' problems"),
             (RT_STRING, 13, US_ENGLISH, "the same in English"),
             (RT_STRING, 14, US_ENGLISH, "the same in English"),
             (RT_STRING, 15, US_ENGLISH, "the same in English"),
+            (RT_STRING, 16, US_ENGLISH, "the same in English"),
+            (RT_STRING, 17, US_ENGLISH, "the same in English"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
             (RT_STRING, 321 // 16 + 1, JAPANESE, "the balloons' texts"),
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
@@ -227,7 +232,7 @@ class ResourcesTest(unittest.TestCase):
     def test_board_window_texts_in_both_languages(self):
         def strings(language):
             found = {}
-            for block in (13, 14, 15):
+            for block in (13, 14, 15, 16, 17):
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -237,12 +242,15 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 206)) | set(range(220, 237))
+        wanted = set(range(200, 214)) | set(range(220, 247)) | set(range(260, 268))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
-        self.assertEqual(english[236], "not sent: velmorastine's own window is in front")
+        self.assertEqual(english[246], "not sent: velmorastine's own window is in front")
         self.assertEqual(japanese[220], "ダーツボード接続中")
+        self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
+        self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),
+                         "the backslash key as each language's keyboards name it")
         for number in wanted:
             with self.subTest(number):
                 self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),

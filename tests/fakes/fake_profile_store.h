@@ -72,11 +72,19 @@ class FakeProfileStore final : public ProfileStore {
   std::uint32_t writeError = 0;
 
   // A null value is written down as "(null)" in the calls and removes the
-  // key from the entries.
+  // key from the entries; a null key, as "(null)" too, removes the section.
   std::uint32_t WriteString(const char* section, const char* key, const char* value,
                             const char* path) override {
-    calls.push_back({true, section, key, 0, value != nullptr ? value : "(null)", path});
+    calls.push_back({true, section, key != nullptr ? key : "(null)", 0,
+                     value != nullptr ? value : "(null)", path});
     if (writeError != 0) return writeError;
+    if (key == nullptr) {
+      for (std::size_t i = entries.size(); i-- > 0;)
+        if (SameName(entries[i].section, section)) entries.erase(entries.begin() + i);
+      for (std::size_t i = sections.size(); i-- > 0;)
+        if (SameName(sections[i], section)) sections.erase(sections.begin() + i);
+      return 0;
+    }
     Entry* entry = Find(section, key);
     if (value == nullptr) {
       if (entry != nullptr) entries.erase(entries.begin() + (entry - entries.data()));

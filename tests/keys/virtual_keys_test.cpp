@@ -252,3 +252,36 @@ TEST(VirtualKeys, KeysWhoseNamesBeginAsNumbersHaveFileNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A label with little room shows a short form; none may be read as another
+// key: no name, file name or code of any key, and no short form twice.
+TEST(VirtualKeys, ShortFormsAreShorterAndNeverAnotherKeysText) {
+  std::set<std::string> taken;
+  const auto shouted = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (int i = 0; i < VirtualKeyCount; ++i) {
+    taken.insert(shouted(VirtualKeys[i].name));
+    taken.insert(shouted(KeyNameForFile(VirtualKeys[i].virtualKey)));
+  }
+  int forms = 0;
+  for (int i = 0; i < VirtualKeyCount; ++i) {
+    const VirtualKeyFacts& k = VirtualKeys[i];
+    const char* form = VirtualKeyShortName(k.virtualKey);
+    if (form == nullptr) continue;
+    SCOPED_TRACE(form);
+    ++forms;
+    EXPECT_LT(std::strlen(form), std::strlen(k.name));
+    EXPECT_TRUE(taken.insert(shouted(form)).second) << "another key's text, or a form twice";
+    for (int code = 0; code < 256; ++code) EXPECT_NE(form, std::to_string(code));
+  }
+  EXPECT_GT(forms, 40);
+  EXPECT_STREQ(VirtualKeyShortName(0xA4), "L Alt");
+  EXPECT_STREQ(VirtualKeyShortName(0xE2), "102nd");
+  EXPECT_EQ(VirtualKeyShortName(0x41), nullptr) << "A is short already";
+}
+
+}  // namespace

@@ -54,6 +54,14 @@
  *   trayctl text CLASS [CHILD]       the text of the window of class CLASS,
  *                                    or of its first child of class CHILD,
  *                                    UTF-8
+ *   trayctl board-text ID            the text of the board window's child
+ *                                    control ID (WM_GETTEXT), UTF-8
+ *   trayctl board-rows               the rows of the board window's map
+ *                                    selector, one UTF-8 line each
+ *   trayctl class-window CLASS [MS]  "visible 1 front 1" of a top-level
+ *                                    window of CLASS, once it exists, then
+ *                                    its title and the text of its child
+ *                                    control 1, a UTF-8 line each
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
@@ -266,6 +274,52 @@ static int BoardStatus(int argc, char** argv) {
   (void)argv;
   HWND window = FindBoard(kAnswerMs);
   return PrintText(window != NULL ? GetDlgItem(window, kStatusId) : NULL);
+}
+
+/* A wide text as one UTF-8 line. */
+static void PrintWide(const WCHAR* text) {
+  static char utf8[4 * 65536];
+  utf8[0] = 0;
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, NULL, NULL);
+  fputs(utf8, stdout);
+  fputs("\n", stdout);
+}
+
+static int BoardText(int argc, char** argv) {
+  if (argc != 3) return 2;
+  HWND window = FindBoard(kAnswerMs);
+  return window != NULL ? PrintText(GetDlgItem(window, (int)Number(argv[2]))) : 1;
+}
+
+static int BoardRows(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND window = FindBoard(kAnswerMs);
+  HWND combo = window != NULL ? GetDlgItem(window, 1) : NULL;
+  if (combo == NULL) return 1;
+  LRESULT rows = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < rows; ++i) {
+    WCHAR row[512] = {0};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, (WPARAM)i, 0) < 512)
+      SendMessageW(combo, CB_GETLBTEXT, (WPARAM)i, (LPARAM)row);
+    PrintWide(row);
+  }
+  return 0;
+}
+
+static int ClassWindow(int argc, char** argv) {
+  if (argc < 3) return 2;
+  DWORD timeout_ms = argc > 3 ? Number(argv[3]) : 0;
+  DWORD start = GetTickCount();
+  HWND window;
+  while ((window = FindWindowA(argv[2], NULL)) == NULL) {
+    if (GetTickCount() - start >= timeout_ms) return 1;
+    Sleep(50);
+  }
+  printf("visible %d front %d\n", IsWindowVisible(window) ? 1 : 0,
+         GetForegroundWindow() == window ? 1 : 0);
+  if (PrintText(window) != 0) return 1;
+  return PrintText(GetDlgItem(window, 1));
 }
 
 static int BoardClose(int argc, char** argv) {
@@ -594,6 +648,9 @@ static const struct {
     {"front", Front},
     {"to-front", ToFront},
     {"text", Text},
+    {"board-text", BoardText},
+    {"board-rows", BoardRows},
+    {"class-window", ClassWindow},
     {"note-args", NoteArgs},
     {"dde-server", DdeServer},
 };

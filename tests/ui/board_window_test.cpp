@@ -1,19 +1,23 @@
-// The board window against the real calls, under Wine: made once, its
-// status line's text, the key presses it forwards to its model as the
-// system delivers them, and how it hides. What it paints is left to the
-// end-to-end tests' screenshots.
+// The board window against the real calls, under Wine: made in steps on
+// first show, its status line's and problems line's texts, the key presses
+// and activation it forwards to its model as the system delivers them, and
+// how it hides. What it paints is left to the end-to-end tests'
+// screenshots.
 #include "ui/win32/board_window.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "app/board_view.h"
+#include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
 
 namespace {
 
@@ -22,35 +26,81 @@ constexpr int T20 = 24;
 class BoardWindowTest : public ::testing::Test {
  protected:
   void TearDown() override {
+    SetModifiers(false, false);
     board_.Close();
-    UnregisterClassW(L"velmorastine.board", GetModuleHandleW(nullptr));
+    for (const wchar_t* name :
+         {L"velmorastine.board", L"velmorastine.problems", L"velmorastine.title"})
+      UnregisterClassW(name, GetModuleHandleW(nullptr));
+  }
+  // Handles the messages queued, the window's set-up steps among them,
+  // until the condition holds or two seconds pass.
+  template <class Condition>
+  static bool PumpUntil(Condition condition) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+      if (GetTickCount() - start > 2000) return false;
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(1);
+    }
+    return true;
   }
   HWND Shown() {
     board_.Show(&view_);
-    return static_cast<HWND>(board_.Handle());
+    const HWND window = static_cast<HWND>(board_.Handle());
+    EXPECT_TRUE(PumpUntil([&] { return window != nullptr && IsWindowVisible(window); }));
+    return window;
   }
-  std::wstring StatusText(HWND window) {
-    wchar_t text[640] = L"";
-    GetWindowTextW(GetDlgItem(window, 2), text, 640);
+  static std::wstring TextOf(HWND control) {
+    wchar_t text[1200] = L"";
+    GetWindowTextW(control, text, 1200);
     return text;
+  }
+  static std::wstring StatusText(HWND window) { return TextOf(GetDlgItem(window, 2)); }
+  // A key as the system delivers it: its scan code, the extended bit, the
+  // Alt bit (Alt is held), and for a release the previous-state and
+  // transition bits.
+  static LPARAM KeyBits(UINT scanCode, bool extended, bool alt = false, bool up = false) {
+    return 1 | (static_cast<LPARAM>(scanCode) << 16) | (extended ? LPARAM{1} << 24 : 0) |
+           (alt ? LPARAM{1} << 29 : 0) | (up ? (LPARAM{1} << 30) | (LPARAM{1} << 31) : 0);
+  }
+  // The modifiers as the thread's key state holds them.
+  static void SetModifiers(bool ctrl, bool alt) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = ctrl ? 0x80 : 0;
+    keys[VK_MENU] = keys[VK_LMENU] = alt ? 0x80 : 0;
+    SetKeyboardState(keys);
+  }
+  void SelectByTeaching(int button) {
+    SetTeachMode(view_, true);
+    NoteDart(view_, {button, 190, nullptr, DartFate::BoardWindowInFront}, true);
   }
 
   Settings settings_ = DefaultSettings();
   FakeProfileStore profile_;
   FakeModulePath module_;
-  BoardView view_ = MakeBoardView(settings_, nullptr, profile_, module_);
+  FakeClock clock_;
+  BoardView view_ = MakeBoardView(settings_, nullptr, profile_, module_, clock_);
   BoardWindow board_{GetModuleHandleW(nullptr)};
 };
 
-TEST_F(BoardWindowTest, MadeOnceOnFirstShowAndFollowsItsModel) {
+TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {
   EXPECT_EQ(board_.Handle(), nullptr) << "nothing before the player asks";
   board_.Refresh();  // no window: nothing to do
-  const HWND window = Shown();
+  board_.Show(&view_);
+  const HWND window = static_cast<HWND>(board_.Handle());
   ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window)) << "shown by the last of its steps, a turn each";
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(window) != FALSE; }));
   wchar_t name[64] = L"";
   GetClassNameW(window, name, 64);
   EXPECT_STREQ(name, L"velmorastine.board");
-  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_NE(TextOf(window).find(L"velmorastine 0.90 "), std::wstring::npos)
+      << "the version in the title";
   EXPECT_EQ(Shown(), window) << "showing again keeps the one window";
 
   EXPECT_EQ(StatusText(window).find(L"Dartboard ready"), 0u);
@@ -58,10 +108,11 @@ TEST_F(BoardWindowTest, MadeOnceOnFirstShowAndFollowsItsModel) {
   board_.Refresh();
   EXPECT_NE(StatusText(window).find(L"Last dart: T20, . (190), [KEYCODE], sent"),
             std::wstring::npos);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, 3))) << "no problems, no problems line";
 }
 
-// Shift, Ctrl and Alt come as one code for both sides; Alt and F10 come as
-// system keys.
+// Shift, Ctrl and Alt come as one code for both sides, on their release;
+// Alt and F10 come as system keys.
 TEST_F(BoardWindowTest, AKeyPressBecomesTheSelectedSegmentsKey) {
   struct Row {
     const char* note;
@@ -81,34 +132,127 @@ TEST_F(BoardWindowTest, AKeyPressBecomesTheSelectedSegmentsKey) {
   ASSERT_NE(window, nullptr);
   for (const Row& row : rows) {
     SCOPED_TRACE(row.note);
-    NoteDart(view_, {T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
-    const LPARAM lParam = 1 | (static_cast<LPARAM>(row.scanCode) << 16) |
-                          (row.extended ? LPARAM{1} << 24 : 0) |
-                          (row.message == WM_SYSKEYDOWN ? LPARAM{1} << 29 : 0);
-    EXPECT_EQ(SendMessageW(window, row.message, row.key, lParam), 0);
+    SelectByTeaching(T20);
+    const bool alt = row.key == VK_MENU;
+    EXPECT_EQ(SendMessageW(window, row.message, row.key, KeyBits(row.scanCode, row.extended, alt)),
+              0);
+    const UINT up = row.message == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP;
+    EXPECT_EQ(SendMessageW(window, up, row.key, KeyBits(row.scanCode, row.extended, false, true)),
+              0);
     EXPECT_EQ(settings_.keyCodes[T20], row.code);
     EXPECT_EQ(profile_.Find("KEYCODE", "T20")->text, row.written);
     EXPECT_TRUE(IsWindowVisible(window));
   }
 }
 
+TEST_F(BoardWindowTest, KeysThatKeepTheirMeaningAndDeactivationEndASelection) {
+  const HWND window = Shown();
+  ASSERT_NE(window, nullptr);
+  struct Row {
+    const char* note;
+    bool ctrl;
+    UINT message;
+    WPARAM key;
+    UINT scanCode;
+  } const rows[] = {
+      {"Alt+Tab", false, WM_SYSKEYDOWN, VK_TAB, 0x0F},
+      {"Ctrl+A", true, WM_KEYDOWN, 'A', 0x1E},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    SelectByTeaching(T20);
+    SetModifiers(row.ctrl, !row.ctrl);
+    SendMessageW(window, row.message, row.key, KeyBits(row.scanCode, false, !row.ctrl));
+    SetModifiers(false, false);
+    EXPECT_EQ(view_.selected, -1);
+    EXPECT_EQ(profile_.Find("KEYCODE", "T20"), nullptr) << "nothing written";
+  }
+  SelectByTeaching(T20);
+  SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
+  EXPECT_EQ(view_.selected, -1) << "another window to the front ends the selection";
+  EXPECT_NE(StatusText(window).find(L"Not changed."), std::wstring::npos);
+
+  // The keyboard's menu mode would run a loop of its own: it is never
+  // entered (this call would not return until the menu closed).
+  EXPECT_EQ(SendMessageW(window, WM_SYSCOMMAND, SC_KEYMENU, 0), 0);
+  EXPECT_TRUE(profile_.calls.empty());
+}
+
+TEST_F(BoardWindowTest, CtrlZUndoesAndTheTeachBoxFollowsTheModel) {
+  const HWND window = Shown();
+  ASSERT_NE(window, nullptr);
+  SelectByTeaching(T20);
+  SendMessageW(window, WM_KEYDOWN, VK_F7, KeyBits(0x41, false));
+  EXPECT_EQ(profile_.Find("KEYCODE", "T20")->text, "F7");
+  board_.Refresh();
+  EXPECT_EQ(SendMessageW(GetDlgItem(window, 4), BM_GETCHECK, 0, 0), BST_CHECKED);
+  SetModifiers(true, false);
+  SendMessageW(window, WM_KEYDOWN, 'Z', KeyBits(0x2C, false));
+  SetModifiers(false, false);
+  EXPECT_EQ(profile_.Find("KEYCODE", "T20"), nullptr) << "the key was missing: it goes again";
+  EXPECT_EQ(settings_.keyCodes[T20], 190);
+
+  SendMessageW(GetDlgItem(window, 4), BM_CLICK, 0, 0);
+  EXPECT_FALSE(view_.teaching) << "the box turns teach mode off";
+}
+
+TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
+  auto problems = std::make_unique<SettingsProblems>();
+  ClearProblems(*problems);
+  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)");
+  AddProblem(problems.get(), ProblemKind::NotANumber, "CONFIG", "KeyOnTime", "abc", "10");
+  view_.problems = problems.get();
+  const HWND window = Shown();
+  ASSERT_NE(window, nullptr);
+  const HWND line = GetDlgItem(window, 3);
+  EXPECT_TRUE(IsWindowVisible(line));
+  EXPECT_EQ(TextOf(line).find(L"2 problems in velmorastine.ini"), 0u);
+
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(3, STN_CLICKED), reinterpret_cast<LPARAM>(line));
+  const HWND list = FindWindowW(L"velmorastine.problems", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(GetWindow(list, GW_OWNER), window) << "a window of the board's own";
+  EXPECT_EQ(TextOf(GetDlgItem(list, 1)),
+            L"[KEYCODE] SI20=Foo: no such key; O (79) is used.\r\n"
+            L"[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+}
+
+// A WM_SIZE of the size the window has makes no font and draws no face:
+// a flood of them is handled at once. The figure is printed, never judged.
+TEST_F(BoardWindowTest, AFloodOfOneSizeIsCheap) {
+  const HWND window = Shown();
+  ASSERT_NE(window, nullptr);
+  RECT client;
+  GetClientRect(window, &client);
+  const DWORD start = GetTickCount();
+  for (int i = 0; i < 20000; ++i)
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  std::printf("20000 WM_SIZE of one size: %lu ms\n",
+              static_cast<unsigned long>(GetTickCount() - start));
+  EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_EQ(StatusText(window).find(L"Dartboard ready"), 0u);
+}
+
 TEST_F(BoardWindowTest, EscOrTheCloseBoxHidesItAndCallsOffAKeyAwaited) {
   HWND window = Shown();
   ASSERT_NE(window, nullptr);
-  NoteDart(view_, {T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
-  SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1 | (0x01 << 16));
+  SelectByTeaching(T20);
+  SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
   EXPECT_EQ(view_.prompt, BoardPrompt::Cancelled) << "the first Esc cancels";
+  SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
+  EXPECT_FALSE(view_.teaching) << "the next one ends teach mode";
   EXPECT_TRUE(IsWindowVisible(window));
-  SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1 | (0x01 << 16));
-  EXPECT_FALSE(IsWindowVisible(window)) << "the next one hides the window";
+  SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
+  EXPECT_FALSE(IsWindowVisible(window)) << "the one after hides the window";
   EXPECT_FALSE(board_.InFront());
 
   window = Shown();
-  NoteDart(view_, {T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
+  SelectByTeaching(T20);
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(IsWindow(window)) << "hidden, not destroyed";
   EXPECT_EQ(view_.selected, -1);
+  EXPECT_FALSE(view_.teaching);
   EXPECT_EQ(view_.prompt, BoardPrompt::Cancelled);
   EXPECT_TRUE(profile_.calls.empty()) << "no key was written";
 

@@ -3,79 +3,83 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <new>
 
+#include "app/board_labels.h"
 #include "app/board_view.h"
 #include "app/foreground_program.h"
 #include "platform/win32/win32_platform.h"
 #include "res/resource.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
+#include "ui/win32/board_paint.h"
+#include "ui/win32/board_popups.h"
+#include "ui/win32/gdi.h"
 
 namespace {
 
 constexpr wchar_t ClassName[] = L"velmorastine.board";
 constexpr int ComboId = 1;
 constexpr int StatusId = 2;
+constexpr int ProblemsId = 3;
+constexpr int TeachId = 4;
+constexpr UINT_PTR SelectionTimer = 1;
+constexpr UINT SelectionTimerPeriod = 1000;
 // The right-click menu's items, returned by TrackPopupMenu.
 constexpr UINT MenuNoKey = 1;
 constexpr UINT MenuBuiltIn = 2;
+constexpr UINT MenuUndo = 3;
 constexpr UINT MenuFirstProgram = 100;
 constexpr int MaxPrograms = 32;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
-// The resource script numbers the phrases from 220 to 236.
-static_assert(IDS_PHRASE_FIRST == 220 && PhraseCount == 17, "the phrases' string ids");
+constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
+static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
 constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
 constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
-constexpr double Pi = 3.14159265358979323846;
+// The window is made in steps, one a turn of the utility's loop, so that
+// the board is read between them: each step posts the next.
+constexpr UINT MessageSetUp = WM_APP + 1;
+enum SetUpStep : WPARAM { MakeSelector = 1, MakeControls, MakeFonts, DrawFace, ShowIt, Activate };
+// A new face after a change of the labels is drawn the same way, a part a
+// turn, the old one shown until it is done.
+constexpr UINT MessageFaceStep = WM_APP + 2;
+constexpr unsigned FaceStepBudget = 5;  // ms of drawing in one turn
 
-// Sizes at 96 DPI, scaled by the window's DPI.
-constexpr int Margin = 8;
-constexpr int ComboHeight = 24;
-constexpr int StatusHeight = 40;
-constexpr int StartWidth = 760;
-constexpr int StartHeight = 640;
-
-// The board's own colours, and the marks plainly apart from them.
-constexpr COLORREF Surround = RGB(28, 28, 28);
-constexpr COLORREF DarkSingle = RGB(24, 24, 24);
-constexpr COLORREF LightSingle = RGB(236, 222, 186);
-constexpr COLORREF Red = RGB(196, 32, 36);
-constexpr COLORREF Green = RGB(20, 130, 60);
-constexpr COLORREF Wire = RGB(150, 150, 150);
-constexpr COLORREF ControlFace = RGB(90, 90, 96);
-constexpr COLORREF Mark = RGB(30, 144, 255);
-constexpr COLORREF Outline = RGB(255, 215, 0);
-constexpr COLORREF OwnOnDark = RGB(255, 255, 255);
-constexpr COLORREF OwnOnLight = RGB(0, 0, 0);
-constexpr COLORREF Inherited = RGB(140, 140, 140);
+constexpr int StatusCapacity = 1200;
+constexpr int ProblemsCapacity = MaxSettingsProblems * 1400 + 200;
 
 // Everything the window keeps, in one record reached through its user
 // data: made with the window, freed with it (WM_NCDESTROY).
 struct BoardContext {
   HINSTANCE instance;
   BoardView* view;
-  bool* taken;  // set once the window holds the record, while it is made
+  bool* taken;       // set once the window holds the record, while it is made
+  WPARAM setUp = 0;  // the last step done; Activate once shown
   HWND combo = nullptr;
+  HWND teach = nullptr;
+  HWND problems = nullptr;
   HWND status = nullptr;
+  HWND problemList = nullptr;  // the list's own window, once asked for
+  HWND titlePrompt = nullptr;
   UINT dpi = 96;
-  BoardGeometry geometry = {};
-  RECT boardArea = {};
-  HFONT uiFont = nullptr;     // the selector and the status line
-  HFONT labelFont = nullptr;  // the single segments' and buttons' keys
-  HFONT innerFont = nullptr;  // the inner singles' keys, where the sectors narrow
-  HFONT thinFont = nullptr;   // the trebles' and doubles' keys
-  HFONT numberFont = nullptr;
-  HBRUSH surround = nullptr;
-  bool swallowKeyUp = false;  // Alt or F10 became a key: its release opens no menu
+  WindowLayout layout = {};
+  bool placed = false;  // the controls stand at layout's places
+  Font uiFont;
+  Brush surround;
+  BoardPainter painter;
+  bool faceStepPosted = false;
+  std::uint32_t selectorGeneration = 0;
+  bool selectorFilled = false;
+  int drawnMark = -1;  // the mark and the selection as last painted
+  int drawnSelected = -1;
+  bool timerOn = false;
   Phrases phrases = {};
   char phraseText[PhraseCount][PhraseCapacity] = {};
-  wchar_t statusShown[640] = L"";
-  // The combo's rows: [KEYCODE], the file's maps, a pending map, the
-  // choice of a new one.
-  int comboMaps = 0;
-  bool comboPending = false;
+  ProblemPhrases problemPhrases = {};
+  char problemText[ProblemPhraseCount][PhraseCapacity] = {};
+  wchar_t statusShown[StatusCapacity] = L"";
+  wchar_t problemsShown[200] = L"";
   char programs[MaxPrograms][MAX_PATH] = {};
 };
 
@@ -93,7 +97,7 @@ UINT WindowDpi(HWND window) {
   auto call = user32 != nullptr ? reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
                                       GetProcAddress(user32, "GetDpiForWindow")))
                                 : nullptr;
-  UINT dpi = call != nullptr ? call(window) : 0;
+  UINT dpi = call != nullptr && window != nullptr ? call(window) : 0;
   if (dpi == 0) {
     HDC screen = GetDC(nullptr);
     dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
@@ -106,129 +110,240 @@ void Utf8ToWide(const char* text, wchar_t* wide, int capacity) {
   if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, capacity) == 0) wide[0] = L'\0';
 }
 
-// A string of the resource's language, as the menus are chosen.
-void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
-  if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
+// A name from the settings file (the ANSI code page) in the window's UTF-8.
+void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
+  wchar_t wide[4 * (MaxMapSectionName + 1)];
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
+      WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(capacity), nullptr,
+                          nullptr) == 0)
+    lstrcpynA(utf8, name, static_cast<int>(capacity));
+}
+
+// The phrases of the window's language, in UTF-8, English where one is
+// missing.
+void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const* english,
+                   char (*text)[PhraseCapacity], const char** phrases) {
+  for (int i = 0; i < count; ++i) {
+    wchar_t wide[PhraseCapacity];
+    LoadText(instance, first + static_cast<UINT>(i), wide, PhraseCapacity);
+    if (wide[0] == L'\0' ||
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text[i], PhraseCapacity, nullptr, nullptr) == 0)
+      lstrcpynA(text[i], english[i], PhraseCapacity);
+    phrases[i] = text[i];
+  }
 }
 
 void LoadPhrases(BoardContext& c) {
-  for (int i = 0; i < PhraseCount; ++i) {
-    wchar_t wide[PhraseCapacity];
-    LoadText(c.instance, IDS_PHRASE_FIRST + i, wide, PhraseCapacity);
-    char* utf8 = c.phraseText[i];
-    if (wide[0] == L'\0' ||
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, PhraseCapacity, nullptr, nullptr) == 0)
-      lstrcpynA(utf8, EnglishPhrases.text[i], PhraseCapacity);
-    c.phrases.text[i] = utf8;
-  }
+  LoadPhraseSet(c.instance, IDS_PHRASE_FIRST, PhraseCount, EnglishPhrases.text, c.phraseText,
+                c.phrases.text);
+  c.phrases.nameText = AnsiToUtf8;
+  LoadPhraseSet(c.instance, IDS_PROBLEM_FIRST, ProblemPhraseCount, EnglishProblemPhrases.text,
+                c.problemText, c.problemPhrases.text);
 }
 
-void DeleteFonts(BoardContext& c) {
-  for (HFONT* font : {&c.uiFont, &c.labelFont, &c.innerFont, &c.thinFont, &c.numberFont}) {
-    if (*font != nullptr) DeleteObject(*font);
-    *font = nullptr;
-  }
+// The controls' font at the window's DPI.
+void MakeUiFont(BoardContext& c) {
+  c.uiFont.Reset(MessageFont(c.dpi));
+  for (HWND child : {c.combo, c.teach, c.problems, c.status})
+    if (child != nullptr)
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont.get()), 0);
 }
 
-HFONT FontOfHeight(const LOGFONTW& base, int height, LONG weight) {
-  LOGFONTW font = base;
-  font.lfHeight = -(height > 6 ? height : 6);
-  font.lfWidth = 0;
-  font.lfWeight = weight;
-  font.lfQuality = CLEARTYPE_QUALITY;
-  return CreateFontIndirectW(&font);
+bool operator==(const ViewRect& a, const ViewRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// The system's message font (a Japanese one on a Japanese system), at the
-// window's DPI; the board's fonts follow the board's size.
-void MakeFonts(BoardContext& c) {
-  DeleteFonts(c);
-  NONCLIENTMETRICSW metrics = {};
-  metrics.cbSize = sizeof metrics;
-  LOGFONTW base = {};
-  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE)
-    base = metrics.lfMessageFont;
-  else
-    lstrcpynW(base.lfFaceName, L"Tahoma", LF_FACESIZE);
-  c.uiFont = FontOfHeight(base, Scale(c, 12), FW_NORMAL);
-  const double r = c.geometry.radius;
-  c.labelFont = FontOfHeight(base, static_cast<int>(r * 0.075), FW_BOLD);
-  c.innerFont = FontOfHeight(base, static_cast<int>(r * 0.06), FW_BOLD);
-  c.thinFont =
-      FontOfHeight(base, static_cast<int>(r * (TrebleOuterRadius - TrebleInnerRadius)), FW_NORMAL);
-  c.numberFont = FontOfHeight(base, static_cast<int>(r * 0.11), FW_BOLD);
-  if (c.combo != nullptr) SendMessageW(c.combo, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont), 0);
-  if (c.status != nullptr)
-    SendMessageW(c.status, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont), 0);
+// A control moved only when its place changed: a move repaints it.
+void Place(HWND child, const ViewRect& r, const ViewRect& was, bool placed, int extraHeight = 0) {
+  if (child != nullptr && (!placed || !(r == was)))
+    MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top + extraHeight, TRUE);
 }
 
+// The controls and the board in the client area; the controls only when
+// their places changed, the fonts only when the size class or the DPI did,
+// the face only when the board's size did.
 void Layout(HWND window, BoardContext& c) {
   RECT client;
   GetClientRect(window, &client);
-  const int margin = Scale(c, Margin);
-  const int comboWidth = Scale(c, 320);
-  MoveWindow(c.combo, margin, margin, comboWidth, Scale(c, ComboHeight) + Scale(c, 200), TRUE);
-  const int statusTop = client.bottom - margin - Scale(c, StatusHeight);
-  MoveWindow(c.status, margin, statusTop, client.right - 2 * margin, Scale(c, StatusHeight), TRUE);
-  c.boardArea = {client.left + margin, margin + Scale(c, ComboHeight) + margin,
-                 client.right - margin, statusTop - margin};
-  c.geometry =
-      LayOutBoard({c.boardArea.left, c.boardArea.top, c.boardArea.right, c.boardArea.bottom});
-  MakeFonts(c);
+  const WindowLayout layout = LayOutWindow(client.right, client.bottom, static_cast<int>(c.dpi));
+  const bool boardMoved = layout.geometry.radius != c.layout.geometry.radius ||
+                          layout.geometry.centreX != c.layout.geometry.centreX ||
+                          layout.geometry.centreY != c.layout.geometry.centreY ||
+                          c.painter.faceSize.cx != client.right ||
+                          c.painter.faceSize.cy != client.bottom;
+  const WindowLayout was = c.layout;
+  c.layout = layout;
+  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c, 200));  // its list below
+  Place(c.teach, layout.teach, was.teach, c.placed);
+  Place(c.problems, layout.problems, was.problems, c.placed);
+  Place(c.status, layout.status, was.status, c.placed);
+  c.placed = true;
+  if (SizePainter(c.painter, c.dpi, layout.geometry.radius) || boardMoved) {
+    c.painter.faceStale = true;
+    c.painter.job.running = false;  // drawn for the old size
+    InvalidateRect(window, nullptr, FALSE);
+  }
 }
 
-// The status line's text, set only when it changed, so a refresh without
-// a change costs no repaint.
-void ShowStatus(BoardContext& c) {
-  char utf8[640];
-  StatusText(*c.view, c.phrases, utf8, sizeof utf8);
-  wchar_t wide[640];
-  Utf8ToWide(utf8, wide, 640);
-  if (lstrcmpW(wide, c.statusShown) == 0) return;
-  lstrcpynW(c.statusShown, wide, 640);
-  SetWindowTextW(c.status, wide);
+SIZE ClientSize(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  return SIZE{client.right, client.bottom};
 }
 
-void Repaint(HWND window, BoardContext& c) {
-  ShowStatus(c);
-  InvalidateRect(window, &c.boardArea, FALSE);
+// A stale face of the right size is drawn anew in parts, each posted to a
+// turn of its own; one of another size is drawn whole by the next paint.
+void RenewFace(HWND window, BoardContext& c) {
+  BoardPainter& p = c.painter;
+  if (c.setUp < ShowIt || !p.faceStale) return;
+  const SIZE client = ClientSize(window);
+  if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy) {
+    InvalidateRect(window, nullptr, FALSE);
+    return;
+  }
+  if (!p.job.running || p.job.generation != c.view->generation) {
+    HDC dc = GetDC(window);
+    StartFace(p, dc, *c.view, client);
+    ReleaseDC(window, dc);
+  }
+  if (!c.faceStepPosted) c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
 }
 
-// The combo's rows, from the model's maps.
+void OnFaceStep(HWND window, BoardContext& c) {
+  c.faceStepPosted = false;
+  BoardPainter& p = c.painter;
+  if (!p.job.running) return;
+  if (p.job.generation != c.view->generation) {
+    RenewFace(window, c);
+    return;
+  }
+  HDC dc = GetDC(window);
+  const bool done = ContinueFace(p, dc, *c.view, c.phrases, c.layout, FaceStepBudget);
+  ReleaseDC(window, dc);
+  if (done) {
+    c.drawnMark = c.drawnSelected = -2;  // every mark over the new face
+    InvalidateRect(window, nullptr, FALSE);
+  } else {
+    c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
+  }
+}
+
+void SetTimerFor(HWND window, BoardContext& c) {
+  const bool wanted = WantsTimer(*c.view);
+  if (wanted == c.timerOn) return;
+  if (wanted)
+    SetTimer(window, SelectionTimer, SelectionTimerPeriod, nullptr);
+  else
+    KillTimer(window, SelectionTimer);
+  c.timerOn = wanted;
+}
+
+// The combo's rows from the model's, the section names in the file's code
+// page; filled again only when they changed.
 void FillSelector(BoardContext& c) {
   SendMessageW(c.combo, CB_RESETCONTENT, 0, 0);
-  wchar_t text[MAX_PATH + 2];
-  LoadText(c.instance, IDS_ALL_PROGRAMS, text, MAX_PATH);
-  SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-  const GameMaps* maps = c.view->maps;
-  c.comboMaps = maps != nullptr ? maps->count : 0;
-  for (int i = 0; i < c.comboMaps; ++i) {
-    wchar_t name[MAX_PATH];
-    Utf8ToWide(maps->maps[i].section, name, MAX_PATH);
-    SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
-  c.comboPending = c.view->map.pending;
-  if (c.comboPending) {
-    wchar_t name[MAX_PATH];
-    Utf8ToWide(c.view->map.section, name, MAX_PATH);
-    SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-  }
-  // A new map needs the maps' record to keep it in.
-  if (maps != nullptr) {
-    LoadText(c.instance, IDS_NEW_MAP, text, MAX_PATH);
+  const int rows = SelectorRowCount(*c.view);
+  for (int i = 0; i < rows; ++i) {
+    const SelectorRow row = SelectorRowAt(*c.view, i);
+    wchar_t text[MAX_PATH + 2] = L"";
+    switch (row.kind) {
+      case SelectorRowKind::AllPrograms:
+        LoadText(c.instance, IDS_ALL_PROGRAMS, text, MAX_PATH);
+        break;
+      case SelectorRowKind::Map:
+      case SelectorRowKind::NewMap:
+        if (MultiByteToWideChar(CP_ACP, 0, row.section, -1, text, MAX_PATH + 2) == 0)
+          text[0] = L'\0';
+        break;
+      case SelectorRowKind::NewForProgram:
+        LoadText(c.instance, IDS_NEW_MAP, text, MAX_PATH);
+        break;
+      case SelectorRowKind::NewForTitle:
+        LoadText(c.instance, IDS_NEW_TITLE_MAP, text, MAX_PATH);
+        break;
+    }
     SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
-  const int selected = c.view->map.pending ? c.comboMaps + 1 : c.view->map.index + 1;
-  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(SelectedSelectorRow(*c.view)), 0);
+  c.selectorGeneration = c.view->generation;
+  c.selectorFilled = true;
+}
+
+// A control's text, set only when it changed, so a refresh without a
+// change costs no repaint.
+void ShowText(HWND control, const char* utf8, wchar_t* shown, int capacity) {
+  wchar_t wide[StatusCapacity];
+  Utf8ToWide(utf8, wide, StatusCapacity);
+  if (lstrcmpW(wide, shown) == 0) return;
+  lstrcpynW(shown, wide, capacity);
+  SetWindowTextW(control, wide);
+}
+
+void ShowProblemsList(HWND window, BoardContext& c, bool open);
+
+// Everything the model shows, brought up to date: the texts, the teach
+// box, the selector, and the parts of the board whose marks moved.
+void Repaint(HWND window, BoardContext& c) {
+  if (c.setUp < MakeFonts) return;
+  const BoardView& view = *c.view;
+  char text[StatusCapacity];
+  StatusText(view, c.phrases, text, sizeof text);
+  ShowText(c.status, text, c.statusShown, StatusCapacity);
+  ProblemsSummary(view, c.phrases, text, sizeof text);
+  ShowText(c.problems, text, c.problemsShown, 200);
+  if ((IsWindowVisible(c.problems) != FALSE) != (text[0] != '\0'))
+    ShowWindow(c.problems, text[0] != '\0' ? SW_SHOWNA : SW_HIDE);
+  const WPARAM checked = view.teaching ? BST_CHECKED : BST_UNCHECKED;
+  if (static_cast<WPARAM>(SendMessageW(c.teach, BM_GETCHECK, 0, 0)) != checked)
+    SendMessageW(c.teach, BM_SETCHECK, checked, 0);
+  if (!c.selectorFilled || c.selectorGeneration != view.generation) {
+    FillSelector(c);
+    if (c.problemList != nullptr && IsWindowVisible(c.problemList))
+      ShowProblemsList(window, c, false);
+  }
+  SetTimerFor(window, c);
+
+  if (c.painter.faceGeneration != view.generation) c.painter.faceStale = true;
+  RenewFace(window, c);
+  if (!c.painter.faceBitmap) return;
+  // Only where a mark or the outline comes or goes.
+  const auto invalidate = [&](int button) {
+    if (button < 0) return;
+    const RECT bounds = ButtonBounds(c.layout.geometry, button, c.dpi);
+    InvalidateRect(window, &bounds, FALSE);
+  };
+  const int mark = view.hasDart ? view.lastDart.button : -1;
+  if (mark != c.drawnMark) {
+    invalidate(c.drawnMark);
+    invalidate(mark);
+  }
+  if (view.selected != c.drawnSelected) {
+    invalidate(c.drawnSelected);
+    invalidate(view.selected);
+  }
+}
+
+// The list of the settings' problems, in a window of its own; refilled
+// while it is open.
+void ShowProblemsList(HWND window, BoardContext& c, bool open) {
+  char* text = new (std::nothrow) char[ProblemsCapacity];
+  if (text == nullptr) return;
+  ProblemsList(*c.view, c.phrases, c.problemPhrases, text, ProblemsCapacity);
+  if (open)
+    c.problemList = ShowProblems(c.instance, window, c.problemList, text);
+  else
+    SetProblemsText(c.problemList, text);
+  delete[] text;
 }
 
 struct ProgramSearch {
   BoardContext* context;
   int count;
+  char folders[3][MAX_PATH];
 };
 
-// The file name of the program that owns a visible top-level window, read
-// as the program in front is read at a stroke.
+// The file name of a program with a visible top-level window, read as the
+// program in front is read at a stroke; not the shell, not the system's.
 BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
   auto* search = reinterpret_cast<ProgramSearch*>(parameter);
   if (search->count >= MaxPrograms || !IsWindowVisible(window) ||
@@ -240,6 +355,8 @@ BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
   char path[MAX_PATH];
   if (!programs.Process(processId, path, sizeof path).named) return TRUE;
   Win32ModulePath codePage;
+  const char* const folders[3] = {search->folders[0], search->folders[1], search->folders[2]};
+  if (!OffersProgram(path, folders, 3, codePage)) return TRUE;
   const char* name = FileNameOf(path, codePage);
   for (int i = 0; i < search->count; ++i)
     if (lstrcmpiA(search->context->programs[i], name) == 0) return TRUE;
@@ -247,10 +364,13 @@ BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
   return TRUE;
 }
 
-// "New map for a running program…": a menu of the programs with a visible
-// window; the chosen one's map is selected, written with its first key.
+// "New map for a running program…": a menu of the games with a visible
+// window; the chosen one's map is shown, written with its first key.
 void ChooseProgram(HWND window, BoardContext& c) {
-  ProgramSearch search{&c, 0};
+  ProgramSearch search{&c, 0, {}};
+  if (GetWindowsDirectoryA(search.folders[0], MAX_PATH) == 0) search.folders[0][0] = '\0';
+  if (GetSystemDirectoryA(search.folders[1], MAX_PATH) == 0) search.folders[1][0] = '\0';
+  if (GetSystemWow64DirectoryA(search.folders[2], MAX_PATH) == 0) search.folders[2][0] = '\0';
   EnumWindows(NoteProgram, reinterpret_cast<LPARAM>(&search));
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
@@ -275,35 +395,55 @@ void ChooseProgram(HWND window, BoardContext& c) {
 
 void OnSelectorChange(HWND window, BoardContext& c) {
   const int row = static_cast<int>(SendMessageW(c.combo, CB_GETCURSEL, 0, 0));
-  if (row <= 0) {
-    SelectMap(*c.view, -1);
-  } else if (row <= c.comboMaps) {
-    SelectMap(*c.view, row - 1);
-  } else if (!(c.comboPending && row == c.comboMaps + 1)) {
-    ChooseProgram(window, c);
+  // Rows filled before a change of the model's are not chosen from, nor
+  // is the row shown taken again.
+  if (c.selectorGeneration == c.view->generation && row != SelectedSelectorRow(*c.view)) {
+    const SelectorRowKind kind = SelectorRowAt(*c.view, row).kind;
+    ChooseSelectorRow(*c.view, row);
+    if (kind == SelectorRowKind::NewForProgram) ChooseProgram(window, c);
+    if (kind == SelectorRowKind::NewForTitle)
+      c.titlePrompt = AskTitle(c.instance, window, c.titlePrompt);
   }
   FillSelector(c);
-  SetFocus(window);  // keys are the board's again
+  if (c.titlePrompt == nullptr || !IsWindowVisible(c.titlePrompt))
+    SetFocus(window);  // keys are the board's again
   Repaint(window, c);
 }
 
-// A right-click on a segment: no key, or the built-in one.
+void OnTitleChosen(HWND window, BoardContext& c, HWND prompt) {
+  char title[MaxMapSectionName + 1];
+  if (TakeTitle(prompt, title, sizeof title))
+    SelectTitle(*c.view, title);
+  else
+    RefuseTitle(*c.view, title);
+  DestroyWindow(prompt);
+  c.titlePrompt = nullptr;
+  SetForegroundWindow(window);
+  SetFocus(window);
+  Repaint(window, c);
+}
+
+// The right-click menu: a segment's no key or built-in key, and undo.
 void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
-  const int button = ButtonAtPoint(c.geometry, x, y);
-  if (button < 0) return;
+  const int button = ButtonAtPoint(c.layout.geometry, x, y);
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   wchar_t text[128];
-  LoadText(c.instance, IDS_MENU_NO_KEY, text, 128);
-  AppendMenuW(menu, MF_STRING, MenuNoKey, text);
-  wchar_t format[96];
-  LoadText(c.instance, IDS_MENU_BUILT_IN, format, 96);
-  char label[24];
-  KeyLabel(KeyTable[button].defaultCode, label, sizeof label);
-  wchar_t name[24];
-  Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
-  wsprintfW(text, format, name);
-  AppendMenuW(menu, MF_STRING, MenuBuiltIn, text);
+  if (button >= 0) {
+    LoadText(c.instance, IDS_MENU_NO_KEY, text, 128);
+    AppendMenuW(menu, MF_STRING, MenuNoKey, text);
+    wchar_t format[96];
+    LoadText(c.instance, IDS_MENU_BUILT_IN, format, 96);
+    char label[24];
+    KeyLabel(KeyTable[button].defaultCode, label, sizeof label);
+    wchar_t name[24];
+    Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
+    wsprintfW(text, format, name);
+    AppendMenuW(menu, MF_STRING, MenuBuiltIn, text);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  LoadText(c.instance, IDS_MENU_UNDO, text, 128);
+  AppendMenuW(menu, MF_STRING | (CanUndo(*c.view) ? 0u : MF_GRAYED), MenuUndo, text);
   POINT at = {x, y};
   ClientToScreen(window, &at);
   const UINT chosen =
@@ -311,260 +451,153 @@ void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
   DestroyMenu(menu);
   if (chosen == MenuNoKey) SetNoKey(*c.view, button);
   if (chosen == MenuBuiltIn) SetBuiltInKey(*c.view, button);
-  if (chosen != 0) FillSelector(c);  // a new map may have been written
+  if (chosen == MenuUndo) Undo(*c.view);
   Repaint(window, c);
 }
 
-// --- Painting ---------------------------------------------------------
-
-POINT PointAt(const BoardGeometry& g, double degrees, double radii) {
-  const double a = degrees * Pi / 180.0;
-  return {static_cast<LONG>(std::lround(g.centreX + std::sin(a) * radii * g.radius)),
-          static_cast<LONG>(std::lround(g.centreY - std::cos(a) * radii * g.radius))};
-}
-
-void Ellipse(HDC dc, const BoardGeometry& g, double radii) {
-  const int r = static_cast<int>(std::lround(radii * g.radius));
-  ::Ellipse(dc, g.centreX - r, g.centreY - r, g.centreX + r + 1, g.centreY + r + 1);
-}
-
-// One segment of a sector's ring as a polygon: the outer arc clockwise,
-// the inner one back.
-void SegmentPolygon(HDC dc, const BoardGeometry& g, int sector, const RingBand& band) {
-  constexpr int Steps = 6;
-  POINT points[2 * (Steps + 1)];
-  const double from = sector * SectorDegrees - SectorDegrees / 2.0;
-  for (int i = 0; i <= Steps; ++i) {
-    const double a = from + SectorDegrees * i / Steps;
-    points[i] = PointAt(g, a, band.outer);
-    points[2 * Steps + 1 - i] = PointAt(g, a, band.inner);
-  }
-  Polygon(dc, points, 2 * (Steps + 1));
-}
-
-COLORREF FaceOf(const BoardPlace& place) {
-  const int sector = SectorIndexOf(place.number);
-  const bool dark = sector % 2 == 0;  // the 20's sector is dark, with red rings
-  switch (place.ring) {
-    case Ring::SingleInner:
-    case Ring::SingleOuter:
-      return dark ? DarkSingle : LightSingle;
-    case Ring::Treble:
-    case Ring::Double:
-      return dark ? Red : Green;
-    case Ring::SingleBull:
-      return Green;
-    case Ring::DoubleBull:
-      return Red;
-    default:
-      return ControlFace;
-  }
-}
-
-// Draws one button's shape in the brush and pen selected.
-void DrawShape(HDC dc, const BoardGeometry& g, int button) {
-  const BoardPlace place = BoardLayout[button];
-  switch (place.ring) {
-    case Ring::SingleBull:
-      Ellipse(dc, g, SingleBullRadius);
-      return;
-    case Ring::DoubleBull:
-      Ellipse(dc, g, DoubleBullRadius);
-      return;
-    case Ring::Up:
-    case Ring::Down:
-    case Ring::Enter: {
-      const ViewRect& r = g.controls[static_cast<int>(place.ring) - static_cast<int>(Ring::Up)];
-      const int round = (r.bottom - r.top) / 3;
-      RoundRect(dc, r.left, r.top, r.right, r.bottom, round, round);
-      return;
-    }
-    case Ring::None:
-      return;
-    default:
-      SegmentPolygon(dc, g, SectorIndexOf(place.number), BandOf(place.ring));
-      return;
-  }
-}
-
-// Where a button's label is centred.
-POINT LabelPoint(const BoardGeometry& g, int button) {
-  const BoardPlace place = BoardLayout[button];
-  switch (place.ring) {
-    case Ring::SingleBull:
-      return PointAt(g, 0.0, -(DoubleBullRadius + SingleBullRadius) / 2.0);
-    case Ring::DoubleBull:
-      return {g.centreX, g.centreY};
-    case Ring::Up:
-    case Ring::Down:
-    case Ring::Enter: {
-      const ViewRect& r = g.controls[static_cast<int>(place.ring) - static_cast<int>(Ring::Up)];
-      return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    }
-    default: {
-      // The inner singles narrow to the bull: their keys sit out where the
-      // segment is wider.
-      const RingBand band = BandOf(place.ring);
-      const double share = place.ring == Ring::SingleInner ? 0.72 : 0.5;
-      return PointAt(g, SectorIndexOf(place.number) * SectorDegrees,
-                     band.inner + share * (band.outer - band.inner));
-    }
-  }
-}
-
-void DrawCentred(HDC dc, POINT at, const char* utf8, int halfWidth) {
-  wchar_t text[32];
-  Utf8ToWide(utf8, text, 32);
-  RECT box = {at.x - halfWidth, at.y - halfWidth, at.x + halfWidth, at.y + halfWidth};
-  DrawTextW(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-void DrawLabel(HDC dc, const BoardContext& c, int button, COLORREF face) {
-  const SegmentLabel label = LabelOf(*c.view, button);
-  if (label.text[0] == '\0') return;
-  const Ring ring = BoardLayout[button].ring;
-  const bool thin = ring == Ring::Treble || ring == Ring::Double || ring == Ring::DoubleBull ||
-                    ring == Ring::SingleBull;
-  SelectObject(dc, thin ? c.thinFont : ring == Ring::SingleInner ? c.innerFont : c.labelFont);
-  const bool light = face == LightSingle;
-  SetTextColor(dc, label.inherited ? Inherited : (light ? OwnOnLight : OwnOnDark));
-  DrawCentred(dc, LabelPoint(c.geometry, button), label.text,
-              static_cast<int>(c.geometry.radius * 0.3));
-}
-
-void PaintBoard(HDC dc, const BoardContext& c, const RECT& client) {
-  HBRUSH surround = CreateSolidBrush(Surround);
-  FillRect(dc, &client, surround);
-  DeleteObject(surround);
-  const BoardGeometry& g = c.geometry;
-  if (g.radius < 1.0) return;
-  SetBkMode(dc, TRANSPARENT);
-
-  // The black ring of numbers.
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
-  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-  HGDIOBJ oldBrush = SelectObject(dc, black);
-  Ellipse(dc, g, 1.2);
-  SelectObject(dc, c.numberFont);
-  SetTextColor(dc, RGB(255, 255, 255));
-  for (int i = 0; i < SectorCount; ++i) {
-    char number[4];
-    wsprintfA(number, "%d", SectorOrder[i]);
-    const POINT at = PointAt(g, i * SectorDegrees, (1.0 + 1.2) / 2.0);
-    DrawCentred(dc, at, number, static_cast<int>(g.radius * 0.1));
-  }
-
-  const int markButton = c.view->hasDart ? c.view->lastDart.button : -1;
-  HPEN wire = CreatePen(PS_SOLID, 1, Wire);
-  SelectObject(dc, wire);
-  for (int b = 0; b < KeyCount; ++b) {
-    const BoardPlace place = BoardLayout[b];
-    if (place.ring == Ring::None) continue;
-    const COLORREF face = b == markButton ? Mark : FaceOf(place);
-    HBRUSH brush = CreateSolidBrush(face);
-    SelectObject(dc, brush);
-    // The bulls lie over the inner singles' inner edge; draw them last.
-    if (place.ring != Ring::SingleBull && place.ring != Ring::DoubleBull) DrawShape(dc, g, b);
-    SelectObject(dc, black);
-    DeleteObject(brush);
-  }
-  for (int b : {81, 80}) {
-    HBRUSH brush = CreateSolidBrush(b == markButton ? Mark : FaceOf(BoardLayout[b]));
-    SelectObject(dc, brush);
-    DrawShape(dc, g, b);
-    SelectObject(dc, black);
-    DeleteObject(brush);
-  }
-
-  // The controls' names above them.
-  SelectObject(dc, c.thinFont);
-  SetTextColor(dc, RGB(220, 220, 220));
-  static const char* const ControlNames[3] = {"UP", "DOWN", "ENTER"};
-  for (int i = 0; i < 3; ++i) {
-    const ViewRect& r = g.controls[i];
-    RECT above = {r.left, r.top - (r.bottom - r.top) / 3, r.right, r.top};
-    wchar_t name[8];
-    Utf8ToWide(ControlNames[i], name, 8);
-    DrawTextW(dc, name, -1, &above, DT_CENTER | DT_BOTTOM | DT_SINGLELINE | DT_NOPREFIX);
-  }
-
-  for (int b = 0; b < KeyCount; ++b) {
-    const BoardPlace place = BoardLayout[b];
-    if (place.ring == Ring::None) continue;
-    DrawLabel(dc, c, b, b == markButton ? Mark : FaceOf(place));
-  }
-
-  // The segment that awaits its key: outlined, over everything.
-  if (c.view->selected >= 0) {
-    HPEN outline = CreatePen(PS_SOLID, Scale(c, 3), Outline);
-    SelectObject(dc, outline);
-    SelectObject(dc, GetStockObject(NULL_BRUSH));
-    DrawShape(dc, g, c.view->selected);
-    SelectObject(dc, wire);
-    DeleteObject(outline);
-  }
-
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(wire);
-  DeleteObject(black);
-}
-
-// Painted into a bitmap first, then copied at once: a mark never flickers.
-void OnPaint(HWND window, const BoardContext& c) {
+void OnPaint(HWND window, BoardContext& c) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(window, &paint);
-  RECT client;
-  GetClientRect(window, &client);
-  HDC memory = CreateCompatibleDC(dc);
-  HBITMAP bitmap = CreateCompatibleBitmap(dc, client.right, client.bottom);
-  if (memory != nullptr && bitmap != nullptr) {
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    HGDIOBJ oldFont = SelectObject(memory, c.labelFont);
-    PaintBoard(memory, c, client);
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldFont);
-    SelectObject(memory, old);
+  BoardPainter& p = c.painter;
+  const SIZE client = ClientSize(window);
+  if (c.setUp >= DrawFace) {
+    // A face of another size (the window was resized) is drawn whole now.
+    if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy)
+      BuildFace(p, dc, *c.view, c.phrases, c.layout, client);
+    PaintBoard(p, dc, paint.rcPaint, *c.view, c.layout);
+    c.drawnMark = c.view->hasDart ? c.view->lastDart.button : -1;
+    c.drawnSelected = c.view->selected;
+  } else {
+    FillRect(dc, &paint.rcPaint, c.surround.get());
   }
-  if (bitmap != nullptr) DeleteObject(bitmap);
-  if (memory != nullptr) DeleteDC(memory);
   EndPaint(window, &paint);
 }
 
 // --- Messages ---------------------------------------------------------
 
+HWND MakeControl(HWND window, const BoardContext& c, const wchar_t* cls, const wchar_t* text,
+                 DWORD style, int id) {
+  return CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, window,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), c.instance, nullptr);
+}
+
+// One step of making the window, then the next one posted: the loop reads
+// the board between any two.
+void SetUp(HWND window, BoardContext& c, WPARAM step) {
+  if (step != c.setUp + 1 && !(step == DrawFace && c.setUp == MakeFonts)) return;
+  switch (step) {
+    case MakeSelector:
+      c.combo = MakeControl(window, c, L"COMBOBOX", L"",
+                            WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, ComboId);
+      break;
+    case MakeControls: {
+      wchar_t text[64];
+      LoadText(c.instance, IDS_TEACH, text, 64);
+      c.teach = MakeControl(window, c, L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, TeachId);
+      c.problems =
+          MakeControl(window, c, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ProblemsId);
+      c.status =
+          MakeControl(window, c, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, StatusId);
+      break;
+    }
+    case MakeFonts:
+      MakeUiFont(c);
+      Layout(window, c);
+      c.setUp = step;
+      Repaint(window, c);
+      break;
+    case DrawFace: {
+      // In parts, this step posted again until the face is done.
+      HDC dc = GetDC(window);
+      if (!c.painter.job.running) StartFace(c.painter, dc, *c.view, ClientSize(window));
+      const bool done = ContinueFace(c.painter, dc, *c.view, c.phrases, c.layout, FaceStepBudget);
+      ReleaseDC(window, dc);
+      if (!done && c.painter.job.running) {
+        PostMessageW(window, MessageSetUp, DrawFace, 0);
+        return;
+      }
+      break;
+    }
+    case ShowIt:
+      ShowWindow(window, SW_SHOWNA);
+      break;
+    case Activate:
+      SetForegroundWindow(window);
+      SetFocus(window);
+      break;
+    default:
+      return;
+  }
+  c.setUp = step;
+  if (step < Activate) PostMessageW(window, MessageSetUp, step + 1, 0);
+}
+
 LRESULT OnCreate(HWND window, BoardContext& c) {
   c.dpi = WindowDpi(window);
-  c.surround = CreateSolidBrush(Surround);
+  c.surround.Reset(CreateSolidBrush(BoardSurround));
   LoadPhrases(c);
-  c.combo =
-      CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, 0,
-                      0, 0, 0, window, reinterpret_cast<HMENU>(ComboId), c.instance, nullptr);
-  c.status = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0,
-                             0, 0, window, reinterpret_cast<HMENU>(StatusId), c.instance, nullptr);
-  if (c.combo == nullptr || c.status == nullptr) return -1;
-  FillSelector(c);
-  Layout(window, c);
-  ShowStatus(c);
+  PostMessageW(window, MessageSetUp, MakeSelector, 0);
   return 0;
 }
 
-// A key press: the selected segment's new key, or Esc to hide the window.
-LRESULT OnKeyDown(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
+KeyPress PressOf(WPARAM wParam, LPARAM lParam) {
   const auto scanCode = static_cast<std::uint8_t>((lParam >> 16) & 0xFF);
   const bool extended = ((lParam >> 24) & 1) != 0;
-  const std::uint8_t key = KeyOfPress(static_cast<std::uint8_t>(wParam), scanCode, extended);
-  if (PressKey(*c.view, key)) {
-    c.swallowKeyUp = message == WM_SYSKEYDOWN || key == VK_F10;
-    FillSelector(c);  // a new map may have been written
-    Repaint(window, c);
-    return 0;
-  }
-  if (wParam == VK_ESCAPE) {
-    ShowWindow(window, SW_HIDE);
+  KeyPress press{};
+  press.key = KeyOfPress(static_cast<std::uint8_t>(wParam), scanCode, extended);
+  press.altHeld = GetKeyState(VK_MENU) < 0 || ((lParam >> 29) & 1) != 0;
+  press.ctrlHeld = GetKeyState(VK_CONTROL) < 0;
+  press.winHeld = GetKeyState(VK_LWIN) < 0 || GetKeyState(VK_RWIN) < 0;
+  press.repeat = ((lParam >> 30) & 1) != 0;
+  return press;
+}
+
+void Hide(HWND window, BoardContext& c) {
+  WindowClosed(*c.view);
+  Repaint(window, c);
+  if (c.titlePrompt != nullptr && IsWindow(c.titlePrompt)) DestroyWindow(c.titlePrompt);
+  c.titlePrompt = nullptr;
+  ShowWindow(window, SW_HIDE);
+}
+
+// A key press: the model takes it or it is the window's own (Esc hides
+// the window; Alt+F4 and the like reach the system).
+LRESULT OnKeyDown(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
+  const KeyPress press = PressOf(wParam, lParam);
+  const bool taken = KeyDown(*c.view, press);
+  Repaint(window, c);
+  if (taken) return 0;
+  if (wParam == VK_ESCAPE && !press.repeat) {
+    Hide(window, c);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT OnKeyUp(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (KeyUp(*c.view, PressOf(wParam, lParam).key)) {
+    Repaint(window, c);
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT OnCommand(HWND window, BoardContext& c, WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam), code = HIWORD(wParam);
+  // A row is taken once chosen: from the dropped list when it closes on
+  // it, from the closed box at once (its arrow keys).
+  if (id == ComboId &&
+      (code == CBN_SELENDOK ||
+       (code == CBN_SELCHANGE && SendMessageW(c.combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE)))
+    OnSelectorChange(window, c);
+  if (id == TeachId && code == BN_CLICKED) {
+    SetTeachMode(*c.view, SendMessageW(c.teach, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    SetFocus(window);
+    Repaint(window, c);
+  }
+  if (id == ProblemsId && code == STN_CLICKED) ShowProblemsList(window, c, true);
+  if (wParam == TitleChosenCommand) OnTitleChosen(window, c, reinterpret_cast<HWND>(lParam));
+  return 0;
 }
 
 LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -579,11 +612,7 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     }
     case WM_NCDESTROY:
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      if (c != nullptr) {
-        DeleteFonts(*c);
-        if (c->surround != nullptr) DeleteObject(c->surround);
-        delete c;
-      }
+      delete c;
       return DefWindowProcW(window, message, wParam, lParam);
     default:
       break;
@@ -592,22 +621,30 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
   switch (message) {
     case WM_CREATE:
       return OnCreate(window, *c);
+    case MessageSetUp:
+      SetUp(window, *c, wParam);
+      return 0;
+    case MessageFaceStep:
+      OnFaceStep(window, *c);
+      return 0;
     case WM_SIZE:
-      Layout(window, *c);
-      InvalidateRect(window, nullptr, FALSE);
+      if (c->setUp >= MakeFonts) Layout(window, *c);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT:
       OnPaint(window, *c);
       return 0;
-    case WM_CTLCOLORSTATIC:
-      SetTextColor(reinterpret_cast<HDC>(wParam), RGB(235, 235, 235));
-      SetBkColor(reinterpret_cast<HDC>(wParam), Surround);
-      return reinterpret_cast<LRESULT>(c->surround);
+    case WM_CTLCOLORSTATIC: {
+      HDC dc = reinterpret_cast<HDC>(wParam);
+      const bool problems = reinterpret_cast<HWND>(lParam) == c->problems;
+      SetTextColor(dc, problems ? RGB(255, 190, 60) : RGB(235, 235, 235));
+      SetBkColor(dc, BoardSurround);
+      return reinterpret_cast<LRESULT>(c->surround.get());
+    }
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      ClickAt(*c->view, c->geometry, static_cast<short>(LOWORD(lParam)),
+      ClickAt(*c->view, c->layout.geometry, static_cast<short>(LOWORD(lParam)),
               static_cast<short>(HIWORD(lParam)));
       Repaint(window, *c);
       return 0;
@@ -618,100 +655,109 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
       return OnKeyDown(window, *c, message, wParam, lParam);
+    case WM_KEYUP:
     case WM_SYSKEYUP:
-      if (c->swallowKeyUp) {
-        c->swallowKeyUp = false;
-        return 0;
+      return OnKeyUp(window, *c, message, wParam, lParam);
+    case WM_SYSCHAR:
+      return 0;  // Alt with a letter: no beep, no menu
+    case WM_SYSCOMMAND:
+      // The keyboard's menu mode (Alt or F10 alone) runs a loop of its own
+      // that would stop the board being read.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      return DefWindowProcW(window, message, wParam, lParam);
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        WindowDeactivated(*c->view);
+        Repaint(window, *c);
       }
       return DefWindowProcW(window, message, wParam, lParam);
-    case WM_SYSCHAR:
-      // Alt with a letter became a key: no beep, no menu.
+    case WM_KILLFOCUS:
+      WindowDeactivated(*c->view);
+      Repaint(window, *c);
+      return 0;
+    case WM_TIMER:
+      if (wParam == SelectionTimer) {
+        TimePassed(*c->view);
+        Repaint(window, *c);
+      }
       return 0;
     case WM_COMMAND:
-      if (LOWORD(wParam) == ComboId && HIWORD(wParam) == CBN_SELCHANGE)
-        OnSelectorChange(window, *c);
-      return 0;
+      return OnCommand(window, *c, wParam, lParam);
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize = {Scale(*c, 360), Scale(*c, 320)};
+      info->ptMinTrackSize = {Scale(*c, LeastWindowWidth), Scale(*c, LeastWindowHeight)};
       return 0;
     }
     case MessageDpiChanged: {
       c->dpi = HIWORD(wParam);
+      c->placed = false;
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      Layout(window, *c);
+      if (c->setUp >= MakeFonts) {
+        MakeUiFont(*c);
+        Layout(window, *c);
+      }
       return 0;
     }
     case WM_CLOSE:
       // Hidden, not destroyed: showing it again costs nothing. A key
-      // awaited is called off.
-      CancelSelection(*c->view);
-      ShowStatus(*c);
-      ShowWindow(window, SW_HIDE);
+      // awaited and teach mode are called off.
+      Hide(window, *c);
       return 0;
     default:
       return DefWindowProcW(window, message, wParam, lParam);
   }
 }
 
-bool RegisterBoardClass(HINSTANCE instance) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, ClassName, &existing) != FALSE) return true;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = BoardProc;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = ClassName;
-  return RegisterClassExW(&windowClass) != 0;
+// The first window, hidden: its controls, fonts and face follow in steps.
+HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
+  // The paint covers every pixel: no background.
+  if (!RegisterWindowClass(instance, ClassName, BoardProc, nullptr)) return nullptr;
+  auto* context = new (std::nothrow) BoardContext{};
+  if (context == nullptr) return nullptr;
+  bool taken = false;
+  context->instance = instance;
+  context->view = view;
+  context->taken = &taken;
+  wchar_t title[128];
+  LoadText(instance, IDS_BOARD_TITLE, title, 128);
+  // Its size at the screen's DPI, but never more than fits the work area:
+  // at 150 % on a small screen the board shrinks, it is not cut off.
+  const UINT dpi = WindowDpi(nullptr);
+  int width = MulDiv(StartWindowWidth, static_cast<int>(dpi), 96);
+  int height = MulDiv(StartWindowHeight, static_cast<int>(dpi), 96);
+  RECT work = {};
+  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
+    width = std::min<int>(width, (work.right - work.left) * 9 / 10);
+    height = std::min<int>(height, (work.bottom - work.top) * 9 / 10);
+  }
+  HWND window =
+      CreateWindowExW(0, ClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                      CW_USEDEFAULT, width, height, nullptr, nullptr, instance, context);
+  // The record is the window's once WM_NCCREATE took it: a window that
+  // failed later freed it at WM_NCDESTROY.
+  if (window == nullptr) {
+    if (!taken) delete context;
+    return nullptr;
+  }
+  context->taken = nullptr;
+  return window;
 }
 
 }  // namespace
 
 void BoardWindow::Show(BoardView* view) {
-  HINSTANCE instance = static_cast<HINSTANCE>(instance_);
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr) {
-    if (!RegisterBoardClass(instance)) return;
-    auto* context = new (std::nothrow) BoardContext{};
-    if (context == nullptr) return;
-    bool taken = false;
-    context->instance = instance;
-    context->view = view;
-    context->taken = &taken;
-    wchar_t title[128];
-    LoadText(instance, IDS_BOARD_TITLE, title, 128);
-    // Its size at the screen's DPI, but never more than fits the work
-    // area: at 150 % on a small screen the board shrinks, it is not cut off.
-    const UINT dpi = WindowDpi(nullptr);
-    int width = MulDiv(StartWidth, dpi, 96);
-    int height = MulDiv(StartHeight, dpi, 96);
-    RECT work = {};
-    if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
-      width = std::min<int>(width, (work.right - work.left) * 9 / 10);
-      height = std::min<int>(height, (work.bottom - work.top) * 9 / 10);
-    }
-    window =
-        CreateWindowExW(0, ClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                        CW_USEDEFAULT, width, height, nullptr, nullptr, instance, context);
-    // The record is the window's once WM_NCCREATE took it: a window that
-    // failed later freed it at WM_NCDESTROY.
-    if (window == nullptr) {
-      if (!taken) delete context;
-      return;
-    }
-    context->taken = nullptr;
+    window = MakeBoardWindow(static_cast<HINSTANCE>(instance_), view);
     window_ = window;
-  } else if (BoardContext* c = ContextOf(window)) {
-    FillSelector(*c);
-    ShowStatus(*c);
+    return;  // shown by its last step
   }
+  BoardContext* c = ContextOf(window);
+  if (c == nullptr || c->setUp < Activate) return;  // still being made: it shows itself
+  Repaint(window, *c);
   ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(window);
@@ -719,7 +765,10 @@ void BoardWindow::Show(BoardView* view) {
 
 bool BoardWindow::InFront() {
   HWND window = static_cast<HWND>(window_);
-  return window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window;
+  if (window == nullptr || !IsWindowVisible(window)) return false;
+  HWND front = GetForegroundWindow();
+  // The board window, or a window of its own (the problems, the title).
+  return front == window || (front != nullptr && GetWindow(front, GW_OWNER) == window);
 }
 
 void BoardWindow::Refresh() {

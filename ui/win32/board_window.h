@@ -6,8 +6,12 @@
 #include "platform/board_display.h"
 #include "platform/types.h"
 
-// The window is made by the first Show, of class "velmorastine.board",
-// and lives until Close; its close box and Esc only hide it.
+// The window is made by the first Show, of class "velmorastine.board", in
+// steps that each take a turn of the utility's loop (the controls, the
+// fonts, the board's face a part at a time, then showing it), so the
+// board is read at its pace meanwhile; it lives until Close, and its close
+// box and Esc only hide it. InFront counts the windows it owns (the
+// settings' problems, the title question) as its own.
 class BoardWindow final : public BoardDisplay {
  public:
   explicit BoardWindow(InstanceHandle instance) : instance_(instance) {}

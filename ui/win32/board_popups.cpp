@@ -1,0 +1,287 @@
+#include "ui/win32/board_popups.h"
+
+#include <new>
+
+#include "res/resource.h"
+#include "ui/win32/gdi.h"
+
+namespace {
+
+constexpr int OkId = 2;
+constexpr int CancelId = 3;
+constexpr int QuestionId = 4;
+
+UINT DpiOf(HWND window) {
+  HDC dc = GetDC(window);
+  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+  if (dc != nullptr) ReleaseDC(window, dc);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
+}
+
+int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+// What each small window keeps, through its user data; freed with it.
+struct PopupContext {
+  Font font;
+  HWND edit = nullptr;
+  WNDPROC editProc = nullptr;  // the edit's own, under ours
+  HWND owner = nullptr;
+};
+
+PopupContext* ContextOf(HWND window) {
+  return reinterpret_cast<PopupContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+// The messages both windows handle alike.
+bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  switch (message) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(window, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(
+                            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
+      *result = DefWindowProcW(window, message, wParam, lParam);
+      return true;
+    case WM_NCDESTROY:
+      delete ContextOf(window);
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      *result = DefWindowProcW(window, message, wParam, lParam);
+      return true;
+    case WM_SYSCOMMAND:
+      // The keyboard's menu mode would stop the board being read.
+      if ((wParam & 0xFFF0) == SC_KEYMENU) {
+        *result = 0;
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
+               HFONT font) {
+  const DWORD edge = lstrcmpW(cls, L"EDIT") == 0 ? WS_EX_CLIENTEDGE : 0;
+  HWND child = CreateWindowExW(
+      edge, cls, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  if (child != nullptr) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+// --- The problems ----------------------------------------------------
+
+LRESULT CALLBACK ProblemsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CommonMessage(window, message, wParam, lParam, &result)) return result;
+  PopupContext* c = ContextOf(window);
+  switch (message) {
+    case WM_SIZE:
+      if (c != nullptr && c->edit != nullptr)
+        MoveWindow(c->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      return 0;
+    case WM_SETFOCUS:
+      if (c != nullptr && c->edit != nullptr) SetFocus(c->edit);
+      return 0;
+    case WM_CLOSE:
+      ShowWindow(window, SW_HIDE);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+wchar_t* WideOf(const char* utf8) {
+  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  wchar_t* wide = new (std::nothrow) wchar_t[length > 0 ? length : 1];
+  if (wide == nullptr) return nullptr;
+  if (length <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, length) == 0) wide[0] = L'\0';
+  return wide;
+}
+
+// --- The title question ----------------------------------------------
+
+// Enter and Esc in the edit answer the question, as a dialog's would.
+LRESULT CALLBACK TitleEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND prompt = GetParent(edit);
+  PopupContext* c = ContextOf(prompt);
+  if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
+    PostMessageW(prompt, WM_COMMAND, wParam == VK_RETURN ? OkId : CancelId, 0);
+    return 0;
+  }
+  if (message == WM_CHAR && (wParam == L'\r' || wParam == 0x1B)) return 0;  // no beep
+  return c != nullptr && c->editProc != nullptr
+             ? CallWindowProcW(c->editProc, edit, message, wParam, lParam)
+             : DefWindowProcW(edit, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TitleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (CommonMessage(window, message, wParam, lParam, &result)) return result;
+  PopupContext* c = ContextOf(window);
+  switch (message) {
+    case WM_SIZE: {
+      if (c == nullptr) return 0;
+      const UINT dpi = DpiOf(window);
+      const int m = Scale(dpi, 10), w = LOWORD(lParam), h = HIWORD(lParam);
+      const int row = Scale(dpi, 24), button = Scale(dpi, 84);
+      MoveWindow(GetDlgItem(window, QuestionId), m, m, w - 2 * m, row, TRUE);
+      MoveWindow(c->edit, m, m + row, w - 2 * m, row, TRUE);
+      MoveWindow(GetDlgItem(window, CancelId), w - m - button, h - m - row, button, row, TRUE);
+      MoveWindow(GetDlgItem(window, OkId), w - 2 * (m + button) + m, h - m - row, button, row,
+                 TRUE);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      if (c != nullptr && c->edit != nullptr) SetFocus(c->edit);
+      return 0;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == OkId && c != nullptr) {
+        SendMessageW(c->owner, WM_COMMAND, TitleChosenCommand, reinterpret_cast<LPARAM>(window));
+        return 0;
+      }
+      if (LOWORD(wParam) == CancelId) DestroyWindow(window);
+      return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    default:
+      return DefWindowProcW(window, message, wParam, lParam);
+  }
+}
+
+// A small owned window of one of the two classes, centred on its owner.
+HWND MakePopup(HINSTANCE instance, HWND owner, const wchar_t* cls, WNDPROC procedure, UINT title,
+               int width, int height, DWORD style) {
+  if (!RegisterWindowClass(instance, cls, procedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
+    return nullptr;
+  auto* context = new (std::nothrow) PopupContext;
+  if (context == nullptr) return nullptr;
+  const UINT dpi = DpiOf(owner);
+  context->font.Reset(MessageFont(dpi));
+  context->owner = owner;
+  wchar_t caption[128];
+  LoadText(instance, title, caption, 128);
+  RECT at = {};
+  GetWindowRect(owner, &at);
+  width = Scale(dpi, width);
+  height = Scale(dpi, height);
+  HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, cls, caption, style,
+                                (at.left + at.right - width) / 2, (at.top + at.bottom - height) / 2,
+                                width, height, owner, nullptr, instance, context);
+  if (window == nullptr) delete context;
+  return window;
+}
+
+}  // namespace
+
+HFONT MessageFont(UINT dpi) {
+  NONCLIENTMETRICSW metrics = {};
+  metrics.cbSize = sizeof metrics;
+  LOGFONTW font = {};
+  if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0) != FALSE)
+    font = metrics.lfMessageFont;
+  else
+    lstrcpynW(font.lfFaceName, L"Tahoma", LF_FACESIZE);
+  font.lfHeight = -Scale(dpi, 12);
+  font.lfWidth = 0;
+  font.lfQuality = CLEARTYPE_QUALITY;
+  return CreateFontIndirectW(&font);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
+                         HBRUSH background) {
+  WNDCLASSEXW existing = {};
+  existing.cbSize = sizeof existing;
+  if (GetClassInfoExW(instance, name, &existing) != FALSE) return true;
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.hbrBackground = background;
+  windowClass.lpszClassName = name;
+  return RegisterClassExW(&windowClass) != 0;
+}
+
+void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
+  if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
+}
+
+HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* text) {
+  HWND window = existing;
+  if (window == nullptr || !IsWindow(window)) {
+    window = MakePopup(instance, owner, ProblemsClassName, ProblemsProc, IDS_PROBLEMS_TITLE, 640,
+                       320, WS_OVERLAPPEDWINDOW);
+    if (window == nullptr) return nullptr;
+    PopupContext* c = ContextOf(window);
+    c->edit =
+        MakeChild(window, L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
+                  ProblemsTextId, c->font.get());
+    RECT client;
+    GetClientRect(window, &client);
+    MoveWindow(c->edit, 0, 0, client.right, client.bottom, FALSE);
+  }
+  SetProblemsText(window, text);
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  return window;
+}
+
+void SetProblemsText(HWND problems, const char* text) {
+  PopupContext* c = problems != nullptr ? ContextOf(problems) : nullptr;
+  if (c == nullptr || c->edit == nullptr) return;
+  wchar_t* wide = WideOf(text);
+  if (wide == nullptr) return;
+  const int length = GetWindowTextLengthW(c->edit);
+  wchar_t* shown = new (std::nothrow) wchar_t[length + 1];
+  if (shown != nullptr) GetWindowTextW(c->edit, shown, length + 1);
+  if (shown == nullptr || lstrcmpW(shown, wide) != 0) SetWindowTextW(c->edit, wide);
+  delete[] shown;
+  delete[] wide;
+}
+
+HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing) {
+  HWND window = existing;
+  if (window == nullptr || !IsWindow(window)) {
+    window = MakePopup(instance, owner, TitlePromptClassName, TitleProc, IDS_TITLE_PROMPT, 440, 160,
+                       WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    if (window == nullptr) return nullptr;
+    PopupContext* c = ContextOf(window);
+    wchar_t text[160];
+    LoadText(instance, IDS_TITLE_PROMPT_TEXT, text, 160);
+    MakeChild(window, L"STATIC", text, SS_LEFT | SS_NOPREFIX, QuestionId, c->font.get());
+    c->edit =
+        MakeChild(window, L"EDIT", L"", ES_AUTOHSCROLL | WS_TABSTOP, TitleTextId, c->font.get());
+    SendMessageW(c->edit, EM_LIMITTEXT, 250, 0);
+    LoadText(instance, IDS_OK, text, 160);
+    MakeChild(window, L"BUTTON", text, BS_DEFPUSHBUTTON | WS_TABSTOP, OkId, c->font.get());
+    LoadText(instance, IDS_CANCEL, text, 160);
+    MakeChild(window, L"BUTTON", text, BS_PUSHBUTTON | WS_TABSTOP, CancelId, c->font.get());
+    if (c->edit != nullptr) {
+      c->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(c->edit, GWLP_WNDPROC));
+      SetWindowLongPtrW(c->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TitleEditProc));
+    }
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
+  }
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  if (PopupContext* c = ContextOf(window)) SetFocus(c->edit);
+  return window;
+}
+
+bool TakeTitle(HWND prompt, char* title, int capacity) {
+  PopupContext* c = ContextOf(prompt);
+  if (c == nullptr || c->edit == nullptr || capacity <= 0) return false;
+  wchar_t wide[260] = L"";
+  GetWindowTextW(c->edit, wide, 260);
+  BOOL lost = FALSE;
+  const int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, title, capacity, nullptr, &lost);
+  // A character the file's code page has not would match no title: the
+  // text is given as far as it goes, and false.
+  if (written == 0) title[0] = '\0';
+  return written != 0 && lost == FALSE;
+}
