@@ -28,7 +28,7 @@ WM_COMMAND = 0x0111
 IDM_SHOW_BOARD, IDM_RELOAD_SETTINGS = 40005, 40004
 T20, T03, D06, SI20, SO20 = 24, 37, 42, 0, 8
 VK_OEM_PERIOD, VK_F7 = 190, 0x76
-COMBO, STATUS, TEACH = 1, 2, 4
+COMBO, STATUS, PROBLEMS, TEACH = 1, 2, 3, 4
 
 # Where the window puts its controls and the board (app/board_view.cpp):
 # the selector and the teach box above, the problems and the status line
@@ -355,6 +355,23 @@ at 79050 board release 0
         self.assertTrue(wait_for(lambda: board_rect()[1]), "the double-click shows the window")
         self.assertIn("Last dart: SI20", status())
         self.assertTrue(harness.answers_messages())
+
+    def test_a_file_with_two_mistakes_is_listed(self):
+        ini = "[KEYCODE]\r\nSI20=Foo\r\n[CONFIG]\r\nKeyOnTime=abc\r\n"
+        with Utility("board-window-problems", "controller board \"PC-DARTS\" axes=3\n",
+                     ini=ini) as u:
+            u.start()
+            u.wait_for_setup()
+            self.assertTrue(show_board())
+            self.assertEqual(wait_for(lambda: board_text(PROBLEMS)),
+                             "2 problems in velmorastine.ini (click to see them)")
+            rect, _, _ = board_rect()
+            px = lambda n: (n * 96 + 48) // 96
+            click(rect[0] + px(8) + px(60), rect[3] - px(8) - px(40) - px(10), 1)
+            rc, out = trayctl("class-window", "velmorastine.problems", 10000, encoding="utf-8")
+            self.assertEqual(rc, 0, "the click opens the list")
+            self.assertIn("[KEYCODE] SI20=Foo: no such key", out)
+            self.assertIn("[CONFIG] KeyOnTime=abc: not a number", out)
 
     def test_status_in_japanese(self):
         with Utility("board-window-ja", "controller board \"PC-DARTS\" axes=3\n", JAPANESE) as u:
