@@ -124,6 +124,9 @@ class LoopInput final : public TrayMenuState {
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+  bool BoardSignals() const { return input_.BoardSignals(); }
+  bool Holding() const { return input_.HoldingRepeat(); }
+  bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
 
   // What a fired button sends: its stroke under the map of the program in
   // front, reported as a dart whether sent or not. While paused nothing is

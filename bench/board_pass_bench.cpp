@@ -60,6 +60,7 @@ class ReplayDevice final : public InputDevice {
     return StatusOk;
   }
   HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return StatusOk; }
+  HResult SetEventNotification(EventHandle) override { return StatusOk; }
   HResult Acquire() override { return StatusOk; }
   HResult Unacquire() override { return StatusOk; }
   HResult Poll() override { return StatusFalse; }  // DI_NOEFFECT: needs no polling

@@ -90,7 +90,7 @@ struct World {
                         tip,
                         files,
                         InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal},
                         debug,
                         foreground,
                         board,

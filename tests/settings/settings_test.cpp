@@ -139,9 +139,10 @@ class LoadSettingsTest : public ::testing::Test {
     ExpectEveryKeyReadAsText();
   }
 
-  // Each of the 128 keys is read as text first, to tell a name from a number.
+  // SettleTime and ReadOnArrival are only ever read as text; then each of
+  // the 128 keys is read as text first, to tell a name from a number.
   void ExpectEveryKeyReadAsText() {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys = {"CONFIG/SettleTime", "CONFIG/ReadOnArrival"};
     for (int row = 0; row < KeyCount; ++row)
       keys.push_back(std::string("KEYCODE/") + KeyTable[row].keyName);
     EXPECT_EQ(store.textReads, keys);
