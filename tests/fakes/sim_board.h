@@ -63,7 +63,8 @@ class SimBoard final : public InputDevice {
   HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return StatusOk; }
   // Answers eventAnswer; an acquired board refuses, as Windows does.
   HResult SetEventNotification(EventHandle event) override {
-    calls.push_back(event != nullptr ? "SetEventNotification(event)" : "SetEventNotification(null)");
+    calls.push_back(event != nullptr ? "SetEventNotification(event)"
+                                     : "SetEventNotification(null)");
     if (acquired) return StatusAcquired;
     if (eventAnswer == StatusOk && event != nullptr) {
       // The times its records set the event from now on, each once.

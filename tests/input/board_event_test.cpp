@@ -82,11 +82,11 @@ TEST_F(BoardEvent, GivenAgainBeforeEveryAcquireAfterALoss) {
   EXPECT_FALSE(input->BoardSignals()) << "lost";
   di.Script("pad.Poll()", StatusNotAcquired);
   EXPECT_EQ(input->PollBoards(), StatusOk);
-  EXPECT_EQ(di.LogLines("pad."),
-            (std::vector<std::string>{"pad.Poll()", "pad.SetEventNotification(0x3000)",
-                                      "pad.Acquire()", "pad.Poll()",
-                                      "pad.SetEventNotification(0x3000)", "pad.Acquire()",
-                                      "pad.Poll()", "pad.GetDeviceData(20, 4096, 0)"}));
+  EXPECT_EQ(
+      di.LogLines("pad."),
+      (std::vector<std::string>{"pad.Poll()", "pad.SetEventNotification(0x3000)", "pad.Acquire()",
+                                "pad.Poll()", "pad.SetEventNotification(0x3000)", "pad.Acquire()",
+                                "pad.Poll()", "pad.GetDeviceData(20, 4096, 0)"}));
   EXPECT_TRUE(input->BoardSignals());
   EXPECT_TRUE(debug.lines.empty()) << "only a set-up tells of a refusal";
 
@@ -105,9 +105,9 @@ TEST_F(BoardEvent, TakenBackAfterUnacquireBeforeRelease) {
   AttachBoard();
   InitAndClearLog();
   input->Release();
-  EXPECT_EQ(di.LogLines("pad."), (std::vector<std::string>{"pad.Unacquire()",
-                                                           "pad.SetEventNotification(null)",
-                                                           "pad.Release()"}));
+  EXPECT_EQ(di.LogLines("pad."),
+            (std::vector<std::string>{"pad.Unacquire()", "pad.SetEventNotification(null)",
+                                      "pad.Release()"}));
   // A board dropped for a new search goes the same way.
   InputWorld w;
   FakeDebugOutput lines;
@@ -120,10 +120,10 @@ TEST_F(BoardEvent, TakenBackAfterUnacquireBeforeRelease) {
   w.di.Detach("pad");
   w.di.log.clear();
   manager.DevicesChanged();
-  EXPECT_EQ(w.di.LogLines("pad."), (std::vector<std::string>{"pad.SetEventNotification(0x3000)",
-                                                             "pad.Acquire()", "pad.Unacquire()",
-                                                             "pad.SetEventNotification(null)",
-                                                             "pad.Release()"}));
+  EXPECT_EQ(w.di.LogLines("pad."),
+            (std::vector<std::string>{"pad.SetEventNotification(0x3000)", "pad.Acquire()",
+                                      "pad.Unacquire()", "pad.SetEventNotification(null)",
+                                      "pad.Release()"}));
 }
 
 TEST_F(BoardEvent, ThePeekAtTheFirstUnreadRecordLeavesIt) {
