@@ -210,14 +210,19 @@ def idle_run(name, exe, loop_time, seconds, board_window=False, pace=""):
 # -- latency and pacing ---------------------------------------------------------------
 
 
-def dart_script(loop_time, presses, rng):
+def dart_script(loop_time, presses, rng, on_arrival=False):
     """Presses of T20, each in a poll of its own, at random phases of the
     poll interval: the gaps are more than one interval and a key stroke
-    apart and vary over a whole interval."""
+    apart and vary over a whole interval. Read on arrival, a release that
+    comes after its press's poll (at SettleTime 0) is read in a poll of its
+    own, and LoopTime after that poll comes first: the gaps are then two
+    intervals longer, so that each dart is read as it lands."""
     lines = [CONTROLLER]
     at = 1500
     for _ in range(presses):
         at += loop_time + KEY_ON_TIME + 8 + rng.randint(0, loop_time + 1)
+        if on_arrival:
+            at += 2 * loop_time
         lines.append("at %d %s press %d\n" % (at, BOARD, DART_BUTTON))
         lines.append("at %d %s release %d\n" % (at + 5, BOARD, DART_BUTTON))
     return "".join(lines), at
@@ -229,7 +234,7 @@ def percentile(values, fraction):
 
 
 def latency_run(key, loop_time, pace, presses, rng):
-    script, last = dart_script(loop_time, presses, rng)
+    script, last = dart_script(loop_time, presses, rng, on_arrival=not key.startswith("fixed"))
     with BenchUtility("bench-latency-" + key, harness.EXE, loop_time, script=script,
                       keys=True, pace=pace) as u:
         u.start()

@@ -11,6 +11,7 @@
 #include "fakes/board_records.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_loop.h"
+#include "fakes/set_up_device.h"
 #include "fakes/three_device_input.h"
 #include "input/input_manager.h"
 
@@ -25,18 +26,8 @@ struct SimRecord {
 
 // A device that answers every call and holds no records: the keyboard and
 // the mouse.
-class QuietDevice final : public InputDevice {
+class QuietDevice final : public SetUpDevice {
  public:
-  HResult SetDataFormat(DataFormat) override { return StatusOk; }
-  HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return StatusOk; }
-  HResult SetDwordProperty(DwordProperty, std::uint32_t, std::uint32_t, std::uint32_t) override {
-    return StatusOk;
-  }
-  HResult SetRangeProperty(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) override {
-    return StatusOk;
-  }
-  HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return StatusOk; }
-  HResult SetEventNotification(EventHandle) override { return StatusOk; }
   HResult Acquire() override { return StatusOk; }
   HResult Unacquire() override { return StatusOk; }
   HResult Poll() override { return StatusFalse; }
@@ -48,19 +39,10 @@ class QuietDevice final : public InputDevice {
   std::uint32_t Release() override { return 0; }
 };
 
-class SimBoard final : public InputDevice {
+class SimBoard final : public SetUpDevice {
  public:
   SimBoard(SimClock& clock, SimSignal& signal) : clock_(clock), signal_(signal) {}
 
-  HResult SetDataFormat(DataFormat) override { return StatusOk; }
-  HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return StatusOk; }
-  HResult SetDwordProperty(DwordProperty, std::uint32_t, std::uint32_t, std::uint32_t) override {
-    return StatusOk;
-  }
-  HResult SetRangeProperty(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) override {
-    return StatusOk;
-  }
-  HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return StatusOk; }
   // Answers eventAnswer; an acquired board refuses, as Windows does.
   HResult SetEventNotification(EventHandle event) override {
     calls.push_back(event != nullptr ? "SetEventNotification(event)"
