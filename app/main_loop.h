@@ -32,7 +32,7 @@ struct PaceFacts {
   std::uint32_t loopTime;    // the least gap between two polls, in force
   std::uint32_t settleTime;  // in force
   bool readOnArrival;        // the setting
-  bool boardSignals;         // a ready board whose records set the event
+  bool boardSignals;         // the board's event tells of its records, or no board is there
   bool holding;              // a held-repeat button is down
 };
 

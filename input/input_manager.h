@@ -75,9 +75,14 @@ class InputManager {
   HResult PollBoards();
   // Lowest button index that fired in the latest board pass, or -1.
   std::int32_t GetFiredButton() const;
-  // A ready board sets the event when its records arrive: it took the
-  // event, and is no polled device.
-  bool BoardSignals() const { return boardSignals_ && boardState == BoardState::Ready; }
+  // The loop may wait for the board's event: a ready board sets it when
+  // its records arrive (it took the event, and is no polled device), or
+  // no board is there at all (one plugged in is looked for at the system's
+  // device change, not by a poll). A lost board sets none.
+  bool BoardSignals() const {
+    if (platform_.boardEvent == nullptr) return false;
+    return boardState == BoardState::None || (boardSignals_ && boardState == BoardState::Ready);
+  }
   // A held-repeat button is down.
   bool HoldingRepeat() const;
   // The time stamp of the oldest record a ready board holds, left in its

@@ -268,6 +268,10 @@ at 740 keyboard key 0x48 up
         self.assertEqual([l.args["device"] for l in calls(run, "dinput", "CreateDevice")],
                          ["keyboard", "mouse"])
         self.assertEqual(run.exit_code, 0)
+        # No board: the loop sleeps, reading the keyboard about once a second
+        # (a board plugged in is looked for at the system's device change).
+        reads = [l for l in calls(run, "keyboard", "GetDeviceData")]
+        self.assertLessEqual(len(reads), 4, [l.tick for l in reads])
 
 
 class LostBoardTest(unittest.TestCase):

@@ -39,6 +39,19 @@ TEST_F(BoardEvent, GivenBeforeTheFirstAcquire) {
   EXPECT_TRUE(debug.lines.empty());
 }
 
+// With no board at all the loop may sleep on the event too: a board
+// plugged in is looked for at the system's device change, not by a poll.
+TEST_F(BoardEvent, NoBoardAtAllWaitsToo) {
+  ASSERT_EQ(input->Init(instance(), window()), StatusOk);
+  ASSERT_EQ(input->boardState, BoardState::None);
+  EXPECT_TRUE(input->BoardSignals());
+  Tick stamp = 0;
+  EXPECT_FALSE(input->FirstUnreadStamp(&stamp));
+  InputWorld without;  // no event given: the fixed pace, as ever
+  ASSERT_EQ(without.input.Init(instance(), window()), StatusOk);
+  EXPECT_FALSE(without.input.BoardSignals());
+}
+
 TEST_F(BoardEvent, ABoardThatWillNotTakeItIsReadAtTheFixedPace) {
   struct Row {
     HResult answer;
