@@ -33,7 +33,7 @@ struct PaceFacts {
   std::uint32_t settleTime;  // in force
   bool readOnArrival;        // the setting
   bool boardSignals;         // the board's event tells of its records, or no board is there
-  bool holding;              // a held-repeat button is down
+  bool holding;              // the fixed pace is kept for now (a held-repeat button is down)
 };
 
 // A record found waiting since the last poll, with its time stamp.
@@ -115,7 +115,9 @@ inline void SendKeyStroke(const LoopPlatform& p, const PlannedStroke& planned, T
 // &planned), which decides what a fired button sends (false: nothing);
 // ServeRequests(), run after each peek (and the dispatch of what it took)
 // to do outside any handler what the handler noted; BoardSignals() and
-// Holding() for the pace; and FirstUnreadStamp(&stamp), which looks at the
+// KeepsPace() (the fixed pace is kept for now: a held-repeat button is
+// down, or a request waits for the next poll) for the pace; and
+// FirstUnreadStamp(&stamp), which looks at the
 // oldest record the board holds without taking it (false: none). The loop
 // only paces: the settings are read afresh at each use.
 template <class Input>
@@ -148,7 +150,7 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     input.ServeRequests();
     if (current.message == MessageQuit) break;  // no poll after the quit
     const PaceFacts facts{LoopTimeInForce(settings.LoopTime), SettleTimeInForce(settings),
-                          settings.ReadOnArrival != 0, input.BoardSignals(), input.Holding()};
+                          settings.ReadOnArrival != 0, input.BoardSignals(), input.KeepsPace()};
     const bool onArrival = PacesOnArrival(facts);
     // A turn that took a message does not wait, so it looks at the event
     // here: a flood of messages must not hold a dart back.

@@ -253,7 +253,7 @@ class ScriptedInput {
   }
   std::int32_t GetFiredButton() const { return answer_; }
   bool BoardSignals() const { return signals; }
-  bool Holding() const { return holding_; }
+  bool KeepsPace() const { return holding_; }
   bool FirstUnreadStamp(Tick* stamp) {
     ++peeks;
     for (const SimArrival& a : arrivals) {

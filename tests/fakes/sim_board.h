@@ -131,7 +131,7 @@ class ManagerInput {
   }
   void ServeRequests() {}
   bool BoardSignals() const { return input_.BoardSignals(); }
-  bool Holding() const { return input_.HoldingRepeat(); }
+  bool KeepsPace() const { return input_.HoldingRepeat(); }
   bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
 
  private:
