@@ -300,7 +300,8 @@ at 2640 board release 24
         fires = [k.tick for k in downs(run)]
         self.assertEqual(len(fires), 2, strokes(run))
         self.assertLessEqual(fires[0], lost.tick, "sent before the loss")
-        self.assertGreater(fires[1], stamps[1])
+        # A read in the record's own millisecond sends the key in it too.
+        self.assertGreaterEqual(fires[1], stamps[1])
         self.assertEqual({k.vk for k in run.keys()}, {VK_OEM_PERIOD})
         note_latencies("T20 before/after loss", run, T20, VK_OEM_PERIOD)
 
