@@ -19,7 +19,7 @@ DARTS = [(T20, VK_OEM_PERIOD), (5, VK_DECIMAL), (16, 76), (81, 101), (90, 46)]
 # deadline and comes with the first poll after it.
 SLACK_MS = 60
 
-# The specified fixed pace: a poll every LoopTime, whatever the board does.
+# The fixed pace of ReadOnArrival=0: a poll every LoopTime, whatever the board does.
 FIXED_PACE = "[CONFIG]\r\nReadOnArrival=0\r\n"
 
 
