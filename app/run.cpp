@@ -129,6 +129,20 @@ class LoopInput final : public TrayMenuState {
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+  bool BoardSignals() const { return input_.BoardSignals(); }
+  // The fixed pace is kept while a held-repeat button is down, and while a
+  // request noted again after it was served waits for the next poll, so
+  // that it is served within LoopTime and not at the next dart.
+  bool KeepsPace() const {
+    const TrayRequests& r = requests_;
+    const TrayRequests& s = servedSincePoll_;
+    const bool waits = (r.devicesChanged && s.devicesChanged) ||
+                       (r.reloadSettings && s.reloadSettings) || (r.togglePause && s.togglePause) ||
+                       (r.toggleStartWithWindows && s.toggleStartWithWindows) ||
+                       (r.openSettings && s.openSettings);
+    return input_.HoldingRepeat() || waits;
+  }
+  bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
 
   // What a fired button sends: its stroke under the map of the program in
   // front, reported as a dart whether sent or not. While paused nothing is

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fakes/set_up_device.h"
 #include "fakes/three_device_input.h"
 #include "input/input_manager.h"
 #include "platform/clock.h"
@@ -47,19 +48,10 @@ namespace {
 
 // A device whose every read delivers the same records, as a board with a
 // full buffer would; the copy costs what DirectInput's own copy costs.
-class ReplayDevice final : public InputDevice {
+class ReplayDevice final : public SetUpDevice {
  public:
   explicit ReplayDevice(std::vector<BufferedInputRecord> records) : records_(std::move(records)) {}
 
-  HResult SetDataFormat(DataFormat) override { return StatusOk; }
-  HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return StatusOk; }
-  HResult SetDwordProperty(DwordProperty, std::uint32_t, std::uint32_t, std::uint32_t) override {
-    return StatusOk;
-  }
-  HResult SetRangeProperty(std::uint32_t, std::uint32_t, std::int32_t, std::int32_t) override {
-    return StatusOk;
-  }
-  HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return StatusOk; }
   HResult Acquire() override { return StatusOk; }
   HResult Unacquire() override { return StatusOk; }
   HResult Poll() override { return StatusFalse; }  // DI_NOEFFECT: needs no polling

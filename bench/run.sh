@@ -2,9 +2,12 @@
 # make bench: builds what the benchmarks need, measures, prints one table.
 #   host (Release): Google Benchmark of the board pass, its instruction count
 #     under callgrind, and the allocation count of the polls;
-#   win32 (with the spinning build): idle CPU, dart-to-key latency and
-#     pacing of the real exe under Wine, with the scripted test board and
-#     the key recorder; the exe's size and imports.
+#   win32 (with the spinning build): idle CPU of the real exe under Wine
+#     (reading the board on arrival, at the fixed pace, and spinning),
+#     dart-to-key latency (on arrival at SettleTime 10 and 0, and at the
+#     fixed pace), the fixed pace's pacing and the idle board reads, with
+#     the scripted test board and the key recorder; the exe's size and
+#     imports.
 #   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
 #     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
 # Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
@@ -48,7 +51,7 @@ exe="$win/velmorastine.exe"
 i686-w64-mingw32-objdump -p "$exe" >"$results/imports.txt"
 
 soak_minutes=$(((soak_darts * 100 + soak_fast_darts * 15) / 60000 + 1))
-echo "bench: Wine measurements (about $((repeats * 4 * (seconds + 6) / 60 + 2 + soak_minutes)) minutes)"
+echo "bench: Wine measurements (about $((repeats * 6 * (seconds + 6) / 60 + 4 + soak_minutes)) minutes)"
 wine_json="$root/$win/bench.json"
 rm -f "$wine_json"
 VELMORASTINE_BUILD_DIR="$root/$win" \

@@ -13,7 +13,10 @@ class SpinningPump final : public MessagePump {
   explicit SpinningPump(MessagePump& pump) : pump_(pump) {}
   bool Peek(Message* taken) override { return pump_.Peek(taken); }
   void Dispatch() override { pump_.Dispatch(); }
-  void WaitForInput(std::uint32_t /*timeoutMs*/) override {}
+  // Returns at once, telling of the event as a wait would.
+  bool WaitForInput(std::uint32_t /*timeoutMs*/, EventHandle event) override {
+    return event != nullptr && WaitForSingleObject(static_cast<HANDLE>(event), 0) == WAIT_OBJECT_0;
+  }
 
  private:
   MessagePump& pump_;

@@ -1,9 +1,12 @@
 """The Wine half of make bench, and the one table it prints.
 
   wine_bench.py measure --out FILE [--seconds 20] [--repeats 3] [--presses 200]
-      Inside scripts/wine-session.sh: idle CPU of the real exe and of the
-      spinning build, dart-to-key latency and pacing, with the scripted test
-      board and the key recorder; writes the figures as JSON.
+      Inside scripts/wine-session.sh: idle CPU of the real exe (reading the
+      board on arrival, and at the fixed pace, the floor it is set against)
+      and of the spinning build, dart-to-key latency (on arrival at
+      SettleTime 10 and 0, and at the fixed pace), the fixed pace's pacing
+      and the idle board reads, with the scripted test board and the key
+      recorder; writes the figures as JSON.
   wine_bench.py report --results DIR --wine FILE --exe FILE --imports FILE
       Prints the table from the host figures (Google Benchmark JSON,
       callgrind, allocations) and the Wine ones.
@@ -38,8 +41,22 @@ SETTLE_S = 3.0    # start-up of the exe before an idle measurement
 CONTROLLER = 'controller %s "PC-DARTS 1" axes=2\n' % BOARD
 
 
-def ini(loop_time):
-    return "[CONFIG]\r\nLoopTime=%d\r\nKeyOnTime=%d\r\n" % (loop_time, KEY_ON_TIME)
+# How the board is read: on arrival (the default, with its SettleTime) or
+# at the fixed pace of ReadOnArrival=0.
+FIXED = "ReadOnArrival=0\r\n"
+
+
+def settle(ms):
+    return "SettleTime=%d\r\n" % ms
+
+
+# The latency runs: (key, LoopTime, the [CONFIG] lines of the pace).
+LATENCY_RUNS = (("arrival-10", 100, settle(10)), ("arrival-0", 100, settle(0)),
+                ("fixed-100", 100, FIXED), ("fixed-1", 1, FIXED))
+
+
+def ini(loop_time, pace=""):
+    return "[CONFIG]\r\nLoopTime=%d\r\nKeyOnTime=%d\r\n%s" % (loop_time, KEY_ON_TIME, pace)
 
 
 class BenchUtility(harness.Utility):
@@ -47,8 +64,8 @@ class BenchUtility(harness.Utility):
     the trace writes a line per device read, which is no part of the
     utility's own idle cost."""
 
-    def __init__(self, name, exe, loop_time, script=CONTROLLER, keys=False, trace=True):
-        super().__init__(name, script=script, ini=ini(loop_time), board=True, keys=keys)
+    def __init__(self, name, exe, loop_time, script=CONTROLLER, keys=False, trace=True, pace=""):
+        super().__init__(name, script=script, ini=ini(loop_time, pace), board=True, keys=keys)
         if os.path.abspath(exe) != os.path.abspath(harness.EXE):
             shutil.copyfile(exe, self.exe)
         self.traced = trace
@@ -116,8 +133,27 @@ def exe_pid(process, exe):
     raise RuntimeError("no process runs %s" % exe)
 
 
+def cpu_ns(pid):
+    """Nanoseconds on a processor of all the process's threads
+    (schedstat), finer than the clock ticks of stat; None without it."""
+    total = 0
+    try:
+        for task in os.listdir("/proc/%d/task" % pid):
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                total += int(f.read().split()[0])
+    except (OSError, ValueError, IndexError):
+        return None
+    return total
+
+
 def percent(ticks, seconds):
     return 100.0 * ticks / CLOCK_TICKS / seconds
+
+
+def percent_ns(before, after, seconds):
+    if before is None or after is None:
+        return None
+    return 100.0 * (after - before) / 1e9 / seconds
 
 
 IDM_SHOW_BOARD = 40005
@@ -139,10 +175,10 @@ def open_board_window():
         raise RuntimeError("the board window did not show")
 
 
-def idle_run(name, exe, loop_time, seconds, board_window=False):
+def idle_run(name, exe, loop_time, seconds, board_window=False, pace=""):
     """CPU of the exe and of the wineserver while the board stays quiet;
     with board_window, while the board window is open as well."""
-    with BenchUtility(name, exe, loop_time, trace=False) as u:
+    with BenchUtility(name, exe, loop_time, trace=False, pace=pace) as u:
         process = u.start()
         time.sleep(SETTLE_S)
         if board_window:
@@ -155,28 +191,38 @@ def idle_run(name, exe, loop_time, seconds, board_window=False):
         if server is None:
             raise RuntimeError("no wineserver found for WINEPREFIX")
         t0, c0, s0 = time.monotonic(), cpu_ticks(pid), cpu_ticks(server)
+        n0, m0 = cpu_ns(pid), cpu_ns(server)
         time.sleep(seconds)
         t1, c1, s1 = time.monotonic(), cpu_ticks(pid), cpu_ticks(server)
+        n1, m1 = cpu_ns(pid), cpu_ns(server)
         alive = process.poll() is None
         u.close()
     if not alive:
         raise RuntimeError("%s ended during the measurement" % name)
     elapsed = t1 - t0
+    exe_ns, server_ns = percent_ns(n0, n1, elapsed), percent_ns(m0, m1, elapsed)
     return {"exe": percent(c1 - c0, elapsed), "wineserver": percent(s1 - s0, elapsed),
-            "total": percent(c1 - c0 + s1 - s0, elapsed), "seconds": elapsed}
+            "total": percent(c1 - c0 + s1 - s0, elapsed), "seconds": elapsed,
+            "exe_ns": exe_ns, "total_ns": None if exe_ns is None or server_ns is None
+            else exe_ns + server_ns}
 
 
 # -- latency and pacing ---------------------------------------------------------------
 
 
-def dart_script(loop_time, presses, rng):
+def dart_script(loop_time, presses, rng, on_arrival=False):
     """Presses of T20, each in a poll of its own, at random phases of the
     poll interval: the gaps are more than one interval and a key stroke
-    apart and vary over a whole interval."""
+    apart and vary over a whole interval. Read on arrival, a release that
+    comes after its press's poll (at SettleTime 0) is read in a poll of its
+    own, and LoopTime after that poll comes first: the gaps are then two
+    intervals longer, so that each dart is read as it lands."""
     lines = [CONTROLLER]
     at = 1500
     for _ in range(presses):
         at += loop_time + KEY_ON_TIME + 8 + rng.randint(0, loop_time + 1)
+        if on_arrival:
+            at += 2 * loop_time
         lines.append("at %d %s press %d\n" % (at, BOARD, DART_BUTTON))
         lines.append("at %d %s release %d\n" % (at + 5, BOARD, DART_BUTTON))
     return "".join(lines), at
@@ -187,10 +233,10 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
-def latency_run(loop_time, presses, rng):
-    script, last = dart_script(loop_time, presses, rng)
-    with BenchUtility("bench-latency-%d" % loop_time, harness.EXE, loop_time, script=script,
-                      keys=True) as u:
+def latency_run(key, loop_time, pace, presses, rng):
+    script, last = dart_script(loop_time, presses, rng, on_arrival=not key.startswith("fixed"))
+    with BenchUtility("bench-latency-" + key, harness.EXE, loop_time, script=script,
+                      keys=True, pace=pace) as u:
         u.start()
         u.wait_for_setup()
         u.sleep_until(last + 500)
@@ -200,7 +246,7 @@ def latency_run(loop_time, presses, rng):
         records = [r for r in u.records(BOARD)
                    if r.ofs == 48 + DART_BUTTON and r.data & 0x80]
         downs = [k for k in u.keys() if k.down and k.vk == DART_VK]
-        reads = [l.tick for l in u.trace() if l.device == BOARD and l.what == "GetDeviceData"]
+        reads = [l.tick for l in u.trace() if l.device == BOARD and harness.is_read(l)]
     # Each press in order with the first key-down after the read that
     # delivered it.
     latencies, phases = [], []
@@ -224,13 +270,19 @@ def latency_run(loop_time, presses, rng):
             "phase_max": max(phases) if phases else None}
 
 
+def board_reads(u):
+    return [l.tick for l in u.trace() if l.device == BOARD and harness.is_read(l)]
+
+
 def pacing_run(loop_time, seconds):
-    with BenchUtility("bench-pacing-%d" % loop_time, harness.EXE, loop_time) as u:
+    """The fixed pace's read intervals, up to the close: the close itself
+    holds the loop up for a while, which is no part of the pace."""
+    with BenchUtility("bench-pacing-%d" % loop_time, harness.EXE, loop_time, pace=FIXED) as u:
         u.start()
         u.wait_for_setup()
         time.sleep(seconds)
+        reads = board_reads(u)
         u.close()
-        reads = [l.tick for l in u.trace() if l.device == BOARD and l.what == "GetDeviceData"]
     intervals = [b - a for a, b in zip(reads, reads[1:])]
     if not intervals:
         raise RuntimeError("no board reads at LoopTime %d" % loop_time)
@@ -239,6 +291,22 @@ def pacing_run(loop_time, seconds):
             "median_deviation": statistics.median(deviations),
             "max_deviation": max(abs(d) for d in deviations),
             "min_interval": min(intervals), "max_interval": max(intervals)}
+
+
+def idle_reads_run(key, pace, seconds):
+    """The board reads of an idle run, per 10 s, counted over the last
+    seconds before the close."""
+    with BenchUtility("bench-reads-" + key, harness.EXE, 100, pace=pace) as u:
+        u.start()
+        u.wait_for_setup()
+        time.sleep(SETTLE_S)
+        first = len(board_reads(u))
+        t0 = time.monotonic()
+        time.sleep(seconds)
+        counted = len(board_reads(u)) - first
+        elapsed = time.monotonic() - t0
+        u.close()
+    return {"reads": counted, "seconds": elapsed, "per_10_s": counted * 10.0 / elapsed}
 
 
 # -- soak ----------------------------------------------------------------------------
@@ -302,7 +370,7 @@ def soak_run(darts, gap_ms, rng):
         # The presses in each read, as the board delivered them.
         reads = []
         for l in u.trace():
-            if l.device == BOARD and l.what == "GetDeviceData":
+            if l.device == BOARD and harness.is_read(l):
                 presses = []
                 for item in l.args.get("records", "-").split(","):
                     if item != "-":
@@ -376,16 +444,23 @@ def measure(args):
         sys.exit("wine_bench: the spinning build is missing (VELMORASTINE_SPIN_EXE)")
     rng = random.Random(args.random)
     result = {"seconds": args.seconds, "repeats": args.repeats, "idle": {}, "latency": {},
-              "pacing": {}}
-    builds = (("waiting", harness.EXE), ("spinning", SPIN_EXE))
+              "pacing": {}, "reads": {}}
+    # The waiting build reads the board on arrival; the same exe at the
+    # fixed pace is the floor it is set against, the spinning build the
+    # loop that never waits.
+    builds = (("waiting", harness.EXE, ""), ("fixed", harness.EXE, FIXED),
+              ("spinning", SPIN_EXE, ""))
     # Interleaved, so a busy moment of the machine falls on every build alike.
     idle_steps = "idle" in args.only or "window" in args.only
     for rep in range(args.repeats if idle_steps else 0):
         for loop_time in LOOP_TIMES if "idle" in args.only else ():
-            for build, exe in builds:
+            for build, exe, pace in builds:
+                if build == "fixed" and loop_time != 100:
+                    continue
                 key = "%s-%d" % (build, loop_time)
                 run = step(result, args.out, "idle %s, run %d of %d" % (key, rep + 1, args.repeats),
-                           lambda: idle_run("bench-idle-" + key, exe, loop_time, args.seconds))
+                           lambda: idle_run("bench-idle-" + key, exe, loop_time, args.seconds,
+                                            pace=pace))
                 if run:
                     result["idle"].setdefault(key, []).append(run)
         if "window" in args.only:
@@ -402,17 +477,27 @@ def measure(args):
                         lambda: soak_run(darts, gap, rng))
             if soak:
                 result.setdefault("soak", {})[str(gap)] = soak
+    for key, loop_time, pace in LATENCY_RUNS:
+        if "latency" not in args.only:
+            break
+        lat = step(result, args.out, "latency %s, %d presses" % (key, args.presses),
+                   lambda: latency_run(key, loop_time, pace, args.presses, rng))
+        if lat:
+            result["latency"][key] = lat
     for loop_time in LOOP_TIMES:
         if "latency" not in args.only:
             break
-        lat = step(result, args.out, "latency at LoopTime %d, %d presses" % (loop_time, args.presses),
-                   lambda: latency_run(loop_time, args.presses, rng))
-        if lat:
-            result["latency"][str(loop_time)] = lat
         pace = step(result, args.out, "pacing at LoopTime %d" % loop_time,
                     lambda: pacing_run(loop_time, args.pacing_seconds))
         if pace:
             result["pacing"][str(loop_time)] = pace
+    for key, pace in (("arrival", ""), ("fixed", FIXED)):
+        if "reads" not in args.only:
+            break
+        reads = step(result, args.out, "idle board reads, %s" % key,
+                     lambda: idle_reads_run(key, pace, args.reads_seconds))
+        if reads:
+            result["reads"][key] = reads
     save(result, args.out)
     if result.get("failures"):
         sys.exit("wine_bench: %d step(s) failed" % len(result["failures"]))
@@ -449,8 +534,10 @@ def report(args):
 
     if wine:
         idle = wine["idle"]
+        names = {"waiting": "waiting (on arrival)", "fixed": "fixed pace (the floor)",
+                 "spinning": "spinning"}
         for loop_time in LOOP_TIMES:
-            for build in ("waiting", "spinning"):
+            for build in ("waiting", "fixed", "spinning"):
                 runs = idle.get("%s-%d" % (build, loop_time), [])
                 if not runs:
                     continue
@@ -465,7 +552,7 @@ def report(args):
                     target = "<= 0.5 %"
                     ok = "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
                                              verdict(statistics.median(total) <= 0.5))
-                row("1 idle CPU %s, LoopTime %d" % (build, loop_time),
+                row("1 idle CPU %s, LoopTime %d" % (names[build], loop_time),
                     "exe %s  server %s  sum %s %%" % (spread(exe, "%.3f"), spread(server, "%.3f"),
                                                        spread(total, "%.3f")), target, ok)
             wait = idle.get("waiting-%d" % loop_time)
@@ -482,6 +569,21 @@ def report(args):
                     target, ok = ">= 100x", s / w >= 100
                 row("1 idle ratio spinning/waiting, LoopTime %d" % loop_time,
                     "sum %.0fx  exe alone %.0fx" % (s / w, se / we), target, ok)
+            fixed = idle.get("fixed-%d" % loop_time)
+            if wait and fixed:
+                # On the processors' own nanoseconds (schedstat): an idle run
+                # may use less than one clock tick.
+                def ns(runs, field):
+                    values = [r.get(field) for r in runs]
+                    return None if None in values else statistics.median(values)
+                w_sum, f_sum = ns(wait, "total_ns"), ns(fixed, "total_ns")
+                w_exe, f_exe = ns(wait, "exe_ns"), ns(fixed, "exe_ns")
+                if None not in (w_sum, f_sum, w_exe, f_exe) and f_sum > 0 and f_exe > 0:
+                    row("1 idle CPU on arrival / the fixed pace's, LoopTime %d" % loop_time,
+                        "sum %.4f / %.4f %% = %.2f  exe alone %.4f / %.4f %% = %.2f" % (
+                            w_sum, f_sum, w_sum / f_sum, w_exe, f_exe, w_exe / f_exe),
+                        "<= 0.5", "sum %s, exe %s" % (verdict(w_sum / f_sum <= 0.5),
+                                                       verdict(w_exe / f_exe <= 0.5)))
         # The board window open and nothing happening: no timer and no
         # repaint without a change, so the same floor as the closed case.
         window = idle.get("window-100", [])
@@ -492,28 +594,44 @@ def report(args):
                 "exe %s  sum %s %%" % (spread(exe, "%.3f"), spread(total, "%.3f")), "<= 0.5 %",
                 "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
                                     verdict(statistics.median(total) <= 0.5)))
-        for loop_time in LOOP_TIMES:
-            lat = wine["latency"].get(str(loop_time))
+        for key, loop_time, _ in LATENCY_RUNS:
+            lat = wine["latency"].get(key)
             if not lat:
                 continue
-            half = loop_time / 2.0
-            ok = lat["max"] <= loop_time + 2 and abs(lat["median"] - half) <= 0.1 * half
+            if key.startswith("fixed"):
+                half = loop_time / 2.0
+                what = "fixed pace, LoopTime %d" % loop_time
+                ok = lat["max"] <= loop_time + 2 and abs(lat["median"] - half) <= 0.1 * half
+                target = "max <= %d, median %.2f..%.2f" % (loop_time + 2, 0.9 * half, 1.1 * half)
+            else:
+                settle_ms = int(key.split("-")[1])
+                what = "on arrival, SettleTime %d, LoopTime %d" % (settle_ms, loop_time)
+                ok = lat["median"] <= settle_ms + 3 and lat["max"] <= settle_ms + 10
+                target = "median <= %d, max <= %d" % (settle_ms + 3, settle_ms + 10)
             phases = ""
             if lat.get("phase_min") is not None:
                 phases = ", phases %d..%d ms" % (lat["phase_min"], lat["phase_max"])
-            row("2 dart-to-key latency, LoopTime %d" % loop_time,
+            row("2 dart-to-key latency, %s" % what,
                 "median %.1f  p95 %d  max %d ms (n %d of %d%s)" % (
                     lat["median"], lat["p95"], lat["max"], lat["n"], lat["scripted"], phases),
-                "max <= %d, median %.2f..%.2f" % (loop_time + 2, 0.9 * half, 1.1 * half), ok)
+                target, ok)
         for loop_time in LOOP_TIMES:
             pace = wine["pacing"].get(str(loop_time))
             if not pace:
                 continue
-            row("3 pacing, LoopTime %d (target %d)" % (loop_time, loop_time + 1),
+            row("3 pacing, fixed pace, LoopTime %d (target %d)" % (loop_time, loop_time + 1),
                 "median interval %g, deviation median %g max %d ms (n %d)" % (
                     pace["median_interval"], pace["median_deviation"], pace["max_deviation"],
                     pace["n"]),
                 "max dev <= 2 ms", pace["max_deviation"] <= 2)
+        for key, what in (("arrival", "on arrival"), ("fixed", "fixed pace")):
+            reads = wine.get("reads", {}).get(key)
+            if not reads:
+                continue
+            target, ok = ("<= 10", reads["per_10_s"] <= 10) if key == "arrival" else ("", None)
+            row("3 idle board reads per 10 s, %s, LoopTime 100" % what,
+                "%.1f (%d in %.1f s)" % (reads["per_10_s"], reads["reads"], reads["seconds"]),
+                target, ok)
         for gap, soak in sorted(wine.get("soak", {}).items(), key=lambda g: -int(g[0])):
             row("6 soak, %d darts %s ms apart, LoopTime %d" % (soak["darts"], gap,
                                                                soak["loop_time"]),
@@ -604,7 +722,9 @@ def main():
     m.add_argument("--random", type=int, default=2024, help="the press schedule's random start")
     m.add_argument("--soak-darts", type=int, default=3000, help="darts 100 ms apart")
     m.add_argument("--soak-fast-darts", type=int, default=2000, help="darts 15 ms apart")
-    m.add_argument("--only", default="idle,window,latency,soak", help="the steps to run")
+    m.add_argument("--reads-seconds", type=float, default=20.0,
+                   help="the idle span the board reads are counted over")
+    m.add_argument("--only", default="idle,window,latency,soak,reads", help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)
     r.add_argument("--wine")

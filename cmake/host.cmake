@@ -23,12 +23,14 @@ add_executable(unit_tests
   tests/app/main_loop_test.cpp
   tests/app/run_test.cpp
   tests/fakes/fake_direct_input.cpp
+  tests/input/board_event_test.cpp
   tests/input/button_tracker_test.cpp
   tests/input/device_change_test.cpp
   tests/input/input_allocation_test.cpp
   tests/input/input_manager_setup_test.cpp
   tests/input/snapshots_test.cpp
   tests/settings/game_maps_test.cpp
+  tests/settings/pacing_values_test.cpp
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp

@@ -32,7 +32,7 @@ HResult InputManager::PollBoards() {
     // A board that is not acquired is taken again before it is read; one
     // that cannot be leaves every array as it stands.
     if (board->Poll() < 0) {
-      if (board->Acquire() != StatusOk) {
+      if (Reacquire(*board) != StatusOk) {
         boardState = BoardState::Lost;
         return StatusFail;
       }
@@ -89,6 +89,12 @@ HResult InputManager::PollBoards() {
     }
   }
   return StatusOk;
+}
+
+bool InputManager::HoldingRepeat() const {
+  for (int b = HeldRepeatFirst; b <= HeldRepeatLast; ++b)
+    if (held[b] != 0) return true;
+  return false;
 }
 
 std::int32_t InputManager::GetFiredButton() const {

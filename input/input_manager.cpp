@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "base/text_line.h"
+#include "platform/debug_output.h"
+
 namespace {
 
 // How each kind of device is configured, in the order of the calls: data
@@ -102,7 +105,8 @@ InputManager::InputManager(const InputPlatform& platform)
       recordBuffer{},
       platform_(platform),
       failedStep_{},
-      changePending_{} {}
+      changePending_{},
+      boardSignals_{} {}
 
 InputManager::~InputManager() { Release(); }
 
@@ -146,6 +150,7 @@ HResult InputManager::FindBoard() {
   for (std::uint32_t i = 0; i < boardCount; ++i) {
     status = Configure(*boards[i], BoardSetup, windowHandle, &call);
     if (status < 0) return Failed(&failedStep_, "board", call, status);
+    GiveEvent(*boards[i], true);
     // Only an acquired board is ready: one that another program holds
     // exclusively is lost until a poll takes it again.
     if (boards[i]->Acquire() < 0) boardState = BoardState::Lost;
@@ -172,7 +177,7 @@ HResult InputManager::DevicesChanged() {
     return StatusOk;
   }
   // A lost board that can be taken again is kept, as a poll would keep it.
-  if (boardState == BoardState::Lost && boards[0] != nullptr && boards[0]->Acquire() == StatusOk) {
+  if (boardState == BoardState::Lost && boards[0] != nullptr && Reacquire(*boards[0]) == StatusOk) {
     boardState = BoardState::Ready;
     changePending_ = false;
     return StatusOk;
@@ -180,8 +185,48 @@ HResult InputManager::DevicesChanged() {
   return SearchAgain();
 }
 
+void InputManager::GiveEvent(InputDevice& board, bool setUp) {
+  if (platform_.boardEvent == nullptr) return;
+  const HResult status = board.SetEventNotification(platform_.boardEvent);
+  const bool signals = status == StatusOk;  // DI_POLLEDDEVICE: set only by Poll()
+  if (!signals && setUp && platform_.debug != nullptr) {
+    // "velmorastine: the dartboard does not signal its records
+    // (SetEventNotification returned 0x00000002); it is read every LoopTime"
+    TextLine<160> line;
+    line << "velmorastine: the dartboard does not signal its records (SetEventNotification "
+            "returned "
+         << Hex32{static_cast<std::uint32_t>(status)} << "); it is read every LoopTime\n";
+    platform_.debug->Write(line.text());
+  }
+  boardSignals_ = signals;
+}
+
+HResult InputManager::Reacquire(InputDevice& board) {
+  GiveEvent(board, false);
+  return board.Acquire();
+}
+
+void InputManager::ReleaseBoard(InputDevice*& board) {
+  if (board == nullptr) return;
+  board->Unacquire();
+  // Before the device goes, and the event with it later.
+  if (platform_.boardEvent != nullptr) board->SetEventNotification(nullptr);
+  board->Release();
+  board = nullptr;
+}
+
+bool InputManager::FirstUnreadStamp(Tick* stamp) {
+  if (boardState != BoardState::Ready || boards[0] == nullptr) return false;
+  BufferedInputRecord first{};
+  std::uint32_t count = 1;
+  const HResult status = boards[0]->GetDeviceData(sizeof first, &first, &count, ReadPeek);
+  if (status < 0 || count == 0) return false;  // DI_BUFFEROVERFLOW still delivers
+  *stamp = first.dwTimeStamp;
+  return true;
+}
+
 void InputManager::DropBoards() {
-  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseDevice(boards[i]);
+  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseBoard(boards[i]);
   boardCount = 0;
   // A button held on a board that went must neither repeat nor fire later,
   // nor count against the next board's first press.
@@ -210,7 +255,7 @@ HResult InputManager::Release() {
   ReleaseDevice(keyboardDevice);
   ReleaseDevice(mouseDevice);
   // boardCount stays: its slots are simply empty from now on.
-  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseDevice(boards[i]);
+  for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) ReleaseBoard(boards[i]);
   if (directInput != nullptr) {
     directInput->Release();
     directInput = nullptr;

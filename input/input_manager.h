@@ -10,6 +10,7 @@
 
 class Clock;
 class Cursor;
+class DebugOutput;
 
 constexpr std::uint32_t MaxBoards = 16;
 constexpr int TrackedButtons = 100;
@@ -36,11 +37,15 @@ struct SetupFailure {
   HResult status;
 };
 
-// The platform services the input manager reaches.
+// The platform services the input manager reaches. With boardEvent, each
+// board is asked to set that event when its records arrive; debug, when
+// given, hears of a board that cannot.
 struct InputPlatform {
   DirectInputApi& api;
   Clock& clock;
   Cursor& cursor;
+  EventHandle boardEvent = nullptr;
+  DebugOutput* debug = nullptr;
 };
 
 // 0 ready, 1 lost, -1 no board found.
@@ -70,6 +75,19 @@ class InputManager {
   HResult PollBoards();
   // Lowest button index that fired in the latest board pass, or -1.
   std::int32_t GetFiredButton() const;
+  // The loop may wait for the board's event: a ready board sets it when
+  // its records arrive (it took the event, and is no polled device), or
+  // no board is there at all (one plugged in is looked for at the system's
+  // device change, not by a poll). A lost board sets none.
+  bool BoardSignals() const {
+    if (platform_.boardEvent == nullptr) return false;
+    return boardState == BoardState::None || (boardSignals_ && boardState == BoardState::Ready);
+  }
+  // A held-repeat button is down.
+  bool HoldingRepeat() const;
+  // The time stamp of the oldest record a ready board holds, left in its
+  // buffer (DIGDD_PEEK); false when it holds none or cannot be read.
+  bool FirstUnreadStamp(Tick* stamp);
   // The set-up call that failed last (in Init, or in a later search for a
   // board); all null before a failure.
   const SetupFailure& FailedStep() const { return failedStep_; }
@@ -120,10 +138,19 @@ class InputManager {
   void DropBoards();
   // DropBoards, then FindBoard; a board half set up is dropped too.
   HResult SearchAgain();
+  // Hands the board the event, before it is acquired (an acquired device
+  // refuses it). A board that will not take it is read at the fixed pace;
+  // at its set-up the debug output says so.
+  void GiveEvent(InputDevice& board, bool setUp);
+  // Gives the board the event again, then Acquire, as after a loss.
+  HResult Reacquire(InputDevice& board);
+  // Unacquire, take the event back, Release; the pointer is forgotten.
+  void ReleaseBoard(InputDevice*& board);
 
   InputPlatform platform_;
   SetupFailure failedStep_;
   bool changePending_;  // a device change seen while the board was ready
+  bool boardSignals_;   // the board took the event last time it was given
 };
 
 int EnumAxesCallback(const DeviceObjectInstance* object, void* context);

@@ -15,17 +15,18 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   TrayIconTip tip;
   Win32FileShell files;
   Win32DirectInputApi directInput;
-  Win32Clock clock;
+  Win32DebugOutput debug;
+  Win32Clock clock(&debug);
   Win32Cursor cursor;
   Win32KeySender keys;
   Win32KeyLayout layout;
-  Win32DebugOutput debug;
   Win32Foreground foreground;
   BoardWindow board(instance);  // made on first use
   TrayIconPicture icon;
   TrayNoticeBalloon balloon;
   Win32NotificationState notifications;
   Win32RunAtLogon logon;
+  Win32BoardSignal signal;  // outlives the input manager, which takes it back from the board
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{guard,
@@ -34,8 +35,8 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              window,
                              tip,
                              files,
-                             InputPlatform{directInput, clock, cursor},
-                             LoopPlatform{clock, loopPump, keys, layout},
+                             InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
+                             LoopPlatform{clock, loopPump, keys, layout, signal},
                              debug,
                              foreground,
                              board,

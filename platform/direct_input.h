@@ -43,6 +43,8 @@ constexpr int EnumContinue = 1;                // DIENUM_CONTINUE
 constexpr int EnumStop = 0;                    // DIENUM_STOP
 constexpr HResult StatusFalse = 1;             // S_FALSE, e.g. "already acquired"
 constexpr HResult StatusBufferOverflow = 1;    // DI_BUFFEROVERFLOW (== S_FALSE)
+constexpr HResult StatusPolledDevice = 2;      // DI_POLLEDDEVICE
+constexpr std::uint32_t ReadPeek = 1;          // DIGDD_PEEK: records stay in the buffer
 
 // rgbButtons in DIJOYSTATE2: a board's button n reports at this offset + n.
 constexpr std::uint32_t FirstButtonOffset = 48;
@@ -78,6 +80,10 @@ class InputDevice {
   virtual HResult SetRangeProperty(std::uint32_t how, std::uint32_t object, std::int32_t min,
                                    std::int32_t max) = 0;
   virtual HResult EnumObjects(EnumObjectsCallback callback, void* context, std::uint32_t flags) = 0;
+  // The event DirectInput sets when the device's state changes (null: no
+  // event). Only on a device that is not acquired: an acquired one answers
+  // DIERR_ACQUIRED. DI_POLLEDDEVICE: the event is set only by Poll().
+  virtual HResult SetEventNotification(EventHandle event) = 0;
   virtual HResult Acquire() = 0;
   virtual HResult Unacquire() = 0;
   virtual HResult Poll() = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
+
 // The thread's message queue. The pump keeps the message it took last, so
 // no MSG crosses into the portable core.
 struct Message {
@@ -18,10 +20,12 @@ class MessagePump {
   virtual bool Peek(Message* taken) = 0;
   // TranslateMessage, then DispatchMessageA, on the message taken last.
   virtual void Dispatch() = 0;
-  // Waits until input arrives in the queue or timeoutMs milliseconds have
-  // passed, whichever comes first (MsgWaitForMultipleObjectsEx with
-  // QS_ALLINPUT and MWMO_INPUTAVAILABLE). It may return early.
-  virtual void WaitForInput(std::uint32_t timeoutMs) = 0;
+  // Waits until input arrives in the queue, the event (when not null) is
+  // set, or timeoutMs milliseconds have passed, whichever comes first
+  // (MsgWaitForMultipleObjectsEx with QS_ALLINPUT and MWMO_INPUTAVAILABLE).
+  // It may return early. True when the event ended the wait, which resets
+  // an auto-reset event.
+  virtual bool WaitForInput(std::uint32_t timeoutMs, EventHandle event) = 0;
 
  protected:
   ~MessagePump() = default;

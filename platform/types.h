@@ -14,9 +14,10 @@ using HResult = std::int32_t;
 constexpr HResult StatusOk = 0;
 constexpr HResult StatusFail = static_cast<HResult>(0x80004005u);  // E_FAIL
 
-// Opaque platform handles (HINSTANCE, HWND on Windows).
+// Opaque platform handles (HINSTANCE, HWND, an event's HANDLE on Windows).
 using InstanceHandle = void*;
 using WindowHandle = void*;
+using EventHandle = void*;
 
 // POINT: signed 32-bit x, then y.
 struct Point {

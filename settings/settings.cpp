@@ -8,6 +8,7 @@
 #include "platform/file_shell.h"
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
+#include "settings/pacing_values.h"
 #include "settings/settings_path.h"
 #include "settings/value_report.h"
 #include "settings/value_text.h"
@@ -89,6 +90,7 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
   // In the order of ForEachValue, which lays out a file written from nothing.
   readTiming("LoopTime", settings.LoopTime);
   readTiming("KeyOnTime", settings.KeyOnTime);
+  ReadPacingValues(settings, profile, path, debug, problems);  // never written back
   for (int row = 0; row < KeyCount; ++row)
     if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems))
       readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
@@ -114,6 +116,8 @@ Settings DefaultSettings() {
   Settings settings;
   settings.LoopTime = DefaultLoopTime;
   settings.KeyOnTime = DefaultKeyOnTime;
+  settings.SettleTime = DefaultSettleTime;
+  settings.ReadOnArrival = DefaultReadOnArrival;
   for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
   return settings;
 }

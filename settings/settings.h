@@ -1,5 +1,5 @@
-// The values in force: poll interval, key hold time and the virtual-key
-// code of every button, loaded at start from "velmorastine.ini" and again
+// The values in force: poll interval, key hold time, how the board is read
+// and the virtual-key code of every button, loaded at start from "velmorastine.ini" and again
 // whenever the tray menu asks for a reload.
 #pragma once
 
@@ -17,6 +17,15 @@ struct SettingsProblems;
 
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
+constexpr std::int32_t DefaultSettleTime = 10;
+// The board is read as its records arrive (1), or every LoopTime (0).
+constexpr std::int32_t DefaultReadOnArrival = 1;
+
+// The poll interval a LoopTime value gives, in ms: a negative one polls at
+// the default 100; 0 or any other value is used as written.
+inline std::uint32_t LoopTimeInForce(std::int32_t loopTime) {
+  return static_cast<std::uint32_t>(loopTime < 0 ? DefaultLoopTime : loopTime);
+}
 
 // The settings file's full path, with the zero.
 constexpr std::size_t SettingsPathCapacity = 515;
@@ -34,13 +43,28 @@ extern const KeyRow KeyTable[KeyCount];
 
 // Values are kept bit for bit as the profile read returned them; they are
 // narrowed where they are used (timings unsigned, key codes by low byte).
+// SettleTime and ReadOnArrival are kept only when they are in their range
+// (settings/pacing_values.h).
 struct Settings {
   std::int32_t LoopTime;
   std::int32_t KeyOnTime;
   std::int32_t keyCodes[KeyCount];
+  // How long after a record's time stamp the poll that reads it comes, in
+  // ms, so that the contacts of one dart are read together.
+  std::int32_t SettleTime;
+  std::int32_t ReadOnArrival;  // 1 or 0
 };
 
-// The built-in defaults: LoopTime 100, KeyOnTime 10, the table's codes.
+// The settle time the run uses: never longer than the poll interval.
+inline std::uint32_t SettleTimeInForce(const Settings& settings) {
+  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
+  const std::uint32_t settle =
+      static_cast<std::uint32_t>(settings.SettleTime < 0 ? DefaultSettleTime : settings.SettleTime);
+  return settle < loopTime ? settle : loopTime;
+}
+
+// The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,
+// ReadOnArrival 1, the table's codes.
 Settings DefaultSettings();
 
 // The settings file's path, "velmorastine.ini" next to the executable, into
@@ -53,7 +77,9 @@ bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
 // current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys. A key's value may also be
+// decimal, so the file always lists all 130 keys. SettleTime and
+// ReadOnArrival are only read: a file lists them only when the player
+// wrote them. A key's value may also be
 // a key's name ("A", "num 5"): it gives that key's code and stays in the
 // file as written. The whole value decides whether it is a number or a
 // name, blanks and control characters skipped wherever they stand; a value

@@ -38,6 +38,7 @@ const ProblemPhrases EnglishProblemPhrases = {{
     "more than 64 game maps; this one and those after it are not used.",
     "the path is 260 characters or more; the built-in keys are used.",
     "control characters, read as blanks; %s is used.",
+    "not a whole number in its range; %s is used.",
 }};
 
 void ClearProblems(SettingsProblems& problems) { problems.count = 0; }

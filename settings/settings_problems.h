@@ -18,6 +18,7 @@ enum class ProblemKind : std::uint8_t {
   TooManyMaps,        // the first game map past the most that are read
   PathTooLong,        // the settings file's path is 260 characters or more
   ControlCharacters,  // a value that holds control characters, read as blanks
+  OutOfRange,         // a whole number outside its range, or none: SettleTime=abc
   Count
 };
 

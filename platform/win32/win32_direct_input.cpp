@@ -30,6 +30,8 @@ static_assert(StatusOk == DI_OK, "DI_OK");
 static_assert(StatusFalse == S_FALSE, "S_FALSE");
 static_assert(StatusBufferOverflow == DI_BUFFEROVERFLOW, "DI_BUFFEROVERFLOW");
 static_assert(StatusFail == E_FAIL, "E_FAIL");
+static_assert(StatusPolledDevice == DI_POLLEDDEVICE, "DI_POLLEDDEVICE");
+static_assert(ReadPeek == DIGDD_PEEK, "DIGDD_PEEK");
 static_assert(FirstButtonOffset == offsetof(DIJOYSTATE2, rgbButtons), "rgbButtons of DIJOYSTATE2");
 
 // Records are read straight into the portable buffer.
@@ -187,6 +189,9 @@ class Win32InputDevice final : public InputDevice {
     return device_->EnumObjects(BridgeObject, &bridge, flags);
   }
 
+  HResult SetEventNotification(EventHandle event) override {
+    return device_->SetEventNotification(static_cast<HANDLE>(event));
+  }
   HResult Acquire() override { return device_->Acquire(); }
   HResult Unacquire() override { return device_->Unacquire(); }
   HResult Poll() override { return device_->Poll(); }

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/text_line.h"
+
 // The portable types must match the SDK's, since values cross unconverted.
 static_assert(sizeof(Tick) == sizeof(DWORD), "a tick is a DWORD");
 static_assert(sizeof(HResult) == sizeof(HRESULT), "a status is an HRESULT");
@@ -17,7 +19,13 @@ static_assert(MessageQuit == WM_QUIT, "WM_QUIT");
 static_assert(sizeof(std::uintptr_t) == sizeof(WPARAM), "wParam fits");
 
 Tick Win32Clock::Now() { return timeGetTime(); }
-void Win32Clock::BeginPeriod() { timeBeginPeriod(1); }
+void Win32Clock::BeginPeriod() {
+  if (debug_ != nullptr) {
+    KeepTimerResolutionWhenHidden(*debug_);
+    debug_ = nullptr;  // once a run
+  }
+  timeBeginPeriod(1);
+}
 void Win32Clock::EndPeriod() { timeEndPeriod(1); }
 
 bool Win32MessagePump::Peek(Message* taken) {
@@ -32,10 +40,47 @@ void Win32MessagePump::Dispatch() {
   DispatchMessageA(&last_);
 }
 
-void Win32MessagePump::WaitForInput(std::uint32_t timeoutMs) {
+bool Win32MessagePump::WaitForInput(std::uint32_t timeoutMs, EventHandle event) {
   // MWMO_INPUTAVAILABLE: a message already seen by an earlier peek still
-  // ends the wait.
-  MsgWaitForMultipleObjectsEx(0, nullptr, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  // ends the wait. The event, when set, answers before the queue.
+  HANDLE handles[1] = {static_cast<HANDLE>(event)};
+  const DWORD count = event != nullptr ? 1 : 0;
+  const DWORD woke = MsgWaitForMultipleObjectsEx(count, count != 0 ? handles : nullptr, timeoutMs,
+                                                 QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  return count != 0 && woke == WAIT_OBJECT_0;
+}
+
+Win32BoardSignal::Win32BoardSignal() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+
+Win32BoardSignal::~Win32BoardSignal() {
+  if (event_ != nullptr) CloseHandle(event_);
+}
+
+bool Win32BoardSignal::Take() {
+  return event_ != nullptr && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0;
+}
+
+void KeepTimerResolutionWhenHidden(DebugOutput& debug) {
+  using SetProcessInformationCall = BOOL(WINAPI*)(HANDLE, PROCESS_INFORMATION_CLASS, LPVOID, DWORD);
+  const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  const auto call = reinterpret_cast<SetProcessInformationCall>(reinterpret_cast<void*>(
+      kernel != nullptr ? GetProcAddress(kernel, "SetProcessInformation") : nullptr));
+  if (call == nullptr) {
+    debug.Write(
+        "velmorastine: SetProcessInformation is missing; the timer resolution may "
+        "be throttled\n");
+    return;
+  }
+  // Control the timer-resolution throttling, and turn it off.
+  PROCESS_POWER_THROTTLING_STATE state{};
+  state.Version = PROCESS_POWER_THROTTLING_CURRENT_VERSION;
+  state.ControlMask = PROCESS_POWER_THROTTLING_IGNORE_TIMER_RESOLUTION;
+  state.StateMask = 0;
+  if (call(GetCurrentProcess(), ProcessPowerThrottling, &state, sizeof state) != FALSE) return;
+  TextLine<128> line;
+  line << "velmorastine: SetProcessInformation(ProcessPowerThrottling) failed with "
+       << static_cast<std::int32_t>(GetLastError()) << "; the timer resolution may be throttled\n";
+  debug.Write(line.text());
 }
 
 void Win32KeySender::KeyDown(const KeyStroke& stroke) {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/board_signal.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
@@ -18,22 +19,51 @@
 #include "platform/profile_store.h"
 #include "platform/run_at_logon.h"
 
+// With debug, the first BeginPeriod first keeps the resolution from being
+// throttled while the process shows no window (KeepTimerResolutionWhenHidden).
 class Win32Clock final : public Clock {
  public:
+  explicit Win32Clock(DebugOutput* debug = nullptr) : debug_(debug) {}
   Tick Now() override;
   void BeginPeriod() override;
   void EndPeriod() override;
+
+ private:
+  DebugOutput* debug_;
 };
 
 class Win32MessagePump final : public MessagePump {
  public:
   bool Peek(Message* taken) override;
   void Dispatch() override;
-  void WaitForInput(std::uint32_t timeoutMs) override;
+  bool WaitForInput(std::uint32_t timeoutMs, EventHandle event) override;
 
  private:
   MSG last_{};  // the message Peek took last, for Dispatch
 };
+
+// The board's auto-reset event, closed with the object: after the input
+// manager has taken it back from the board.
+class Win32BoardSignal final : public BoardSignal {
+ public:
+  Win32BoardSignal();
+  ~Win32BoardSignal();
+  Win32BoardSignal(const Win32BoardSignal&) = delete;
+  Win32BoardSignal& operator=(const Win32BoardSignal&) = delete;
+
+  EventHandle Event() override { return event_; }
+  bool Take() override;
+
+ private:
+  HANDLE event_;
+};
+
+// Asks Windows 11 to keep honouring timeBeginPeriod while every window of
+// the process is hidden, as a tray utility's are: otherwise its waits and
+// holds stretch to the 15.6 ms tick. SetProcessInformation is looked up,
+// since older Windows lack it; where it is missing or refused, debug hears
+// of it in one line and the run goes on.
+void KeepTimerResolutionWhenHidden(DebugOutput& debug);
 
 class Win32KeySender final : public KeySender {
  public:

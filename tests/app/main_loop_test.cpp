@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_loop.h"
+#include "fakes/sim_board.h"
 #include "settings/settings.h"
 
 namespace {
@@ -20,10 +21,14 @@ constexpr std::uint32_t WmCommand = 0x0111;
 constexpr std::uint32_t WmTimer = 0x0113;
 constexpr std::uint32_t WmApp = 0x8001;
 
+// ReadOnArrival=0: the fixed pace, on a board that signals its records
+// (the simulation's default), so every test of that pace shows that the
+// setting alone brings it back.
 Settings Timings(std::uint32_t loopTime, std::uint32_t keyOnTime) {
   Settings s = DefaultSettings();
   s.LoopTime = static_cast<std::int32_t>(loopTime);
   s.KeyOnTime = static_cast<std::int32_t>(keyOnTime);
+  s.ReadOnArrival = 0;
   return s;
 }
 
@@ -93,6 +98,66 @@ TEST(MainLoopIdleTimeout, Table) {
   }
 }
 
+// When the next poll is due, as the loop asks it at each turn: LoopTime
+// 100 and SettleTime 10 unless a row says otherwise.
+TEST(MainLoopPace, UntilPollTable) {
+  enum Mode { Fixed, NoSignal, Holding, OnArrival };
+  constexpr bool Waits = true;
+  struct Row {
+    Mode mode;
+    bool waiting;
+    Tick stamp, pacingTick, now;
+    std::uint64_t left;
+    const char* note;
+    std::uint32_t loopTime = 100, settleTime = 10;
+  } rows[] = {
+      {Fixed, false, 0, 1000, 1000, 101, "ReadOnArrival=0: LoopTime + 1 to go"},
+      {Fixed, false, 0, 1000, 1100, 1, "ReadOnArrival=0: one tick to go"},
+      {Fixed, false, 0, 1000, 1101, 0, "ReadOnArrival=0: due"},
+      {Fixed, Waits, 1001, 1000, 1020, 81, "ReadOnArrival=0: a record changes nothing"},
+      {NoSignal, false, 0, 1000, 1000, 101, "a board that sets no event: the fixed pace"},
+      {Holding, Waits, 1010, 1000, 1020, 81, "a held-repeat button: the fixed pace, records too"},
+      {OnArrival, false, 0, 1000, 1000, 1000, "nothing happens: the safety poll a second on"},
+      {OnArrival, false, 0, 1000, 1999, 1, ""},
+      {OnArrival, false, 0, 1000, 2000, 0, "the safety poll"},
+      {OnArrival, false, 0, 1000, 1000, 5001, "the safety poll: never sooner than LoopTime", 5000},
+      {OnArrival, Waits, 1500, 1000, 1500, 10, "a record: SettleTime after its stamp"},
+      {OnArrival, Waits, 1500, 1000, 1505, 5, ""},
+      {OnArrival, Waits, 1500, 1000, 1510, 0, "its stamp + SettleTime: due"},
+      {OnArrival, Waits, 1490, 1000, 1500, 0, "seen late: due at once, not SettleTime on"},
+      {OnArrival, Waits, 1500, 1000, 1500, 0, "SettleTime 0: due at once", 100, 0},
+      {OnArrival, Waits, 1040, 1000, 1041, 60, "40 ms after a key: LoopTime after it"},
+      {OnArrival, Waits, 1000, 1000, 1000, 1, "LoopTime 0: the clock must move on", 0, 0},
+      {OnArrival, Waits, 1505, 1000, 1500, 10, "a stamp ahead of the clock: SettleTime at most"},
+      {OnArrival, Waits, 0xFFFFFFFAu, 0xFFFFFFF0u, 0x2, 83, "across the wrap"},
+      {OnArrival, Waits, 0xFFFFFFFAu, 0xFFFFFFF0u, 0x60, 0, "across the wrap: due"},
+      {OnArrival, false, 0, 5, 5, 0x100000000u, "LoopTime 2^32 - 1: 2^32 to go", 0xFFFFFFFFu},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.note);
+    SCOPED_TRACE(testing::Message()
+                 << "stamp " << r.stamp << " pacingTick " << r.pacingTick << " now " << r.now);
+    const PaceFacts facts{r.loopTime, r.settleTime, r.mode != Fixed, r.mode != NoSignal,
+                          r.mode == Holding};
+    const Arrival arrival{r.waiting, r.stamp};
+    const std::uint64_t left = UntilPoll(facts, arrival, r.pacingTick, r.now);
+    EXPECT_EQ(left, r.left);
+    EXPECT_EQ(PacesOnArrival(facts), r.mode == OnArrival);
+  }
+}
+
+TEST(MainLoopPace, StampsAndWaits) {
+  EXPECT_EQ(StampOnClock(990, 1000), 990u) << "a stamp behind the clock stands";
+  EXPECT_EQ(StampOnClock(1000, 1000), 1000u);
+  EXPECT_EQ(StampOnClock(1003, 1000), 1000u) << "one ahead counts as now";
+  EXPECT_EQ(StampOnClock(0x2, 0xFFFFFFFEu), 0xFFFFFFFEu) << "ahead across the wrap";
+  EXPECT_EQ(StampOnClock(0xFFFFFFFEu, 0x2), 0xFFFFFFFEu) << "behind across the wrap";
+  EXPECT_EQ(WaitTimeout(1), 1u);
+  EXPECT_EQ(WaitTimeout(0xFFFFFFFEu), 0xFFFFFFFEu);
+  EXPECT_EQ(WaitTimeout(0xFFFFFFFFu), 0xFFFFFFFEu) << "never INFINITE";
+  EXPECT_EQ(WaitTimeout(0x100000000u), 0xFFFFFFFEu);
+}
+
 // ---------------------------------------------------------------------------
 // The proof: the waiting loop leaves the same trace as the busy loop.
 
@@ -101,6 +166,11 @@ struct Script {
   Settings settings;
   std::vector<ScriptedMessage> messages;
   std::vector<std::int32_t> answers;
+  // Read on arrival: the board's records, the holds after each poll, and
+  // whether the board signals at all.
+  std::vector<SimArrival> arrivals;
+  std::vector<bool> holds;
+  bool signals = true;
 };
 
 template <class T, std::size_t N>
@@ -112,7 +182,36 @@ std::uint64_t Uniform(std::mt19937& rng, std::uint64_t lo, std::uint64_t hi) {
   return std::uniform_int_distribution<std::uint64_t>(lo, hi)(rng);
 }
 
-Script RandomScript(std::mt19937& rng) {
+// Darts of one to three contacts a few ms apart, most stamped with their
+// arrival, some with a board clock a little off; held-repeat buttons held
+// over runs of polls; now and then a board that sets no event.
+void AddArrivals(std::mt19937& rng, std::uint64_t span, Script& s) {
+  const std::int32_t settles[] = {
+      0, 1, 5, 10, 10, 30, static_cast<std::int32_t>(Uniform(rng, 0, 200))};
+  s.settings.SettleTime = Pick(rng, settles);
+  s.settings.ReadOnArrival = 1;
+  s.signals = Uniform(rng, 0, 9) != 0;
+  const auto darts = Uniform(rng, 0, 40);
+  for (std::uint64_t d = 0; d < darts; ++d) {
+    const std::uint64_t at = s.start + Uniform(rng, 0, span);
+    const auto contacts = Uniform(rng, 1, 3);
+    for (std::uint64_t c = 0; c < contacts; ++c) {
+      const std::uint64_t contact = at + Uniform(rng, 0, 5);
+      Tick stamp = static_cast<Tick>(contact);
+      if (Uniform(rng, 0, 7) == 0)
+        stamp = static_cast<Tick>(contact + Uniform(rng, 0, 40) - 20);  // a clock a little off
+      s.arrivals.push_back({contact, stamp});
+    }
+  }
+  std::stable_sort(s.arrivals.begin(), s.arrivals.end(),
+                   [](const SimArrival& a, const SimArrival& b) { return a.at < b.at; });
+  while (s.holds.size() < 3000) {
+    const bool held = Uniform(rng, 0, 9) == 0;
+    s.holds.insert(s.holds.end(), static_cast<std::size_t>(Uniform(rng, 1, held ? 30 : 60)), held);
+  }
+}
+
+Script RandomScript(std::mt19937& rng, bool onArrival = false) {
   Script s;
   switch (Uniform(rng, 0, 3)) {
     case 0:
@@ -179,6 +278,7 @@ Script RandomScript(std::mt19937& rng) {
         s.answers.push_back(-1);
     }
   }
+  if (onArrival) AddArrivals(rng, span, s);
   return s;
 }
 
@@ -186,30 +286,43 @@ struct Outcome {
   LoopTrace trace;
   std::uintptr_t code;
   std::uint64_t reads;
-  int zeroTimeouts, waitsOutsidePeriod, periodDepth;
+  int zeroTimeouts, waitsOutsidePeriod, periodDepth, eventWaits, foreignEvents;
 };
 
 Outcome RunScript(const Script& s, WaitMode mode, bool earlyWakes) {
   LoopSim sim(s.start, s.messages, s.answers, mode);
   sim.pump.earlyWakes = earlyWakes;
+  sim.input.arrivals = s.arrivals;
+  sim.input.holds = s.holds;
+  sim.input.signals = s.signals;
   const std::uintptr_t code = sim.Run(s.settings);
   return {sim.trace,
           code,
           sim.clock.reads,
           sim.pump.zeroTimeouts,
           sim.pump.waitsOutsidePeriod,
-          sim.clock.periodDepth};
+          sim.clock.periodDepth,
+          sim.pump.eventWaits,
+          sim.pump.foreignEvents};
 }
 
-TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
-  std::mt19937 rng(20240611u);
+// The proof for one pace: 400 random runs, each traced alike by the busy
+// loop, the waiting loop and the waiting loop woken early at random.
+struct ProofCounts {
   std::uint64_t spinReads = 0, sleepReads = 0;
-  int keyStrokes = 0, wrapped = 0;
+  int keyStrokes = 0, wrapped = 0, eventWaits = 0;
+};
+
+void Prove(std::uint32_t seed, bool onArrival, ProofCounts* counts) {
+  std::mt19937 rng(seed);
+  ProofCounts& c = *counts;
   for (int run = 0; run < 400; ++run) {
-    const Script s = RandomScript(rng);
-    SCOPED_TRACE(testing::Message() << "run " << run << " start " << s.start << " LoopTime "
-                                    << static_cast<std::uint32_t>(s.settings.LoopTime)
-                                    << " KeyOnTime " << s.settings.KeyOnTime);
+    const Script s = RandomScript(rng, onArrival);
+    SCOPED_TRACE(testing::Message()
+                 << "run " << run << " start " << s.start << " LoopTime "
+                 << static_cast<std::uint32_t>(s.settings.LoopTime) << " KeyOnTime "
+                 << s.settings.KeyOnTime << " SettleTime " << s.settings.SettleTime
+                 << " ReadOnArrival " << s.settings.ReadOnArrival);
     const Outcome spin = RunScript(s, WaitMode::Spin, false);
     const Outcome sleep = RunScript(s, WaitMode::Sleep, false);
     const Outcome restless = RunScript(s, WaitMode::Sleep, true);
@@ -222,16 +335,37 @@ TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
       EXPECT_EQ(o->zeroTimeouts, 0) << "a zero wait would turn the loop back into a spin";
       EXPECT_EQ(o->waitsOutsidePeriod, 0) << "waits need the 1 ms timer resolution";
       EXPECT_EQ(o->periodDepth, 0);
+      EXPECT_EQ(o->foreignEvents, 0);
     }
-    spinReads += spin.reads;
-    sleepReads += sleep.reads;
-    keyStrokes += static_cast<int>(Only(spin.trace, LoopEventKind::KeyDown).size());
-    if (!spin.trace.empty() && spin.trace.back().tick < spin.trace.front().tick) ++wrapped;
+    c.spinReads += spin.reads;
+    c.sleepReads += sleep.reads;
+    c.keyStrokes += static_cast<int>(Only(spin.trace, LoopEventKind::KeyDown).size());
+    c.eventWaits += sleep.eventWaits;
+    if (!spin.trace.empty() && spin.trace.back().tick < spin.trace.front().tick) ++c.wrapped;
   }
+}
+
+// ReadOnArrival=0, on a board that signals: the fixed pace, never a wait
+// on the board's event.
+TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
+  ProofCounts c;
+  Prove(20240611u, false, &c);
   // The scripts must exercise what the proof is about.
-  EXPECT_GT(keyStrokes, 100);
-  EXPECT_GT(wrapped, 20);
-  EXPECT_LT(sleepReads * 2, spinReads);
+  EXPECT_GT(c.keyStrokes, 100);
+  EXPECT_GT(c.wrapped, 20);
+  EXPECT_LT(c.sleepReads * 2, c.spinReads);
+  EXPECT_EQ(c.eventWaits, 0);
+}
+
+// ReadOnArrival=1: records that arrive at random, held-repeat buttons
+// that bring the fixed pace back for a while, boards that set no event.
+TEST(MainLoopProof, OnArrivalTooTheWaitingLoopLeavesTheBusyLoopsTrace) {
+  ProofCounts c;
+  Prove(20240612u, true, &c);
+  EXPECT_GT(c.keyStrokes, 100);
+  EXPECT_GT(c.wrapped, 20);
+  EXPECT_LT(c.sleepReads * 2, c.spinReads);
+  EXPECT_GT(c.eventWaits, 1000) << "the waits are on the board's event";
 }
 
 TEST(MainLoop, IdleTurnsWaitInsteadOfReadingTheClockEveryTick) {
@@ -446,6 +580,7 @@ TEST(MainLoop, PaceAndHoldAreTimedFromTheKeyDownTick) {
     Settings settings = DefaultSettings();
     settings.LoopTime = r.loopTime;
     settings.KeyOnTime = r.keyOnTime;
+    settings.ReadOnArrival = 0;
     LoopSim sim(r.start, {Quit(r.start + 3 * r.usedLoop + r.usedHold + 20)}, {0, -1, -1},
                 WaitMode::Sleep);
     sim.Run(settings);
@@ -512,6 +647,172 @@ TEST(MainLoop, EndsInTheTurnThatTakesWmQuit) {
     EXPECT_EQ(Only(t, LoopEventKind::EndPeriod).size(), 1u);
     EXPECT_EQ(sim.pump.dispatches, 2);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Read on arrival, on the real input manager: records with their times
+// and report numbers, to keys with their send times. In this model a
+// key-down comes 3 ms after the clock first reads the poll due (the pace's
+// reading, the poll's own, the keyboard pass's); with the fixed pace polls
+// come every LoopTime + 2, and a stroke's next poll LoopTime + 4 after its
+// key-down.
+
+constexpr int T20 = 24;         // "." (190) by default
+constexpr int SI19 = 5;         // Num . (110)
+constexpr int D07 = 20;         // (192)
+constexpr int HeldButton = 84;  // given Q (81) below
+constexpr int Period = 190, NumDecimal = 110, LetterQ = 81;
+
+struct ArrivalRow {
+  const char* note;
+  std::vector<SimRecord> records;
+  std::vector<std::pair<int, Tick>> keyDowns = {};  // virtual key, tick
+  std::vector<Tick> polls = {};                     // when given, the first polls' ticks
+  std::int32_t settleTime = 10, readOnArrival = 1;
+  HResult eventAnswer = StatusOk, readAnswer = StatusOk;
+};
+
+std::vector<std::pair<int, Tick>> KeyDownsOf(const LoopTrace& trace) {
+  std::vector<std::pair<int, Tick>> downs;
+  for (const LoopEvent& e : Only(trace, LoopEventKind::KeyDown))
+    downs.emplace_back(static_cast<int>(e.value), e.tick);
+  return downs;
+}
+
+std::vector<Tick> PollTicks(const LoopTrace& trace) {
+  std::vector<Tick> ticks;
+  for (const LoopEvent& e : Only(trace, LoopEventKind::Poll)) ticks.push_back(e.tick);
+  return ticks;
+}
+
+TEST(MainLoopOnArrival, RecordsToKeys) {
+  const ArrivalRow rows[] = {
+      {"one record: SettleTime after its stamp", {{500, T20, true, 1}}, {{Period, 513}}},
+      {"two contacts 3 ms apart: one read, the lowest button's key",
+       {{500, D07, true, 1}, {503, SI19, true, 2}},
+       {{NumDecimal, 513}}},
+      {"a contact 40 ms later: a second key, LoopTime after the first",
+       {{500, T20, true, 1}, {540, SI19, true, 2}},
+       {{Period, 513}, {NumDecimal, 513 + 100 + 4}}},
+      {"SettleTime 0: read at once", {{500, T20, true, 1}}, {{Period, 503}}, {}, 0},
+      {"ReadOnArrival=0: the fixed pace's poll, every LoopTime + 2",
+       {{500, T20, true, 1}},
+       {{Period, 512}},
+       {104, 206, 308, 410, 512, 616, 718},
+       10,
+       0},
+      {"nothing for a second: the safety poll", {}, {}, {1003, 2004, 3005}},
+      {"a record that sets no event: read at the safety poll",
+       {{500, T20, true, 1, true}},
+       {{Period, 1003}}},
+      {"DI_BUFFEROVERFLOW: what was read still sends its key",
+       {{500, T20, true, 1}},
+       {{Period, 513}},
+       {},
+       10,
+       1,
+       StatusOk,
+       StatusBufferOverflow},
+      {"DI_POLLEDDEVICE: the fixed pace",
+       {{500, T20, true, 1}},
+       {{Period, 512}},
+       {104, 206, 308, 410, 512, 616, 718},
+       10,
+       1,
+       StatusPolledDevice},
+  };
+  for (const ArrivalRow& r : rows) {
+    SCOPED_TRACE(r.note);
+    BoardSim sim(3500);
+    sim.board.records = r.records;
+    sim.board.eventAnswer = r.eventAnswer;
+    sim.board.readAnswer = r.readAnswer;
+    Settings settings = Timings(100, 10);
+    settings.SettleTime = r.settleTime;
+    settings.ReadOnArrival = r.readOnArrival;
+    sim.Run(settings);
+    EXPECT_EQ(KeyDownsOf(sim.sim.trace), r.keyDowns);
+    if (!r.polls.empty()) {
+      const std::vector<Tick> polls = PollTicks(sim.sim.trace);
+      const std::vector<Tick> first(polls.begin(),
+                                    polls.begin() + std::min(polls.size(), r.polls.size()));
+      EXPECT_EQ(first, r.polls);
+    }
+  }
+}
+
+// ReadOnArrival=0 brings back the fixed pace exactly: the same trace as a
+// board that was never given the event, whatever the records.
+TEST(MainLoopOnArrival, ReadOnArrivalOffLeavesTodaysTrace) {
+  const std::vector<SimRecord> records = {{500, T20, true, 1},          {503, SI19, true, 2},
+                                          {540, D07, true, 3},          {800, HeldButton, true, 4},
+                                          {2100, HeldButton, false, 5}, {2150, T20, false, 6}};
+  LoopTrace traces[2];
+  for (int given = 0; given < 2; ++given) {
+    BoardSim sim(3000, given == 1);
+    sim.board.records = records;
+    Settings settings = Timings(100, 10);
+    settings.keyCodes[HeldButton] = LetterQ;
+    sim.Run(settings);
+    traces[given] = sim.sim.trace;
+    EXPECT_EQ(sim.sim.pump.eventWaits, 0);
+  }
+  EXPECT_EQ(FirstDifference(traces[0], traces[1]), "");
+  EXPECT_EQ(Only(traces[1], LoopEventKind::KeyDown).size(), 4u)
+      << "two darts (the first two contacts in one read) and two repeats";
+}
+
+// A dart thrown while a held-repeat button is down waits for the fixed
+// pace's poll, and the repeats keep their schedule: the first more than
+// 100 ms after the press, then 1000 ms after that deadline, then 333.
+TEST(MainLoopOnArrival, ARecordDuringAHeldButtonsRepeatKeepsTheFixedPace) {
+  BoardSim sim(2600);
+  sim.board.records = {{500, HeldButton, true, 1},
+                       {750, T20, true, 2},
+                       {760, T20, false, 3},
+                       {2000, HeldButton, false, 4},
+                       {2300, T20, true, 5}};
+  Settings settings = Timings(100, 10);
+  settings.ReadOnArrival = 1;
+  settings.keyCodes[HeldButton] = LetterQ;
+  sim.Run(settings);
+  const auto downs = KeyDownsOf(sim.sim.trace);
+  ASSERT_EQ(downs.size(), 5u);
+  const int keys[] = {LetterQ, Period, LetterQ, LetterQ, Period};
+  const Tick after[] = {600, 750, 1600, 1933, 2300};
+  const Tick within[] = {100 + 4, 100 + 4, 100 + 4, 100 + 4, 10 + 3};
+  for (std::size_t i = 0; i < downs.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(downs[i].first, keys[i]);
+    EXPECT_GT(downs[i].second, after[i]);
+    EXPECT_LE(downs[i].second - after[i], within[i]);
+  }
+  // While the button is down every poll keeps the fixed pace: none comes
+  // sooner for the dart.
+  const std::vector<Tick> polls = PollTicks(sim.sim.trace);
+  for (std::size_t i = 1; i < polls.size(); ++i) {
+    if (polls[i - 1] > 511 && polls[i] < 2000) {
+      EXPECT_GT(polls[i] - polls[i - 1], 100u) << i;
+    }
+  }
+  EXPECT_EQ(downs[4].second, 2300u + 10 + 3) << "released: on arrival again";
+}
+
+// A flood of messages: the event is looked at in every turn that takes
+// one, so a dart's poll still comes SettleTime after it, plus one message.
+TEST(MainLoopOnArrival, AFloodOfMessagesDelaysADartByOneMessageAtMost) {
+  std::vector<ScriptedMessage> messages(300, ScriptedMessage{1, WmTimer, 0, 5});
+  messages.push_back(Quit(2000));
+  BoardSim sim(messages, true);
+  sim.board.records = {{300, T20, true, 1}, {900, SI19, true, 2}};
+  Settings settings = Timings(100, 10);
+  settings.ReadOnArrival = 1;
+  sim.Run(settings);
+  const auto downs = KeyDownsOf(sim.sim.trace);
+  ASSERT_EQ(downs.size(), 2u);
+  EXPECT_LE(downs[0].second, 300u + 10 + 5 + 4);
+  EXPECT_LE(downs[1].second, 900u + 10 + 5 + 4);
+  EXPECT_GT(sim.sim.signal.takes, 100) << "looked at in the turns that took a message";
 }
 
 }  // namespace

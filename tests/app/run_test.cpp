@@ -85,14 +85,15 @@ struct World {
       : window(profile, di), files(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
 
   int Run() {
+    const EventHandle event = onArrival ? sim.signal.Event() : nullptr;
     const AppPlatform p{guard,
                         profile,
                         module,
                         window,
                         tip,
                         files,
-                        InputPlatform{di, sim.clock, cursor},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout},
+                        InputPlatform{di, sim.clock, cursor, event},
+                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal},
                         debug,
                         foreground,
                         board,
@@ -157,6 +158,7 @@ struct World {
   FakeNotificationState notifications;
   FakeRunAtLogon logon;
   Settings settings = DefaultSettings();
+  bool onArrival = false;  // the board's event given: read on arrival
 };
 
 struct StartUpFailure {
@@ -547,6 +549,19 @@ TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
     EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
         << "every dart of the flood arrives";
   }
+}
+
+// Read on arrival polls seldom; a request noted again after it was served
+// waits for the next poll, which then comes at the fixed pace: two reloads
+// in a row are both served within LoopTime, not at the next second.
+TEST(RunUtility, ARequestThatWaitsForAPollBringsTheFixedPaceBack) {
+  World w(
+      {World::Choose(50, IDM_RELOAD_SETTINGS), World::Choose(60, IDM_RELOAD_SETTINGS), Quit(400)});
+  w.onArrival = true;
+  w.NoteMenuChoices();
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ((w.profile.calls.size() - 2 * 130) / 130, 2u) << "both reloads served";
+  EXPECT_EQ(w.balloon.notices.size(), 2u);
 }
 
 TEST(RunUtility, BoardLostAndFoundAgainAreReported) {

@@ -133,6 +133,38 @@ def hr(value):
     return n - (1 << 32) if n & 0x80000000 else n
 
 
+DIGDD_PEEK = 0x1
+
+
+def is_read(line):
+    """A buffered read that takes the records it delivers: not a peek
+    (DIGDD_PEEK), which leaves them for the read."""
+    return line.what == "GetDeviceData" and not int(line.args.get("flags", "0"), 16) & DIGDD_PEEK
+
+
+def set_up(lines):
+    """True once the input set-up is done and the main loop runs: the first
+    buffered read, or the last set-up call (the board's Acquire, or the
+    search when it found no board). A loop that reads the board as its
+    records arrive may make no read for a second."""
+    if any(l.what == "GetDeviceData" for l in lines):
+        return True
+    searched = [i for i, l in enumerate(lines) if l.device == "dinput" and l.what == "EnumDevices"]
+    if not searched:
+        return False
+    made = [l.args.get("device") for l in lines[:searched[0]]
+            if l.device == "dinput" and l.what == "CreateDevice" and made_a_controller(l)]
+    if not made:
+        return True
+    return any(l.device == made[0] and l.what == "Acquire" for l in lines[searched[0]:])
+
+
+def made_a_controller(line):
+    """A CreateDevice line that made a controller."""
+    return line.args.get("device", "-") not in ("keyboard", "mouse", "-") and \
+        hr(line.args.get("hr", "0x0")) == 0
+
+
 class Utility:
     """One run of velmorastine.exe in a fresh work folder. Use as a context
     manager: whatever it started is ended on the way out."""
@@ -213,13 +245,13 @@ class Utility:
                                 stdin=subprocess.DEVNULL, stdout=self.log, stderr=self.log)
 
     def wait_for_setup(self, timeout=30):
-        """Waits until the main loop polls (the first buffered read), and
-        returns the board's time base (timeGetTime at DirectInput8Create)."""
+        """Waits until the input set-up is done and the main loop runs
+        (set_up), and returns the board's time base (timeGetTime at
+        DirectInput8Create)."""
         def polling():
             if self.process.poll() is not None:
                 return "exited"
-            lines = self.trace()
-            if any(l.what == "GetDeviceData" for l in lines):
+            if set_up(self.trace()):
                 return "polling"
             return None
         state = wait_for(polling, timeout)
@@ -291,7 +323,7 @@ class Utility:
         """Every record the device delivered, with the tick of its read."""
         out = []
         for l in self.trace():
-            if l.device == device and l.what == "GetDeviceData" and l.args.get("records", "-") != "-":
+            if l.device == device and is_read(l) and l.args.get("records", "-") != "-":
                 for item in l.args["records"].split(","):
                     ofs, data, stamp = item.split(":")
                     out.append(Record(l.tick, int(ofs), int(data, 16), int(stamp)))

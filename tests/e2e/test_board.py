@@ -2,6 +2,7 @@
 and the key recorder: the key strokes a dartboard's records turn into, and
 the DirectInput calls the utility makes to get them."""
 
+import statistics
 import unittest
 
 import harness
@@ -17,6 +18,9 @@ DARTS = [(T20, VK_OEM_PERIOD), (5, VK_DECIMAL), (16, 76), (81, 101), (90, 46)]
 # Window and slack for timing under Wine: a fire is due strictly after its
 # deadline and comes with the first poll after it.
 SLACK_MS = 60
+
+# The fixed pace of ReadOnArrival=0: a poll every LoopTime, whatever the board does.
+FIXED_PACE = "[CONFIG]\r\nReadOnArrival=0\r\n"
 
 
 def setUpModule():
@@ -134,7 +138,7 @@ at 3130 board release 90
 
         setup = []
         for l in self.run_.trace():
-            if l.what in ("GetDeviceData", "Poll"):
+            if l.what in ("GetDeviceData", "Poll", "SetEvent"):
                 break
             if l.what.endswith("Callback") or l.what == "QueryInterface":
                 continue
@@ -164,26 +168,36 @@ at 3130 board release 90
             ("board", "EnumObjects", "0x3"),
             ("board", "SetProperty", "DIPROP_AXISMODE", "20", "16", "0", "0x0", "0"),
             ("board",) + buffer_size,
+            # The board's event before Acquire: Windows refuses it after.
+            ("board", "SetEventNotification"),
             ("board", "Acquire"),
         ])
 
     def test_every_read_asks_for_4096_records_of_20_bytes(self):
-        reads = [l for l in self.run_.trace() if l.what == "GetDeviceData"]
+        trace = self.run_.trace()
+        reads = [l for l in trace if harness.is_read(l)]
         self.assertGreater(len(reads), 10)
         self.assertEqual({(l.args["size"], l.args["in"], l.args["flags"]) for l in reads},
                          {("20", "4096", "0x0")})
         self.assertEqual({l.device for l in reads}, {"keyboard", "mouse", "board"})
+        # The look at the first record that woke the loop: the board's alone.
+        peeks = [l for l in trace if l.what == "GetDeviceData" and not harness.is_read(l)]
+        self.assertGreater(len(peeks), 5)
+        self.assertEqual({(l.device, l.args["size"], l.args["in"], l.args["flags"]) for l in peeks},
+                         {("board", "20", "1", "0x1")})
 
     def test_exit_releases_every_device_then_directinput(self):
         self.assertEqual(self.run_.exit_code, 0)
         trace = self.run_.trace()
         first = next(i for i, l in enumerate(trace) if l.what == "Unacquire")
-        shutdown = [(l.device, l.what, l.args.get("refs")) for l in trace[first:]
-                    if l.what in ("Unacquire", "Release")]
+        shutdown = [(l.device, l.what, l.args.get("refs", l.args.get("event"))) for l in trace[first:]
+                    if l.what in ("Unacquire", "Release", "SetEventNotification")]
         self.assertEqual(shutdown, [
             ("keyboard", "Unacquire", None), ("keyboard", "Release", "0"),
             ("mouse", "Unacquire", None), ("mouse", "Release", "0"),
-            ("board", "Unacquire", None), ("board", "Release", "0"),
+            # The event taken back after Unacquire, before the board goes.
+            ("board", "Unacquire", None), ("board", "SetEventNotification", "null"),
+            ("board", "Release", "0"),
             ("dinput", "Release", "0"),
         ])
         self.assertEqual([l for l in trace if l.what == "NotImplemented"], [])
@@ -254,10 +268,15 @@ at 740 keyboard key 0x48 up
         self.assertEqual([l.args["device"] for l in calls(run, "dinput", "CreateDevice")],
                          ["keyboard", "mouse"])
         self.assertEqual(run.exit_code, 0)
+        # No board: the loop sleeps, reading the keyboard about once a second
+        # (a board plugged in is looked for at the system's device change).
+        reads = [l for l in calls(run, "keyboard", "GetDeviceData")]
+        self.assertLessEqual(len(reads), 4, [l.tick for l in reads])
 
 
 class LostBoardTest(unittest.TestCase):
-    """The board is lost right after the read of a T20 press, for a while."""
+    """The board is lost right after the read of a T20 press, for a while,
+    at the fixed pace (ReadOnArrival=0), which polls every LoopTime."""
 
     SCRIPT = """
 controller board "PC-DARTS 1" axes=2
@@ -271,7 +290,7 @@ at 2640 board release 24
 
     @classmethod
     def setUpClass(cls):
-        cls.run_ = harness.run("board-lost", cls.SCRIPT, 3100)
+        cls.run_ = harness.run("board-lost", cls.SCRIPT, 3100, ini=FIXED_PACE)
 
     def test_nothing_while_lost_then_keys_again(self):
         run = self.run_
@@ -281,7 +300,8 @@ at 2640 board release 24
         fires = [k.tick for k in downs(run)]
         self.assertEqual(len(fires), 2, strokes(run))
         self.assertLessEqual(fires[0], lost.tick, "sent before the loss")
-        self.assertGreater(fires[1], stamps[1])
+        # A read in the record's own millisecond sends the key in it too.
+        self.assertGreaterEqual(fires[1], stamps[1])
         self.assertEqual({k.vk for k in run.keys()}, {VK_OEM_PERIOD})
         note_latencies("T20 before/after loss", run, T20, VK_OEM_PERIOD)
 
@@ -294,14 +314,15 @@ at 2640 board release 24
 
     def test_the_loss_and_the_return_are_written_to_the_debug_output(self):
         # Each dart has a line of its own too ("T20 -> . (190)").
-        states = [l for l in self.run_.debug_lines() if " -> " not in l]
+        states = [l for l in self.run_.debug_lines() if "dartboard" in l and " -> " not in l]
         self.assertEqual(states, ["velmorastine: dartboard lost", "velmorastine: dartboard ready"])
 
 
 class FailedReadAfterKeyboardTest(unittest.TestCase):
     """The keyboard delivers records whose offsets look like board buttons
     (scan codes 0x30 and 0x48 are offsets of buttons 0 and 24); in the same
-    poll the board's read fails and leaves its count alone."""
+    poll the board's read fails and leaves its count alone. At the fixed
+    pace, so that a poll falls in the fault's window."""
 
     def test_no_key_from_the_keyboard_records(self):
         run = harness.run("board-failed-read", """
@@ -313,9 +334,9 @@ at 640 keyboard key 0x48 up
 fault board getdevicedata at 550 for 400
 at 1400 board press 24
 at 1440 board release 24
-""", 1900)
+""", 1900, ini=FIXED_PACE)
         trace = run.trace()
-        reads = [l for l in trace if l.what == "GetDeviceData" and l.device in ("keyboard", "board")]
+        reads = [l for l in trace if harness.is_read(l) and l.device in ("keyboard", "board")]
         # The scenario happened: a keyboard read with records, then at once a
         # failed board read that left the count at 4096.
         pairs = [(a, b) for a, b in zip(reads, reads[1:])
@@ -326,6 +347,131 @@ at 1440 board release 24
         # Only the board's own press, after the fault, makes a key.
         self.assertEqual([(vk) for vk, _, _ in strokes(run)], [VK_OEM_PERIOD])
         self.assertGreater(downs(run)[0].tick, press_stamps(run, T20)[0])
+
+
+# Darts at phases that vary over the poll interval, each in a poll of its
+# own: (time, button) for the script, from 800 ms on.
+def dart_times(count, start=800):
+    return [start + i * 337 + (i * 53) % 97 for i in range(count)]
+
+
+def dart_lines(times, button=T20):
+    return "".join("at %d board press %d\nat %d board release %d\n" % (t, button, t + 5, button)
+                   for t in times)
+
+
+def latencies(run, vk=VK_OEM_PERIOD, button=T20):
+    """Each press's key-down minus its record's time stamp, and each read
+    that delivered a press minus that stamp."""
+    keys = [down.tick - stamp for stamp, down in zip(press_stamps(run, button), downs(run, vk))]
+    reads = [r.read_tick - r.stamp for r in run.records() if r.ofs == 48 + button and r.data & 0x80]
+    return keys, reads
+
+
+def board_reads(run, since, until):
+    """The board's buffered reads (not its peeks) from since to until."""
+    return [l.tick for l in run.trace()
+            if l.device == "board" and harness.is_read(l) and since <= l.tick < until]
+
+
+class OnArrivalTest(unittest.TestCase):
+    """Read as the records arrive, with the defaults (SettleTime 10): darts
+    at random phases, two contacts of one dart 3 ms apart, four seconds of
+    nothing, then the board unplugged while idle and back, and a dart. The
+    bounds are generous, for a loaded machine: the tight figures are the
+    bench's."""
+
+    DARTS = dart_times(10)
+    CONTACTS = 4400
+    IDLE = (5000, 9000)
+    LOST = (9500, 2500)
+    AFTER = 13000
+    SCRIPT = ('controller board "PC-DARTS 1" axes=2\n' + dart_lines(DARTS)
+              + "at %d board press 20\nat %d board press 5\n" % (CONTACTS, CONTACTS + 3)
+              + "at %d board release 20\nat %d board release 5\n" % (CONTACTS + 40, CONTACTS + 43)
+              + "lost board at %d for %d\n" % LOST + dart_lines([AFTER]))
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_ = harness.run("board-arrival", cls.SCRIPT, cls.AFTER + 600)
+        cls.base = cls.run_.base()
+        cls.keys, cls.reads = latencies(cls.run_)
+        for ms in cls.keys:
+            harness.note_latency("darts on arrival, SettleTime 10", ms)
+
+    def test_each_dart_is_read_settle_time_after_it_and_sent_at_once(self):
+        self.assertEqual(len(self.keys), len(self.DARTS) + 1, strokes(self.run_))
+        for ms in self.reads:
+            self.assertGreaterEqual(ms, 10, "never read before SettleTime has passed")
+        self.assertLessEqual(statistics.median(self.keys), 10 + 30, self.keys)
+        self.assertLessEqual(max(self.keys), 10 + 150, self.keys)
+
+    def test_two_contacts_3_ms_apart_send_one_key_the_lower_buttons(self):
+        run = self.run_
+        reads = {r.read_tick for r in run.records()
+                 if r.ofs in (48 + 5, 48 + 20) and r.data & 0x80}
+        self.assertEqual(len(reads), 1, "both contacts in one read")
+        self.assertEqual(len(downs(run, VK_DECIMAL)), 1)
+        self.assertEqual(downs(run, VK_OEM_3), [])
+
+    def test_an_idle_board_is_read_about_once_a_second(self):
+        since, until = (self.base + t for t in self.IDLE)
+        reads = board_reads(self.run_, since, until)
+        self.assertGreaterEqual(len(reads), 3, reads)
+        self.assertLessEqual(len(reads), 6, reads)
+        peeks = [l for l in self.run_.trace() if l.device == "board" and l.what == "GetDeviceData"
+                 and not harness.is_read(l) and since <= l.tick < until]
+        self.assertEqual(peeks, [], "nothing woke the loop")
+
+    def test_a_board_unplugged_while_idle_is_found_lost_within_2_s_and_taken_again(self):
+        run = self.run_
+        lost_at = self.base + self.LOST[0]
+        failed = [l for l in run.trace() if l.device == "board" and l.what == "Poll"
+                  and harness.hr(l.args["hr"]) < 0 and l.tick >= lost_at]
+        self.assertTrue(failed)
+        self.assertLessEqual(failed[0].tick - lost_at, 2000)
+        states = [l for l in run.debug_lines() if "dartboard" in l and " -> " not in l]
+        self.assertEqual(states, ["velmorastine: dartboard lost", "velmorastine: dartboard ready"])
+        # Taken again with the event given first, so the next dart comes on
+        # arrival too.
+        back = self.base + sum(self.LOST)
+        after = [(l.what, harness.hr(l.args["hr"])) for l in run.trace() if l.device == "board"
+                 and l.what in ("SetEventNotification", "Acquire") and l.tick >= back]
+        self.assertEqual(after[:2], [("SetEventNotification", 0), ("Acquire", 0)])
+        self.assertGreaterEqual(self.reads[-1], 10)
+        self.assertLessEqual(self.keys[-1], 10 + 150)
+
+
+class PaceLatencyTest(unittest.TestCase):
+    """The latency of darts at SettleTime 0, and at the fixed pace
+    (ReadOnArrival=0), which polls every LoopTime."""
+
+    DARTS = dart_times(10)
+    SCRIPT = 'controller board "PC-DARTS 1" axes=2\n' + dart_lines(DARTS)
+
+    def test_settle_time_0_reads_a_dart_at_once(self):
+        run = harness.run("board-settle-0", self.SCRIPT, self.DARTS[-1] + 600,
+                          ini="[CONFIG]\r\nSettleTime=0\r\n")
+        keys, reads = latencies(run)
+        for ms in keys:
+            harness.note_latency("darts on arrival, SettleTime 0", ms)
+        self.assertEqual(len(keys), len(self.DARTS), strokes(run))
+        self.assertTrue(all(ms >= 0 for ms in reads), reads)
+        self.assertLessEqual(statistics.median(keys), 30, keys)
+
+    def test_the_fixed_pace_reads_every_loop_time(self):
+        run = harness.run("board-fixed-pace", self.SCRIPT, self.DARTS[-1] + 600, ini=FIXED_PACE)
+        keys, _ = latencies(run)
+        for ms in keys:
+            harness.note_latency("darts at the fixed pace, LoopTime 100", ms)
+        self.assertEqual(len(keys), len(self.DARTS), strokes(run))
+        self.assertLessEqual(max(keys), 100 + 150, keys)
+        reads = board_reads(run, run.base() + 800, run.base() + self.DARTS[-1])
+        gaps = sorted(b - a for a, b in zip(reads, reads[1:]))
+        self.assertGreaterEqual(gaps[len(gaps) // 2], 95, "a poll every LoopTime")
+        self.assertLessEqual(gaps[len(gaps) // 2], 130)
+        self.assertEqual([l for l in run.trace() if l.what == "GetDeviceData"
+                          and not harness.is_read(l)], [], "no look at the records between")
 
 
 class SetupFaultTest(unittest.TestCase):

@@ -133,7 +133,7 @@ class ResourcesTest(unittest.TestCase):
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 213
             # in blocks 13 and 14, its phrases' 220 to 246 in blocks 14 to
-            # 16, the settings' problems' 260 to 267 in block 17.
+            # 16, the settings' problems' 260 to 268 in block 17.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
@@ -242,7 +242,7 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 214)) | set(range(220, 247)) | set(range(260, 268))
+        wanted = set(range(200, 214)) | set(range(220, 247)) | set(range(260, 269))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")

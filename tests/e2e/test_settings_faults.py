@@ -210,7 +210,7 @@ class SettingsFaultMatrix(unittest.TestCase):
             self.assertLessEqual(held, row.hold[1])
             timing = ", held %d ms" % held
         if row.name == "loop-time-negative":
-            reads = [l.tick for l in u.trace() if l.device == "board" and l.what == "GetDeviceData"]
+            reads = [l.tick for l in u.trace() if l.device == "board" and harness.is_read(l)]
             gaps = sorted(b - a for a, b in zip(reads, reads[1:]))
             self.assertGreaterEqual(gaps[len(gaps) // 2], 95, "polls follow a 100 ms pace")
             timing = ", polls %d ms apart" % gaps[len(gaps) // 2]

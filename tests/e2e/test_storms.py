@@ -88,13 +88,14 @@ class StormTest(unittest.TestCase):
         script = ('controller first "PC-DARTS 1" disappear=5000\n'
                   'controller second "PC-DARTS 2"\n' + darts("second", T20, *times))
         u = self.start("storm-unplug-race", script, ini="[CONFIG]\r\nLoopTime=4000\r\n")
-        reads = [l.tick for l in u.trace() if l.what == "GetDeviceData" and l.device == "first"]
+        reads = harness.wait_for(lambda: [l.tick for l in u.trace()
+                                          if harness.is_read(l) and l.device == "first"], 10)
         first_poll = reads[0] - u.base()
         self.assertLess(first_poll, 5000, "the first poll comes before the unplug")
         # Half-way from the unplug to the second poll.
         time.sleep(max(0.0, (5000 + (first_poll + 4000 - 5000) / 2 - first_poll) / 1000.0))
         self.assertEqual(harness.trayctl("devchange")[0], 0)
-        u.sleep_until(times[-1] + 4500 - first_poll)
+        u.sleep_until(times[-1] + 4500)
         self.assertTrue(finish(u))
         arrived = len(downs(u, VK_OEM_PERIOD))
         FIGURES.append("unplug raced by a change: the second board's darts %d/%d"
@@ -114,8 +115,7 @@ class StormTest(unittest.TestCase):
         flood = harness.trayctl("post", WM_COMMAND, IDM_RELOAD_SETTINGS, 0, 2000)
         self.assertEqual(flood[0], 0, "all posted")
         u.sleep_until(times[-1] + 1000)
-        reads_during = [l.tick for l in u.trace() if l.what == "GetDeviceData"
-                        and l.device == "board"]
+        reads_during = [l.tick for l in u.trace() if harness.is_read(l) and l.device == "board"]
         gaps = [b - a for a, b in zip(reads_during, reads_during[1:])]
         closed = finish(u)
         late = latencies(u, VK_OEM_PERIOD, times)

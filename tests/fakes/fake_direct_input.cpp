@@ -87,6 +87,11 @@ HResult FakeInputDevice::EnumObjects(EnumObjectsCallback callback, void* context
   return status;
 }
 
+HResult FakeInputDevice::SetEventNotification(EventHandle event) {
+  if (event == nullptr) return Call("SetEventNotification(null)");
+  return Call("SetEventNotification(%#lx)", HandleValue(event));
+}
+
 HResult FakeInputDevice::Acquire() { return Call("Acquire()"); }
 HResult FakeInputDevice::Unacquire() { return Call("Unacquire()"); }
 HResult FakeInputDevice::Poll() { return Call("Poll()"); }
@@ -96,8 +101,9 @@ HResult FakeInputDevice::GetDeviceData(std::uint32_t recordSize, BufferedInputRe
   const HResult status = Call("GetDeviceData(%u, %u, %u)", recordSize, *count, flags);
   lastBuffer = records;
   FakeDirectInput::Batch* batch = world_.NextBatch(name);
-  if (batch != nullptr) batch->taken = true;  // a failed read loses its batch too
-  if (status < 0) return status;              // count untouched
+  // A failed read loses its batch too; a peek leaves it.
+  if (batch != nullptr && (flags & ReadPeek) == 0) batch->taken = true;
+  if (status < 0) return status;  // count untouched
   std::uint32_t delivered = 0;
   if (batch != nullptr) {
     for (; delivered < batch->records.size() && delivered < *count; ++delivered)

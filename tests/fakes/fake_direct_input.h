@@ -25,6 +25,7 @@ class FakeInputDevice final : public InputDevice {
   HResult SetRangeProperty(std::uint32_t how, std::uint32_t object, std::int32_t min,
                            std::int32_t max) override;
   HResult EnumObjects(EnumObjectsCallback callback, void* context, std::uint32_t flags) override;
+  HResult SetEventNotification(EventHandle event) override;
   HResult Acquire() override;
   HResult Unacquire() override;
   HResult Poll() override;
@@ -59,7 +60,8 @@ class FakeDirectInput final : public DirectInputApi, public DirectInput {
   // `times` calls (-1: every call). Scripts are used in the order made.
   void Script(const std::string& prefix, HResult status, int times = 1);
   // The records one GetDeviceData of the named device delivers; every read
-  // takes the oldest batch, a read with no batch delivers none. A read that
+  // takes the oldest batch (a peek, DIGDD_PEEK, leaves it), a read with no
+  // batch delivers none. A read that
   // answers a negative status delivers nothing and leaves the count as it
   // came in, as DirectInput does.
   void QueueRead(const std::string& device, std::vector<BufferedInputRecord> records);

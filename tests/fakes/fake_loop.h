@@ -20,6 +20,11 @@
 //   the clock's resolution; the 1 ms a reading costs here is the model's.)
 //   With earlyWakes set it also returns at random earlier moments, as a real
 //   wait may.
+//
+// The board's event (SimSignal) is set at each time of its list; a wait
+// given the event ends at the next of them, and a wait or a Take that
+// finds it set resets it, as for an auto-reset event. In the spinning mode
+// a wait only tells whether it is set.
 #pragma once
 
 #include <algorithm>
@@ -29,11 +34,12 @@
 #include <vector>
 
 #include "app/main_loop.h"
-#include "settings/game_maps.h"
 #include "fakes/fake_key_layout.h"
+#include "platform/board_signal.h"
 #include "platform/clock.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
+#include "settings/game_maps.h"
 
 enum class LoopEventKind { BeginPeriod, EndPeriod, Message, Poll, KeyDown, KeyUp };
 
@@ -97,11 +103,44 @@ inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
 
 enum class WaitMode { Spin, Sleep };
 
+// The board's auto-reset event on the simulated clock.
+class SimSignal final : public BoardSignal {
+ public:
+  explicit SimSignal(SimClock& clock) : clock_(clock) {}
+
+  EventHandle Event() override { return this; }
+  bool Take() override {
+    ++takes;
+    return Reset();
+  }
+
+  // Resets the event when it is set, now: true when it was.
+  bool Reset() {
+    bool wasSet = false;
+    for (; next_ < setTimes.size() && setTimes[next_] <= clock_.time; ++next_) wasSet = true;
+    return wasSet;
+  }
+  // The next time it is set, or UINT64_MAX.
+  std::uint64_t NextSet() const {
+    for (std::size_t i = next_; i < setTimes.size(); ++i)
+      if (setTimes[i] > clock_.time) return setTimes[i];
+    return UINT64_MAX;
+  }
+
+  std::vector<std::uint64_t> setTimes;  // in order, on the unwrapped clock
+  int takes = 0;
+
+ private:
+  SimClock& clock_;
+  std::size_t next_ = 0;
+};
+
 class ScriptedPump final : public MessagePump {
  public:
   // The script must be ordered by arrival.
-  ScriptedPump(SimClock& clock, std::vector<ScriptedMessage> script, WaitMode mode)
-      : script_(std::move(script)), clock_(clock), mode_(mode) {}
+  ScriptedPump(SimClock& clock, SimSignal& signal, std::vector<ScriptedMessage> script,
+               WaitMode mode)
+      : script_(std::move(script)), clock_(clock), signal_(signal), mode_(mode) {}
 
   bool Peek(Message* taken) override {
     ++peeks;
@@ -118,17 +157,24 @@ class ScriptedPump final : public MessagePump {
     ++dispatches;
     Handle();
   }
-  void WaitForInput(std::uint32_t timeoutMs) override {
+  bool WaitForInput(std::uint32_t timeoutMs, EventHandle event) override {
     ++waits;
     if (timeoutMs == 0) ++zeroTimeouts;
     if (clock_.periodDepth != 1) ++waitsOutsidePeriod;
-    if (mode_ == WaitMode::Spin || Pending()) return;
+    if (event != nullptr && event != signal_.Event()) ++foreignEvents;
+    const bool onEvent = event == signal_.Event();
+    if (onEvent) ++eventWaits;
+    // A set event answers first, as it does before the queue.
+    if (onEvent && signal_.Reset()) return true;
+    if (mode_ == WaitMode::Spin || Pending()) return false;
     std::uint64_t end = clock_.lastReading + timeoutMs;
     if (next_ < script_.size()) end = std::min(end, script_[next_].arrival);
+    if (onEvent) end = std::min(end, signal_.NextSet());
     end = std::max(end, clock_.time);
     if (earlyWakes && end > clock_.time)
       end = clock_.time + std::uniform_int_distribution<std::uint64_t>(0, end - clock_.time)(wake_);
     clock_.time = end;
+    return onEvent && signal_.Reset();
   }
 
   // What the window procedure does with a message, if anything, such as
@@ -141,6 +187,8 @@ class ScriptedPump final : public MessagePump {
   int waits = 0;
   int zeroTimeouts = 0;
   int waitsOutsidePeriod = 0;
+  int eventWaits = 0;     // waits that were given the board's event
+  int foreignEvents = 0;  // waits given some other event: never
 
  private:
   void Handle() {
@@ -154,6 +202,7 @@ class ScriptedPump final : public MessagePump {
   std::size_t next_ = 0;
   ScriptedMessage last_{};
   SimClock& clock_;
+  SimSignal& signal_;
   WaitMode mode_;
   std::mt19937 wake_{12345u};
 };
@@ -178,9 +227,18 @@ class RecordingKeys final : public KeySender {
   SimClock& clock_;
 };
 
+// A record the board receives, on the unwrapped clock, with the time
+// stamp it carries.
+struct SimArrival {
+  std::uint64_t at;
+  Tick stamp;
+};
+
 // Answers one scripted button per poll (-1 once the script runs out); the
 // poll's own status alternates between success and failure, which the loop
-// must ignore.
+// must ignore. A board that signals (the default) sets the event at each
+// arrival; a poll reads every record that has arrived, and the oldest one
+// after it is the first unread. Holding after a poll is scripted too.
 class ScriptedInput {
  public:
   ScriptedInput(SimClock& clock, std::vector<std::int32_t> answers)
@@ -188,10 +246,24 @@ class ScriptedInput {
 
   HResult Poll() {
     answer_ = polls_ < answers_.size() ? answers_[polls_] : -1;
+    holding_ = polls_ < holds.size() && holds[polls_];
+    readUpTo_ = clock_.time;
     clock_.Record(LoopEventKind::Poll, answer_);
     return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
   }
   std::int32_t GetFiredButton() const { return answer_; }
+  bool BoardSignals() const { return signals; }
+  bool KeepsPace() const { return holding_; }
+  bool FirstUnreadStamp(Tick* stamp) {
+    ++peeks;
+    for (const SimArrival& a : arrivals) {
+      if (a.at > clock_.time) break;
+      if (a.at <= readUpTo_) continue;
+      *stamp = a.stamp;
+      return true;
+    }
+    return false;
+  }
   // The stroke the settings give, unless a test plans its own; a code
   // that names no key sends nothing, as the run's own input plans.
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
@@ -212,12 +284,18 @@ class ScriptedInput {
   std::function<bool(std::int32_t, PlannedStroke*)> plan;
   const Settings* settings = nullptr;  // set by the run
   KeyLayout* layout = nullptr;
+  bool signals = true;
+  std::vector<SimArrival> arrivals;  // in order of arrival
+  std::vector<bool> holds;           // after each poll
+  int peeks = 0;
 
  private:
   std::vector<std::int32_t> answers_;
   std::size_t polls_ = 0;
   std::size_t serves_ = 0;
   std::int32_t answer_ = -1;
+  bool holding_ = false;
+  std::uint64_t readUpTo_ = 0;  // the last poll's time: the records up to it are read
   SimClock& clock_;
 };
 
@@ -241,12 +319,17 @@ struct LoopSim {
   LoopSim(std::uint64_t start, std::vector<ScriptedMessage> messages,
           std::vector<std::int32_t> answers, WaitMode mode)
       : clock(trace, start),
-        pump(clock, std::move(messages), mode),
+        signal(clock),
+        pump(clock, signal, std::move(messages), mode),
         keys(clock),
         input(clock, std::move(answers)) {}
 
   std::uintptr_t Run(const Settings& settings) {
-    const LoopPlatform platform{clock, pump, keys, layout};
+    const LoopPlatform platform{clock, pump, keys, layout, signal};
+    if (input.signals)
+      for (const SimArrival& a : input.arrivals)
+        if (signal.setTimes.empty() || signal.setTimes.back() != a.at)
+          signal.setTimes.push_back(a.at);
     input.settings = &settings;
     input.layout = &layout;
     return RunMainLoop(platform, input, settings);
@@ -254,6 +337,7 @@ struct LoopSim {
 
   LoopTrace trace;
   SimClock clock;
+  SimSignal signal;
   ScriptedPump pump;
   RecordingKeys keys;
   FakeKeyLayout layout;

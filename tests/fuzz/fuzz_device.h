@@ -32,6 +32,7 @@ class FuzzDevice final : public InputDevice {
     return 0;
   }
   HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return 0; }
+  HResult SetEventNotification(EventHandle) override { return 0; }
   HResult Acquire() override { return acquireStatus; }
   HResult Unacquire() override { return 0; }
   HResult Poll() override { return pollStatus; }

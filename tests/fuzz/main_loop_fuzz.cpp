@@ -167,6 +167,7 @@ class Device final : public InputDevice {
     return Use();
   }
   HResult EnumObjects(EnumObjectsCallback, void*, std::uint32_t) override { return Use(); }
+  HResult SetEventNotification(EventHandle) override { return Use(); }
   HResult Acquire() override {
     Use();
     if (slot < 0) return StatusOk;
@@ -687,7 +688,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              tip,
                              files,
                              InputPlatform{di, sim.clock, cursor},
-                             LoopPlatform{sim.clock, sim.pump, keys, sim.layout},
+                             LoopPlatform{sim.clock, sim.pump, keys, sim.layout, sim.signal},
                              debug,
                              foreground,
                              board,

@@ -107,7 +107,8 @@ constexpr ProblemKind NoSuchKey = ProblemKind::NoSuchKey, NotANumber = ProblemKi
                       SectionTwice = ProblemKind::SectionTwice,
                       TooManyMaps = ProblemKind::TooManyMaps,
                       PathTooLong = ProblemKind::PathTooLong,
-                      ControlCharacters = ProblemKind::ControlCharacters;
+                      ControlCharacters = ProblemKind::ControlCharacters,
+                      OutOfRange = ProblemKind::OutOfRange;
 
 // One row per kind of mistake, each where it can stand.
 TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
@@ -149,6 +150,11 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
        "[KEYCODE]\nT20=65 ; treble\n[CONFIG]\nLoopTime=20ms\n",
        {{TextAfterNumber, "CONFIG", "LoopTime", "20ms", "20"},
         {TextAfterNumber, "KEYCODE", "T20", "65 ; treble", "A (65)"}}},
+      {"pacing values out of their range",
+       "",
+       "[CONFIG]\nSettleTime=500\nReadOnArrival=yes\n",
+       {{OutOfRange, "CONFIG", "SettleTime", "500", "10"},
+        {OutOfRange, "CONFIG", "ReadOnArrival", "yes", "1"}}},
       {"a section named twice",
        "",
        "[KEYCODE]\nSI20=65\n[g.exe]\n[keycode]\nT20=66\n[G.EXE]\n",

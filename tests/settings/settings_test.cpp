@@ -140,9 +140,11 @@ class LoadSettingsTest : public ::testing::Test {
   }
 
   // Each value is read as text first: a timing's, to tell the player what
-  // it held; each of the 128 keys', to tell a name from a number.
+  // it held (SettleTime and ReadOnArrival are only ever read as text);
+  // each of the 128 keys', to tell a name from a number.
   void ExpectEveryKeyReadAsText() {
-    std::vector<std::string> keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime"};
+    std::vector<std::string> keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime", "CONFIG/SettleTime",
+                                     "CONFIG/ReadOnArrival"};
     for (int row = 0; row < KeyCount; ++row)
       keys.push_back(std::string("KEYCODE/") + KeyTable[row].keyName);
     EXPECT_EQ(store.textReads, keys);

@@ -4,7 +4,9 @@
 //
 // This is the COM layer: it checks the callers' arguments, traces each call
 // and leaves what the devices hold and answer to the portable model
-// (board_model.h), handing it the time.
+// (board_model.h), handing it the time. A device given an event sets it
+// from a thread of its own at each of its records' times; that thread and
+// the caller's calls take the device's lock in turn.
 #include <windows.h>
 // After <windows.h>, which they build on.
 #include <dinput.h>
@@ -237,6 +239,20 @@ class ComObject : public Interface {
 
 enum class Kind { Keyboard, Mouse, Controller };
 
+// Holds a critical section for a scope.
+class Locked {
+ public:
+  explicit Locked(CRITICAL_SECTION& section) : section_(section) {
+    EnterCriticalSection(&section_);
+  }
+  ~Locked() { LeaveCriticalSection(&section_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  CRITICAL_SECTION& section_;
+};
+
 std::string ObjectName(const std::string& id) {
   // A second object of the same device is traced apart.
   const std::uint32_t n = board.model.CountCall(id, "object");
@@ -251,7 +267,9 @@ class Device final : public ComObject<IDirectInputDevice8A> {
         controller_(controller),
         id_(id),
         name_(ObjectName(id)),
-        model_(board.model, board.base, id, name_, board.notes) {}
+        model_(board.model, board.base, id, name_, board.notes) {
+    InitializeCriticalSection(&lock_);
+  }
 
   const char* name() const override { return name_.c_str(); }
 
@@ -307,6 +325,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
                                : id == PropRange    ? "range"
                                                     : "other";
       std::int32_t faulted = 0;
+      const Locked locked(lock_);
       hr = board.model.PropertyFaulted(id_, short_name, Now(), &faulted)
                ? faulted
                : ApplyProperty(id, header);
@@ -316,6 +335,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   }
 
   HRESULT STDMETHODCALLTYPE Acquire() override {
+    const Locked locked(lock_);
     const std::uint32_t t = Advance();
     const HRESULT hr = FaultOr(id_, "acquire", [&] { return model_.Acquire(t); });
     Trace(name(), "Acquire", "hr=%s", StatusText(hr).text);
@@ -323,6 +343,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   }
 
   HRESULT STDMETHODCALLTYPE Unacquire() override {
+    const Locked locked(lock_);
     Advance();
     const HRESULT hr = FaultOr(id_, "unacquire", [&] { return model_.Unacquire(); });
     Trace(name(), "Unacquire", "hr=%s", StatusText(hr).text);
@@ -331,6 +352,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
 
   HRESULT STDMETHODCALLTYPE GetDeviceData(DWORD recordSize, LPDIDEVICEOBJECTDATA records,
                                           LPDWORD inOut, DWORD flags) override {
+    const Locked locked(lock_);
     const std::uint32_t t = Advance();
     const DWORD asked = inOut != nullptr ? *inOut : 0;
     // Counted and traced here, but a positive status only replaces the
@@ -374,6 +396,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   }
 
   HRESULT STDMETHODCALLTYPE SetDataFormat(LPCDIDATAFORMAT format) override {
+    const Locked locked(lock_);
     Advance();
     const char* fname = format != nullptr ? FormatName(format) : "null";
     const HRESULT hr = FaultOr(id_, "setdataformat", [&]() -> HRESULT {
@@ -411,6 +434,7 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   }
 
   HRESULT STDMETHODCALLTYPE Poll() override {
+    const Locked locked(lock_);
     const std::uint32_t t = Advance();
     const std::int32_t pollStatus =
         kind_ == Kind::Controller ? controller_->pollStatus : DI_NOEFFECT;
@@ -429,8 +453,22 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   HRESULT STDMETHODCALLTYPE GetDeviceState(DWORD, LPVOID) override {
     return NotImplemented("GetDeviceState");
   }
-  HRESULT STDMETHODCALLTYPE SetEventNotification(HANDLE) override {
-    return NotImplemented("SetEventNotification");
+  // Refused while acquired, as on Windows (Wine lets it pass). The event
+  // is set at each record time to come while the device is acquired and
+  // not lost; null takes it back.
+  HRESULT STDMETHODCALLTYPE SetEventNotification(HANDLE event) override {
+    StopNotifier();
+    HRESULT hr = DI_OK;
+    {
+      const Locked locked(lock_);
+      Advance();
+      hr = FaultOr(id_, "seteventnotification", [&] { return model_.SetEventNotification(); });
+      if (SUCCEEDED(hr)) event_ = event;
+      Trace(name(), "SetEventNotification", "event=%s hr=%s", event != nullptr ? "set" : "null",
+            StatusText(hr).text);
+    }
+    if (event_ != nullptr) StartNotifier();
+    return hr;
   }
   HRESULT STDMETHODCALLTYPE GetObjectInfo(LPDIDEVICEOBJECTINSTANCEA, DWORD, DWORD) override {
     return NotImplemented("GetObjectInfo");
@@ -486,10 +524,50 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   }
 
  private:
-  ~Device() override = default;
+  ~Device() override {
+    StopNotifier();
+    DeleteCriticalSection(&lock_);
+  }
 
   void TraceRelease(ULONG left) override {
+    if (left == 0) StopNotifier();
+    const Locked locked(lock_);
     Trace(name(), "Release", "refs=%lu acquired=%d", left, model_.acquired() ? 1 : 0);
+  }
+
+  // The notifier: one thread while the device holds an event, which
+  // sleeps until each record time to come and sets the event then, when
+  // the device signals at that time ("SetEvent" in the trace).
+  void StartNotifier() {
+    stop_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    notifier_ = CreateThread(nullptr, 0, RunNotifier, this, 0, nullptr);
+  }
+  void StopNotifier() {
+    if (notifier_ == nullptr) return;
+    SetEvent(stop_);
+    WaitForSingleObject(notifier_, INFINITE);
+    CloseHandle(notifier_);
+    CloseHandle(stop_);
+    notifier_ = nullptr;
+    stop_ = nullptr;
+  }
+  static DWORD WINAPI RunNotifier(LPVOID self) {
+    auto& device = *static_cast<Device*>(self);
+    const std::uint32_t from = Now();
+    for (const std::uint32_t t : device.model_.RecordTimes()) {
+      if (t <= from) continue;
+      for (;;) {
+        const std::uint32_t now = Now();
+        if (now >= t) break;
+        if (WaitForSingleObject(device.stop_, t - now) == WAIT_OBJECT_0) return 0;
+      }
+      const Locked locked(device.lock_);
+      device.model_.Advance(t);
+      if (!device.model_.SignalsAt(t)) continue;
+      SetEvent(device.event_);
+      Trace(device.name(), "SetEvent", "at=%lu", static_cast<unsigned long>(board.base + t));
+    }
+    return 0;
   }
 
   // The time now, with every record that has come due by then delivered.
@@ -542,6 +620,10 @@ class Device final : public ComObject<IDirectInputDevice8A> {
   std::string id_;
   std::string name_;
   DeviceModel model_;
+  CRITICAL_SECTION lock_;
+  HANDLE event_ = nullptr;     // the caller's, set by the notifier
+  HANDLE notifier_ = nullptr;  // the notifier thread, while there is an event
+  HANDLE stop_ = nullptr;      // tells the notifier to end
 };
 
 // ---- the DirectInput object --------------------------------------------------

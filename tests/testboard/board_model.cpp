@@ -134,7 +134,11 @@ void DeviceModel::Advance(std::uint32_t t) {
                       " stamp=" + std::to_string(stamp) + " reason=" + dropped);
       continue;
     }
-    queue_.push_back({r.ofs, r.data, stamp, ++sequence_});
+    if (sequence_ == 0 || sequenceAt_ != r.at) {
+      ++sequence_;
+      sequenceAt_ = r.at;
+    }
+    queue_.push_back({r.ofs, r.data, stamp, sequence_});
   }
   ApplyLosses(t);
 }
@@ -166,6 +170,17 @@ std::int32_t DeviceModel::SetBufferSize(std::uint32_t size) {
 }
 
 std::int32_t DeviceModel::SetAxisMode() { return acquired_ ? status::Acquired : status::Ok; }
+
+std::int32_t DeviceModel::SetEventNotification() const {
+  return acquired_ ? status::Acquired : status::Ok;
+}
+
+std::vector<std::uint32_t> DeviceModel::RecordTimes() const {
+  std::vector<std::uint32_t> times;
+  for (const ScriptRecord& r : pending_)
+    if (times.empty() || times.back() != r.at) times.push_back(r.at);
+  return times;
+}
 
 std::int32_t DeviceModel::Poll(std::uint32_t t, std::int32_t pollStatus) const {
   if (Lost(t)) return status::InputLost;

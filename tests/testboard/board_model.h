@@ -38,6 +38,8 @@ class ModelNotes {
 };
 
 // A buffered record as a device delivers it (DIDEVICEOBJECTDATA's fields).
+// The records of one time came in one report: they share its sequence
+// number, as Wine's are.
 struct BoardRecord {
   std::uint32_t ofs;
   std::uint32_t data;
@@ -106,6 +108,16 @@ class DeviceModel {
   // buffer unless peek. A read that delivers records starts a loss waiting
   // for one.
   std::int32_t Read(std::uint32_t t, std::uint32_t asked, bool peek, std::vector<BoardRecord>* out);
+  // SetEventNotification: refused while acquired, as Windows refuses it.
+  std::int32_t SetEventNotification() const;
+
+  // The times of this device's records, each once, in order: the times
+  // at which a device with an event sets it.
+  std::vector<std::uint32_t> RecordTimes() const;
+  // Whether the event is set for the records of time t, once the object
+  // was advanced to t: only while acquired, never during a loss (an
+  // unplugged device sets no event).
+  bool SignalsAt(std::uint32_t t) const { return acquired_ && !Lost(t); }
 
   bool acquired() const { return acquired_; }
   std::uint32_t bufferSize() const { return bufferSize_; }
@@ -131,6 +143,7 @@ class DeviceModel {
   bool overflowed_ = false;
   std::uint32_t bufferSize_ = 0;
   std::uint32_t sequence_ = 0;
+  std::uint32_t sequenceAt_ = 0;  // the time of the report sequence_ numbers
   std::vector<ScriptRecord> pending_;
   std::size_t next_ = 0;
   std::vector<Loss> losses_;

@@ -135,6 +135,37 @@ TEST_F(BoardModelTest, ALossKnocksTheDeviceOutForItsTime) {
                                                    "reason=lost"}));
 }
 
+// The event: the times it is set (each record time once), only while
+// acquired and not lost; refused once acquired; one report, one sequence.
+TEST_F(BoardModelTest, TheEventsTimesAndTheReportsSequenceNumbers) {
+  Load(
+      "controller b x\nat 50 b press 1\nat 50 b release 1\nat 80 b press 2\n"
+      "at 150 b press 3\nlost b at 100 for 100\n");
+  DeviceModel b(model, Base, "b", "b", notes);
+  EXPECT_EQ(b.RecordTimes(), (std::vector<std::uint32_t>{50, 80, 150}));
+  EXPECT_EQ(b.SetDataFormat(), status::Ok);
+  EXPECT_EQ(b.SetBufferSize(16), status::Ok);
+  EXPECT_EQ(b.SetEventNotification(), status::Ok);
+  EXPECT_EQ(b.Acquire(0), status::Ok);
+  EXPECT_EQ(b.SetEventNotification(), status::Acquired) << "refused once acquired";
+  b.Advance(50);
+  EXPECT_TRUE(b.SignalsAt(50));
+  b.Advance(150);
+  EXPECT_FALSE(b.SignalsAt(150)) << "lost: no event";
+  EXPECT_EQ(b.Acquire(250), status::Ok);
+  EXPECT_TRUE(b.SignalsAt(250));
+  EXPECT_EQ(b.Unacquire(), status::Ok);
+  EXPECT_FALSE(b.SignalsAt(260)) << "not acquired: no event";
+
+  DeviceModel c = SetUp("b", 0);
+  c.Advance(90);
+  std::vector<BoardRecord> records;
+  ASSERT_EQ(c.Read(90, 16, false, &records), status::Ok);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].sequence, records[1].sequence) << "one report";
+  EXPECT_LT(records[1].sequence, records[2].sequence);
+}
+
 TEST_F(BoardModelTest, ALossAfterAReadStartsAtTheNextTick) {
   Load("controller b x\nat 10 b press 1\nat 500 b press 2\nlost b after-read 400 for 100\n");
   DeviceModel b = SetUp("b", 0);

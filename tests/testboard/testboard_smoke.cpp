@@ -44,7 +44,14 @@ const char* const script =
     "at 1000 board release 5\n"
     "at 1000 board record 0 0x1234   # an axis\n"
     "fault board getdevicedata calls 2-2\n"
-    "fault board setproperty:range status 0x80070057 call 2\n";
+    "fault board setproperty:range status 0x80070057 call 2\n"
+    "# the event: two records of one report, one later, one during a loss\n"
+    "at 3000 board press 7\n"
+    "at 3000 board release 7\n"
+    "at 3200 board press 8\n"
+    "lost board at 3400 for 300\n"
+    "at 3500 board press 9\n"
+    "at 3900 board press 10\n";
 
 class BoardTest : public ::testing::Test {
  protected:
@@ -195,6 +202,55 @@ TEST_F(BoardTest, DeliversScriptedRecordsOnceAcquired) {
   EXPECT_EQ(device->Unacquire(), DI_OK);
   EXPECT_EQ(device->Unacquire(), DI_NOEFFECT);
   EXPECT_EQ(device->Release(), 0u);
+}
+
+// The event: refused once acquired (as Windows refuses it), set once for
+// each record time while acquired, never during a loss, and not after it
+// until the device is acquired again.
+TEST_F(BoardTest, SetsTheEventOnceForEachRecordTimeWhileAcquired) {
+  IDirectInputDevice8A* device = CreateBoard();
+  ASSERT_NE(device, nullptr);
+  ASSERT_EQ(device->SetDataFormat(&c_dfDIJoystick2), DI_OK);
+  DIPROPDWORD size = Dword(4096);
+  ASSERT_EQ(device->SetProperty(DIPROP_BUFFERSIZE, &size.diph), DI_OK);
+  HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  ASSERT_EQ(device->SetEventNotification(event), DI_OK);
+  ASSERT_EQ(device->Acquire(), DI_OK);
+  EXPECT_EQ(device->SetEventNotification(event), DIERR_ACQUIRED);
+  EXPECT_EQ(device->SetEventNotification(nullptr), DIERR_ACQUIRED);
+
+  ASSERT_EQ(WaitForSingleObject(event, Due(3000) + 5000), WAIT_OBJECT_0) << "at 3000";
+  EXPECT_GE(static_cast<LONG>(timeGetTime() - (Base() + 3000)), 0);
+  DIDEVICEOBJECTDATA records[8] = {};
+  DWORD count = 8;
+  ASSERT_EQ(device->GetDeviceData(sizeof records[0], records, &count, 0), DI_OK);
+  ASSERT_EQ(count, 2u);
+  EXPECT_EQ(records[0].dwSequence, records[1].dwSequence) << "one report";
+  EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "once for the two";
+  ASSERT_EQ(WaitForSingleObject(event, Due(3200) + 5000), WAIT_OBJECT_0) << "at 3200";
+  count = 8;
+  ASSERT_EQ(device->GetDeviceData(sizeof records[0], records, &count, 0), DI_OK);
+  ASSERT_EQ(count, 1u);
+  EXPECT_NE(records[0].dwSequence, 0u);
+
+  // The loss (3400 to 3700) sets nothing, and the record of 3900 finds the
+  // device not acquired.
+  EXPECT_EQ(WaitForSingleObject(event, Due(3900)), WAIT_TIMEOUT);
+  EXPECT_EQ(device->Poll(), DIERR_NOTACQUIRED);
+  EXPECT_EQ(device->Unacquire(), DI_NOEFFECT);
+  EXPECT_EQ(device->SetEventNotification(nullptr), DI_OK);
+  EXPECT_EQ(device->Release(), 0u);
+  CloseHandle(event);
+
+  const std::string trace = ReadFile(tracePath);
+  // This object is traced as board#<n>, after the earlier tests' objects.
+  std::vector<std::string> sets;
+  for (std::size_t at = trace.find(" SetEvent at="); at != std::string::npos;
+       at = trace.find(" SetEvent at=", at + 1))
+    sets.push_back(trace.substr(at + 10, trace.find('\r', at) - at - 10));
+  EXPECT_EQ(sets, (std::vector<std::string>{"at=" + std::to_string(Base() + 3000),
+                                            "at=" + std::to_string(Base() + 3200)}));
+  EXPECT_NE(trace.find(" SetEventNotification event=set hr=0x800700AA"), std::string::npos);
 }
 
 BOOL CALLBACK SetRange(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID context) {

@@ -137,6 +137,43 @@ TEST_F(DirectInputTest, KeyStrokeArrivesAsPressAndReleaseRecords) {
   device_->Unacquire();
 }
 
+// Wine's own DirectInput sets the event a device was given as its records
+// arrive, and a peek (DIGDD_PEEK) leaves the record for the read.
+TEST_F(DirectInputTest, TheEventIsSetAsRecordsArriveAndAPeekLeavesThem) {
+  Open(SysKeyboardGuid, DataFormat::Keyboard, CoopBackground);
+  Win32BoardSignal signal;
+  Win32MessagePump pump;
+  ASSERT_EQ(device_->SetEventNotification(signal.Event()), StatusOk);
+  ASSERT_EQ(device_->Acquire(), StatusOk);
+  std::uint32_t count = 0;
+  Read(&count);  // drop whatever came before
+  signal.Take();
+
+  const DWORD before = timeGetTime();
+  keybd_event('A', DIK_A, 0, 0);
+  keybd_event('A', DIK_A, KEYEVENTF_KEYUP, 0);
+  bool set = false;
+  while (!set && timeGetTime() - before < 5000) {
+    set = pump.WaitForInput(50, signal.Event());
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+  }
+  EXPECT_TRUE(set);
+  PumpFor(100);  // the release too
+
+  BufferedInputRecord first{};
+  std::uint32_t one = 1;
+  ASSERT_GE(device_->GetDeviceData(sizeof first, &first, &one, ReadPeek), 0);
+  ASSERT_EQ(one, 1u);
+  ASSERT_EQ(Read(&count), StatusOk);
+  ASSERT_GE(count, 1u);
+  EXPECT_EQ(records_[0].dwOfs, first.dwOfs) << "the peek left the record";
+  EXPECT_EQ(records_[0].dwTimeStamp, first.dwTimeStamp);
+  EXPECT_LE(static_cast<Tick>(first.dwTimeStamp - before), 2000u) << "on the multimedia clock";
+  EXPECT_EQ(device_->Unacquire(), StatusOk);
+  EXPECT_EQ(device_->SetEventNotification(nullptr), StatusOk) << "taken back before the release";
+}
+
 TEST_F(DirectInputTest, ReadIntoTooSmallRecordSizeFails) {
   Open(SysKeyboardGuid, DataFormat::Keyboard, CoopBackground);
   ASSERT_EQ(device_->Acquire(), StatusOk);

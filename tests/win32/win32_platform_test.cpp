@@ -359,7 +359,7 @@ TEST_F(MessagePumpTest, DispatchTranslatesKeyMessages) {
 
 TEST_F(MessagePumpTest, WaitWithoutInputLastsAboutTheTimeout) {
   const DWORD start = timeGetTime();
-  pump_.WaitForInput(60);
+  EXPECT_FALSE(pump_.WaitForInput(60, nullptr));
   EXPECT_GE(timeGetTime() - start, 45u);
 }
 
@@ -368,7 +368,7 @@ TEST_F(MessagePumpTest, WaitEndsAtOnceForAMessageAlreadySeen) {
   MSG msg;
   ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // seen, left queued
   const DWORD start = timeGetTime();
-  pump_.WaitForInput(20000);
+  EXPECT_FALSE(pump_.WaitForInput(20000, nullptr));
   EXPECT_LT(timeGetTime() - start, 10000u);
 }
 
@@ -387,13 +387,49 @@ TEST_F(MessagePumpTest, WaitEndsWhenAnotherThreadPosts) {
                                reinterpret_cast<LPVOID>(static_cast<UINT_PTR>(self)), 0, nullptr);
   ASSERT_NE(poster, nullptr);
   const DWORD start = timeGetTime();
-  pump_.WaitForInput(20000);
+  EXPECT_FALSE(pump_.WaitForInput(20000, nullptr));
   EXPECT_LT(timeGetTime() - start, 10000u);
   WaitForSingleObject(poster, INFINITE);
   CloseHandle(poster);
   Message taken{};
   EXPECT_TRUE(pump_.Peek(&taken));
   EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_APP + 4));
+}
+
+// The board's event: set from another thread, as DirectInput sets it.
+TEST_F(MessagePumpTest, TheBoardsEventEndsAWaitAndIsResetByIt) {
+  struct Setter {
+    static DWORD WINAPI Run(LPVOID event) {
+      Sleep(50);
+      SetEvent(static_cast<HANDLE>(event));
+      return 0;
+    }
+  };
+  Win32BoardSignal signal;
+  ASSERT_NE(signal.Event(), nullptr);
+  HANDLE setter = CreateThread(nullptr, 0, Setter::Run, signal.Event(), 0, nullptr);
+  ASSERT_NE(setter, nullptr);
+  const DWORD start = timeGetTime();
+  EXPECT_TRUE(pump_.WaitForInput(20000, signal.Event()));
+  EXPECT_LT(timeGetTime() - start, 10000u);
+  WaitForSingleObject(setter, INFINITE);
+  CloseHandle(setter);
+  EXPECT_FALSE(signal.Take()) << "auto-reset: the wait took it";
+  EXPECT_FALSE(pump_.WaitForInput(30, signal.Event())) << "nothing set: the timeout";
+}
+
+TEST_F(MessagePumpTest, ASetEventAnswersBeforeAMessageAndTakeResetsIt) {
+  Win32BoardSignal signal;
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 5, 0, 0));
+  ASSERT_TRUE(SetEvent(static_cast<HANDLE>(signal.Event())));
+  EXPECT_TRUE(pump_.WaitForInput(20000, signal.Event()));
+  EXPECT_FALSE(pump_.WaitForInput(20000, signal.Event())) << "then the message ends the wait";
+  ASSERT_TRUE(SetEvent(static_cast<HANDLE>(signal.Event())));
+  EXPECT_TRUE(signal.Take());
+  EXPECT_FALSE(signal.Take());
+  Message taken{};
+  EXPECT_TRUE(pump_.Peek(&taken));
+  EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_APP + 5));
 }
 
 // ------------------------------------------------------------------ clock
@@ -436,6 +472,30 @@ TEST(DebugOutputTest, TextReachesADebugger) {
   // The length counts the terminating zero.
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_STREQ(texts[0].c_str(), "velmorastine: dartboard lost\n");
+}
+
+// The first BeginPeriod asks that the timer resolution be kept while no
+// window shows: where Windows (or Wine) has no such call or refuses it,
+// one line says so; a later period asks nothing more.
+TEST(ClockTest, TheFirstPeriodAsksOnceToKeepTheTimerResolution) {
+  struct Lines final : public DebugOutput {
+    void Write(const char* text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+  } debug;
+  Win32Clock clock(&debug);
+  clock.BeginPeriod();
+  clock.EndPeriod();
+  const std::size_t first = debug.lines.size();
+  clock.BeginPeriod();
+  clock.EndPeriod();
+  EXPECT_LE(first, 1u);
+  EXPECT_EQ(debug.lines.size(), first) << "asked once a run";
+  for (const std::string& line : debug.lines) {
+    EXPECT_EQ(line.rfind("velmorastine: SetProcessInformation", 0), 0u) << line;
+    EXPECT_NE(line.find("the timer resolution may be throttled\n"), std::string::npos) << line;
+  }
+  std::printf("[ info     ] the opt-out under this system: %s",
+              first == 0 ? "taken\n" : debug.lines[0].c_str());
 }
 
 // ----------------------------------------------------------------- cursor

@@ -1,0 +1,64 @@
+#include "settings/pacing_values.h"
+
+#include "base/text_line.h"
+#include "platform/debug_output.h"
+#include "platform/profile_store.h"
+#include "settings/settings_problems.h"
+
+namespace {
+
+// Room for a value's text: a longer one is no number of either range.
+constexpr std::uint32_t ValueTextCapacity = 32;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// One value: the file's text, when the key is there, in its range or the
+// default with a line such as
+// "velmorastine: SettleTime=abc is not a whole number from 0 to 100; 10 is used".
+void ReadOne(ProfileStore& profile, const char* path, const char* key, std::uint32_t most,
+             std::int32_t defaultValue, std::int32_t& field, DebugOutput* debug,
+             SettingsProblems* problems) {
+  // A key with nothing after its "=" says no more than a missing one.
+  char text[ValueTextCapacity];
+  profile.ReadString("CONFIG", key, "", text, ValueTextCapacity, path);
+  if (text[0] == '\0') return;
+  if (ReadWholeNumber(text, most, &field)) return;
+  field = defaultValue;
+  TextLine<12> used;
+  used << defaultValue;
+  AddProblem(problems, ProblemKind::OutOfRange, "CONFIG", key, text, used.text());
+  if (debug == nullptr) return;
+  TextLine<128> line;
+  line << "velmorastine: " << key << "=" << text << " is not a whole number from 0 to "
+       << static_cast<std::int32_t>(most) << "; " << defaultValue << " is used\n";
+  debug->Write(line.text());
+}
+
+}  // namespace
+
+bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value) {
+  const char* c = text;
+  while (IsBlank(*c)) ++c;
+  if (*c == '+') ++c;
+  if (*c < '0' || *c > '9') return false;
+  std::uint64_t number = 0;
+  for (; *c >= '0' && *c <= '9'; ++c) {
+    number = number * 10 + static_cast<std::uint64_t>(*c - '0');
+    if (number > most) return false;
+  }
+  while (IsBlank(*c)) ++c;
+  if (*c != '\0') return false;
+  *value = static_cast<std::int32_t>(number);
+  return true;
+}
+
+void ReadPacingValues(Settings& settings, ProfileStore& profile, const char* path,
+                      DebugOutput* debug, SettingsProblems* problems) {
+  // A LoopTime of 2^31 or more is no settle time's bound: the field is signed.
+  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
+  const std::uint32_t mostSettle = loopTime < 0x7FFFFFFFu ? loopTime : 0x7FFFFFFFu;
+  ReadOne(profile, path, "SettleTime", mostSettle, DefaultSettleTime, settings.SettleTime, debug,
+          problems);
+  ReadOne(profile, path, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
+          problems);
+}

@@ -1,0 +1,168 @@
+// A dartboard on the loop simulation's clock, read through the real input
+// manager: its records arrive at their times, and while it is acquired
+// with the event given, the board's event (SimSignal) is set at each time
+// a record arrives. A read takes what has arrived; a peek leaves it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fakes/board_records.h"
+#include "fakes/fake_cursor.h"
+#include "fakes/fake_loop.h"
+#include "fakes/set_up_device.h"
+#include "fakes/three_device_input.h"
+#include "input/input_manager.h"
+
+// One record: when it arrives (on the unwrapped clock) and what it says.
+struct SimRecord {
+  std::uint64_t at;
+  int button;
+  bool press;
+  std::uint32_t sequence;  // the report it came in
+  bool silent = false;     // sets no event
+};
+
+// A device that answers every call and holds no records: the keyboard and
+// the mouse.
+class QuietDevice final : public SetUpDevice {
+ public:
+  HResult Acquire() override { return StatusOk; }
+  HResult Unacquire() override { return StatusOk; }
+  HResult Poll() override { return StatusFalse; }
+  HResult GetDeviceData(std::uint32_t, BufferedInputRecord*, std::uint32_t* count,
+                        std::uint32_t) override {
+    *count = 0;
+    return StatusOk;
+  }
+  std::uint32_t Release() override { return 0; }
+};
+
+class SimBoard final : public SetUpDevice {
+ public:
+  SimBoard(SimClock& clock, SimSignal& signal) : clock_(clock), signal_(signal) {}
+
+  // Answers eventAnswer; an acquired board refuses, as Windows does.
+  HResult SetEventNotification(EventHandle event) override {
+    calls.push_back(event != nullptr ? "SetEventNotification(event)"
+                                     : "SetEventNotification(null)");
+    if (acquired) return StatusAcquired;
+    if (eventAnswer == StatusOk && event != nullptr) {
+      // The times its records set the event from now on, each once.
+      for (const SimRecord& r : records)
+        if (r.at > clock_.time && !r.silent &&
+            (signal_.setTimes.empty() || signal_.setTimes.back() < r.at))
+          signal_.setTimes.push_back(r.at);
+    }
+    return eventAnswer;
+  }
+  HResult Acquire() override {
+    calls.push_back("Acquire()");
+    if (acquired) return StatusFalse;
+    acquired = true;
+    return StatusOk;
+  }
+  HResult Unacquire() override {
+    calls.push_back("Unacquire()");
+    acquired = false;
+    return StatusOk;
+  }
+  HResult Poll() override { return acquired ? StatusFalse : StatusNotAcquired; }
+  // What has arrived and is not yet taken, oldest first; the answer is
+  // readAnswer (DI_BUFFEROVERFLOW, say) for a read that delivers.
+  HResult GetDeviceData(std::uint32_t, BufferedInputRecord* buffer, std::uint32_t* count,
+                        std::uint32_t flags) override {
+    if (!acquired) return StatusNotAcquired;
+    std::uint32_t n = 0;
+    std::size_t i = next_;
+    for (; i < records.size() && records[i].at <= clock_.time && n < *count; ++i, ++n) {
+      const SimRecord& r = records[i];
+      buffer[n] = r.press ? Press(r.button, static_cast<Tick>(r.at))
+                          : Lift(r.button, static_cast<Tick>(r.at));
+      buffer[n].dwSequence = r.sequence;
+    }
+    if ((flags & ReadPeek) != 0) {
+      ++peeks;
+    } else {
+      next_ = i;
+      ++reads;
+    }
+    *count = n;
+    return n > 0 ? readAnswer : StatusOk;
+  }
+  std::uint32_t Release() override {
+    calls.push_back("Release()");
+    return 0;
+  }
+
+  static constexpr HResult StatusAcquired = static_cast<HResult>(0x800700AAu);  // DIERR_ACQUIRED
+
+  std::vector<SimRecord> records;  // in order of arrival
+  HResult eventAnswer = StatusOk;
+  HResult readAnswer = StatusOk;
+  bool acquired = false;
+  int reads = 0, peeks = 0;
+  std::vector<std::string> calls;
+
+ private:
+  SimClock& clock_;
+  SimSignal& signal_;
+  std::size_t next_ = 0;
+};
+
+// The loop's input over a real input manager, as the run's own is: the
+// settings' strokes, the board's pace.
+class ManagerInput {
+ public:
+  ManagerInput(InputManager& input, SimClock& clock, const Settings& settings, KeyLayout& layout)
+      : input_(input), clock_(clock), settings_(settings), layout_(layout) {}
+
+  HResult Poll() {
+    const HResult status = input_.Poll();
+    clock_.Record(LoopEventKind::Poll, input_.GetFiredButton());
+    return status;
+  }
+  std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+  bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
+    if (!CodeSendsKey(settings_.keyCodes[button])) return false;
+    *planned = StrokeForButton(settings_, nullptr, button, layout_);
+    return true;
+  }
+  void ServeRequests() {}
+  bool BoardSignals() const { return input_.BoardSignals(); }
+  bool KeepsPace() const { return input_.HoldingRepeat(); }
+  bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
+
+ private:
+  InputManager& input_;
+  SimClock& clock_;
+  const Settings& settings_;
+  KeyLayout& layout_;
+};
+
+// The loop, the real input manager and the board, on one simulated clock.
+struct BoardSim {
+  explicit BoardSim(std::uint64_t quitAt, bool withEvent = true)
+      : BoardSim(std::vector<ScriptedMessage>{Quit(quitAt)}, withEvent) {}
+  BoardSim(std::vector<ScriptedMessage> messages, bool withEvent)
+      : sim(0, std::move(messages), {}, WaitMode::Sleep),
+        board(sim.clock, sim.signal),
+        di(keyboard, mouse, board),
+        input(InputPlatform{di, sim.clock, cursor, withEvent ? sim.signal.Event() : nullptr}) {}
+
+  void Run(const Settings& settings) {
+    input.Init(nullptr, nullptr);
+    ManagerInput loopInput(input, sim.clock, settings, sim.layout);
+    const LoopPlatform platform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal};
+    RunMainLoop(platform, loopInput, settings);
+    input.Release();
+  }
+
+  LoopSim sim;
+  QuietDevice keyboard, mouse;
+  SimBoard board;
+  ThreeDeviceInput di;
+  FakeCursor cursor;
+  InputManager input;
+};

@@ -1,0 +1,116 @@
+// SettleTime and ReadOnArrival in [CONFIG]: read at start-up and at a
+// reload, never written, a bad value giving the default and a debug line.
+#include "settings/pacing_values.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_debug_output.h"
+#include "fakes/fake_file_shell.h"
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+
+namespace {
+
+TEST(PacingValues, ReadFromConfig) {
+  struct Row {
+    const char* config;  // the [CONFIG] lines
+    std::int32_t settle, onArrival;
+    const char* line;  // the debug output's, "" for none
+  } rows[] = {
+      {"", 10, 1, ""},
+      {"SettleTime=0\nReadOnArrival=0", 0, 0, ""},
+      {"SettleTime=100", 100, 1, ""},
+      {"SettleTime= 25 ", 25, 1, ""},
+      {"SettleTime=+7", 7, 1, ""},
+      {"SettleTime=", 10, 1, ""},
+      {"SettleTime=101", 10, 1,
+       "velmorastine: SettleTime=101 is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=-5", 10, 1,
+       "velmorastine: SettleTime=-5 is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=abc", 10, 1,
+       "velmorastine: SettleTime=abc is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=12ms", 10, 1,
+       "velmorastine: SettleTime=12ms is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=0x10", 10, 1,
+       "velmorastine: SettleTime=0x10 is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=99999999999", 10, 1,
+       "velmorastine: SettleTime=99999999999 is not a whole number from 0 to 100; 10 is used\n"},
+      {"LoopTime=40\nSettleTime=41", 10, 1,
+       "velmorastine: SettleTime=41 is not a whole number from 0 to 40; 10 is used\n"},
+      {"LoopTime=-1\nSettleTime=100", 100, 1, ""},  // the LoopTime in force is 100
+      {"ReadOnArrival=1", 10, 1, ""},
+      {"ReadOnArrival=2", 10, 1,
+       "velmorastine: ReadOnArrival=2 is not a whole number from 0 to 1; 1 is used\n"},
+      {"ReadOnArrival=yes", 10, 1,
+       "velmorastine: ReadOnArrival=yes is not a whole number from 0 to 1; 1 is used\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.config);
+    for (const bool reload : {false, true}) {
+      SCOPED_TRACE(reload ? "reload" : "start-up");
+      FakeProfileStore store;
+      store.LoadText(std::string("[CONFIG]\n") + r.config + "\n");
+      const std::vector<FakeProfileStore::Entry> before = store.entries;
+      FakeModulePath module;
+      FakeFileShell files(store);
+      files.exists = true;
+      FakeDebugOutput debug;
+      Settings settings = DefaultSettings();
+      if (reload)
+        ReloadSettings(settings, store, module, files, &debug);
+      else
+        LoadSettings(settings, store, module, &debug);
+      EXPECT_EQ(settings.SettleTime, r.settle);
+      EXPECT_EQ(settings.ReadOnArrival, r.onArrival);
+      const std::vector<std::string> lines =
+          *r.line ? std::vector<std::string>{r.line} : std::vector<std::string>{};
+      EXPECT_EQ(debug.lines, lines);
+      // Neither key is ever written: a file keeps what it had of them.
+      for (const FakeProfileStore::Call& call : store.calls) {
+        if (!call.isWrite) continue;
+        EXPECT_NE(call.key, "SettleTime");
+        EXPECT_NE(call.key, "ReadOnArrival");
+      }
+      for (const FakeProfileStore::Entry& e : before) {
+        if (e.key != "SettleTime" && e.key != "ReadOnArrival") continue;
+        bool kept = false;
+        for (const FakeProfileStore::Entry& after : store.entries)
+          kept = kept || (after.key == e.key && after.text == e.text);
+        EXPECT_TRUE(kept) << e.key;
+      }
+    }
+  }
+}
+
+TEST(PacingValues, AFileWrittenFromNothingLeavesThemOut) {
+  FakeProfileStore store;
+  FakeModulePath module;
+  Settings settings = DefaultSettings();
+  LoadSettings(settings, store, module);
+  ASSERT_FALSE(store.entries.empty());
+  for (const FakeProfileStore::Entry& e : store.entries) {
+    EXPECT_NE(e.key, "SettleTime");
+    EXPECT_NE(e.key, "ReadOnArrival");
+  }
+  EXPECT_EQ(settings.SettleTime, 10);
+  EXPECT_EQ(settings.ReadOnArrival, 1);
+}
+
+TEST(PacingValues, TheSettleTimeInForceIsNeverLongerThanLoopTime) {
+  struct Row {
+    std::int32_t loopTime, settle;
+    std::uint32_t used;
+  } rows[] = {{100, 10, 10}, {100, 100, 100}, {5, 10, 5}, {0, 10, 0}, {-1, 10, 10}, {100, -3, 10}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "LoopTime " << r.loopTime << " SettleTime " << r.settle);
+    Settings settings = DefaultSettings();
+    settings.LoopTime = r.loopTime;
+    settings.SettleTime = r.settle;
+    EXPECT_EQ(SettleTimeInForce(settings), r.used);
+  }
+}
+
+}  // namespace
