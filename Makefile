@@ -58,10 +58,12 @@ dist: build
 test: deps test-host test-win32
 
 # The Wine cases run side by side, each in a session of its own made from
-# one template prefix (scripts/wine-case.sh): as many at once as there are
-# cores, up to WINE_JOBS_MAX. make test WINE_JOBS=1 runs them one at a time.
+# one template prefix (scripts/wine-case.sh): two for each core (most of
+# a case is waiting on its script), counted by scripts/cpus.sh, which heeds
+# a container's CPU quota, and up to WINE_JOBS_MAX. make test WINE_JOBS=1
+# runs them one at a time.
 WINE_JOBS_MAX ?= 8
-WINE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < $(WINE_JOBS_MAX) ? n : $(WINE_JOBS_MAX) )))
+WINE_JOBS ?= $(shell n=$$(( 2 * $$(sh scripts/cpus.sh) )); echo $$(( n < $(WINE_JOBS_MAX) ? n : $(WINE_JOBS_MAX) )))
 
 test-host:
 	@echo "make test: host unit tests, then the same under ASan and UBSan"

@@ -46,7 +46,10 @@ DART_EVERY_MS = 700
 TURNS = ["dartsgame.exe", "otherdarts.exe"] * 12 + ["titlegame.exe"] * 2
 RELOAD_MS = FIRST_DART_MS + len(TURNS) * DART_EVERY_MS
 AFTER_RELOAD = ["dartsgame.exe", "otherdarts.exe"]
-AFTER_FIRST_MS = RELOAD_MS + 1000
+# Reading this large file again takes the loop about half a second under
+# Wine, and much longer on a busy machine: the first dart after the reload
+# waits until it was surely served.
+AFTER_FIRST_MS = RELOAD_MS + 2500
 DARTS = ([(FIRST_DART_MS + i * DART_EVERY_MS, g) for i, g in enumerate(TURNS)]
          + [(AFTER_FIRST_MS + i * DART_EVERY_MS, g) for i, g in enumerate(AFTER_RELOAD)])
 END_MS = DARTS[-1][0] + 800
@@ -61,6 +64,10 @@ EXPECTED = ([VK_B if g == "dartsgame.exe" else VK_A if g == "otherdarts.exe" els
 
 
 Game = harness.Game
+
+
+def board_reads(u):
+    return sum(1 for l in u.trace() if l.device == "board" and l.what == "GetDeviceData")
 
 
 def setUpModule():
@@ -87,8 +94,14 @@ class GameMapsTest(unittest.TestCase):
                         u.sleep_until(RELOAD_MS)
                         with open(u.ini, "wb") as f:
                             f.write(settings(VK_H).encode("ascii"))
+                        reads = board_reads(u)
                         answer = harness.trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)
                         assert answer == (0, "0"), answer
+                        # The request is served in the pass of the first read
+                        # after it, so the second read comes after the reload.
+                        served = harness.wait_for(lambda: board_reads(u) >= reads + 2, 20)
+                        if not served or (time.monotonic() - u.setup_seen_at) * 1000 > at - 450:
+                            cls.late.append((at, "the reload"))
                         reloaded = True
                     u.sleep_until(at - 450)
                     in_front = games[name].come_to_front()

@@ -138,14 +138,29 @@ class TrayItemsTest(unittest.TestCase):
         self.assertEqual(trayctl("menu", 5000)[0], 0, "the menu opens")
         run("xdotool", "key", key)
         self.assertEqual(trayctl("no-menu", 5000)[0], 0, "the menu closes")
+        # The pointer leaves the icon, whose tip would otherwise come up over
+        # it, in the captures of the icon, whenever the machine is slow.
+        run("xdotool", "mousemove", "0", "0")
 
-    def icon_saturation(self, name):
+    def icon_saturation(self, name, settled=lambda share: True):
+        """The coloured share of the icon as the tray host shows it. The host
+        repaints its icon some time after the utility changed it, the later
+        the busier the machine: captures are taken until one is settled (or
+        for 10 s), and the last is kept for the assertion."""
         icons = wait_for(self.tray.icons, 10)
         self.assertTrue(icons)
         path = os.path.join(harness.BUILD_DIR, "e2e-artifacts", "tray", name)
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        run("import", "-window", icons[0], path)
-        return coloured_share(path)
+        shares = []
+
+        def capture():
+            run("import", "-window", icons[0], path)
+            shares.append(coloured_share(path))
+            # Two captures alike: the host is not half way through a repaint.
+            return (len(shares) > 1 and abs(shares[-1] - shares[-2]) < 0.005
+                    and settled(shares[-1]))
+        harness.wait_for(capture, 10, 0.1)
+        return shares[-1]
 
     def assert_tip(self, expected, note):
         self.assertEqual(wait_for(lambda: tips() == [expected], 10), True,
@@ -180,12 +195,13 @@ class TrayItemsTest(unittest.TestCase):
         self.choose("p")
         self.assert_front_back_on_the_game()
         self.assert_tip("velmorastine: paused", "paused")
-        paused = self.icon_saturation("icon-paused.png")
+        paused = self.icon_saturation("icon-paused.png", lambda share: share == 0)
         u.sleep_until(9500)
         self.choose("p")
         self.assert_front_back_on_the_game()
         self.assert_tip("velmorastine", "resumed")
-        resumed = self.icon_saturation("icon-resumed.png")
+        resumed = self.icon_saturation("icon-resumed.png",
+                                      lambda share: abs(share - plain) <= 0.01)
         u.sleep_until(14000)
         self.assertEqual(u.close(), 0)
         time.sleep(0.2)
