@@ -6,7 +6,7 @@
 #include "app/foreground_program.h"
 #include "base/ascii.h"
 #include "base/text_line.h"
-#include "keys/virtual_keys.h"
+#include "keys/key_label.h"
 #include "platform/clock.h"
 #include "platform/profile_store.h"
 #include "settings/settings.h"
@@ -14,32 +14,14 @@
 
 namespace {
 
-constexpr std::uint8_t VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkEscape = 0x1B;
-constexpr std::uint8_t VkLShift = 0xA0, VkRShift = 0xA1, VkLControl = 0xA2, VkRControl = 0xA3,
-                       VkLMenu = 0xA4, VkRMenu = 0xA5, VkLWin = 0x5B, VkRWin = 0x5C, VkZ = 0x5A;
-constexpr std::uint8_t RightShiftScanCode = 0x36;
+constexpr std::uint8_t VkEscape = 0x1B;
+constexpr std::uint8_t VkLShift = 0xA0, VkRMenu = 0xA5, VkLWin = 0x5B, VkRWin = 0x5C, VkZ = 0x5A;
 constexpr char KeycodeSection[] = "KEYCODE";
 constexpr char TitleMark[] = "title:";
 
 // The system errors a profile write reports for a file it may not change.
 constexpr std::uint32_t ErrorAccessDenied = 5;
 constexpr std::uint32_t ErrorWriteProtect = 19;
-
-// The board face with its numbers takes 2 x NumberSpan radii across; the
-// control buttons stand in a column beside it.
-constexpr double NumberSpan = 1.2;
-constexpr double ControlGap = 0.1;
-constexpr double ControlWidth = 0.6;
-constexpr double ControlHeight = 0.3;
-constexpr double ControlSpacing = 0.1;
-
-// The drawn rings' outer edges, from the bull out, in the double ring's
-// radii: a key map's proportions (docs/make_keymap.py draws the same).
-constexpr double DrawnDoubleBull = 0.095;
-constexpr double DrawnSingleBull = 0.22;
-constexpr double DrawnSingleInner = 0.45;
-constexpr double DrawnTreble = 0.64;
-constexpr double DrawnSingleOuter = 0.81;
 
 void Copy(char* text, std::size_t capacity, const char* from) {
   if (capacity == 0) return;
@@ -110,13 +92,11 @@ const char* FatePhrase(const Phrases& phrases, DartFate fate) {
 // "O (79)", or "no key (0)".
 template <std::size_t N>
 void AppendKey(TextLine<N>& line, const Phrases& phrases, std::int32_t code) {
-  char label[24];
-  KeyLabel(code, label, sizeof label);
-  line << (label[0] != '\0' ? label : phrases[Phrase::NoKey]) << " (" << code << ")";
+  AppendKeyCode(line, code, phrases[Phrase::NoKey]);
 }
 
 bool IsSegment(int button) {
-  return button >= 0 && button < KeyCount && BoardLayout[button].ring != Ring::None;
+  return button >= 0 && button < KeyCount && BoardButtons[button].place.ring != Ring::None;
 }
 
 bool IsModifier(std::uint8_t key) { return key >= VkLShift && key <= VkRMenu; }
@@ -235,7 +215,7 @@ SectionText ReadOldText(BoardView& view, const char* section, const char* key) {
 // file could not be written.
 bool WriteChange(BoardView& view, const char* section, int button, const char* text, bool hadKey,
                  std::int32_t oldCode, bool addedMap) {
-  const char* key = KeyTable[button].keyName;
+  const char* key = BoardButtons[button].keyName;
   const SectionText old = ReadOldText(view, section, key);
   if (!Write(view, section, key, text)) return false;
   if (!old.fits) {
@@ -321,68 +301,6 @@ const Phrases EnglishPhrases = {
     },
     nullptr};
 
-RingBand DrawnBand(Ring ring) {
-  switch (ring) {
-    case Ring::DoubleBull:
-      return {0.0, DrawnDoubleBull};
-    case Ring::SingleBull:
-      return {DrawnDoubleBull, DrawnSingleBull};
-    case Ring::SingleInner:
-      return {DrawnSingleBull, DrawnSingleInner};
-    case Ring::Treble:
-      return {DrawnSingleInner, DrawnTreble};
-    case Ring::SingleOuter:
-      return {DrawnTreble, DrawnSingleOuter};
-    case Ring::Double:
-      return {DrawnSingleOuter, 1.0};
-    default:
-      return {0.0, 0.0};
-  }
-}
-
-int DrawnButtonAt(double x, double y, double radius) {
-  if (!(radius > 0.0)) return -1;
-  const double r = std::sqrt(x * x + y * y) / radius;
-  // A point on a boundary belongs to the ring outside it.
-  if (r < DrawnDoubleBull) return ButtonAt({Ring::DoubleBull, 0});
-  if (r < DrawnSingleBull) return ButtonAt({Ring::SingleBull, 0});
-  if (r >= 1.0) return -1;
-  Ring ring = Ring::Double;
-  if (r < DrawnSingleInner)
-    ring = Ring::SingleInner;
-  else if (r < DrawnTreble)
-    ring = Ring::Treble;
-  else if (r < DrawnSingleOuter)
-    ring = Ring::SingleOuter;
-  return ButtonAt({ring, SectorOrder[SectorIndexAt(x, y)]});
-}
-
-BoardGeometry LayOutBoard(const ViewRect& area) {
-  const double width = area.right - area.left;
-  const double height = area.bottom - area.top;
-  const double across = 2.0 * NumberSpan + ControlGap + ControlWidth;  // in radii
-  double radius = std::fmin(width / across, height / (2.0 * NumberSpan));
-  if (radius < 0.0) radius = 0.0;
-
-  BoardGeometry g{};
-  const double left = area.left + (width - across * radius) / 2.0;
-  g.centreX = static_cast<std::int32_t>(std::lround(left + NumberSpan * radius));
-  g.centreY = static_cast<std::int32_t>(std::lround(area.top + height / 2.0));
-  g.radius = radius;
-  g.numberRadius = (1.0 + NumberSpan) / 2.0 * radius;
-
-  const double controlLeft = left + (2.0 * NumberSpan + ControlGap) * radius;
-  const double columnTop = g.centreY - (1.5 * ControlHeight + ControlSpacing) * radius;
-  for (int i = 0; i < 3; ++i) {
-    const double top = columnTop + i * (ControlHeight + ControlSpacing) * radius;
-    g.controls[i] = {static_cast<std::int32_t>(std::lround(controlLeft)),
-                     static_cast<std::int32_t>(std::lround(top)),
-                     static_cast<std::int32_t>(std::lround(controlLeft + ControlWidth * radius)),
-                     static_cast<std::int32_t>(std::lround(top + ControlHeight * radius))};
-  }
-  return g;
-}
-
 WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   const auto px = [dpi](std::int32_t pixels) {
     return static_cast<std::int32_t>((pixels * (dpi > 0 ? dpi : 96) + 48) / 96);
@@ -399,55 +317,6 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   if (l.board.right < l.board.left) l.board.right = l.board.left;
   l.geometry = LayOutBoard(l.board);
   return l;
-}
-
-int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y) {
-  for (int i = 0; i < 3; ++i)
-    if (geometry.controls[i].Contains(x, y)) return ControlButtons[i];
-  // Pixel centres: the point (x, y) covers x to x + 1.
-  return DrawnButtonAt(x + 0.5 - geometry.centreX, y + 0.5 - geometry.centreY, geometry.radius);
-}
-
-std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended) {
-  switch (virtualKey) {
-    case VkShift:
-      return scanCode == RightShiftScanCode ? VkRShift : VkLShift;
-    case VkControl:
-      return extended ? VkRControl : VkLControl;
-    case VkMenu:
-      return extended ? VkRMenu : VkLMenu;
-    default:
-      return virtualKey;
-  }
-}
-
-void FileTextForKey(std::int32_t code, char* text, std::size_t capacity) {
-  const char* name =
-      (code & ~0xFF) == 0 ? KeyNameForFile(static_cast<std::uint8_t>(code)) : nullptr;
-  if (name != nullptr) {
-    Copy(text, capacity, name);
-    return;
-  }
-  TextLine<12> number;
-  number << code;
-  Copy(text, capacity, number.text());
-}
-
-void KeyLabel(std::int32_t code, char* text, std::size_t capacity) {
-  // Only the low byte is sent: 321 sends what 65 does.
-  const auto key = static_cast<std::uint8_t>(code & 0xFF);
-  if (key == 0) {
-    Copy(text, capacity, "");
-    return;
-  }
-  const char* name = VirtualKeyName(key);
-  if (name != nullptr) {
-    Copy(text, capacity, name);
-    return;
-  }
-  TextLine<12> number;
-  number << code;
-  Copy(text, capacity, number.text());
 }
 
 BoardView MakeBoardView(Settings& settings, GameMaps* maps, ProfileStore& profile,
@@ -568,7 +437,7 @@ void SetBuiltInKey(BoardView& view, int button) {
   EndSelection(view);
   GameMap* map = MapShown(view);
   if (view.map.kind == MapKind::AllPrograms) {
-    SetKey(view, button, KeyTable[button].defaultCode);
+    SetKey(view, button, BoardButtons[button].defaultCode);
     return;
   }
   // In a game map the built-in choice hands the key back to [KEYCODE].
@@ -645,7 +514,7 @@ void Undo(BoardView& view) {
              view.map.kind == MapKind::AllPrograms) {
     SelectNamed(view, change.section, MapKind::NewMap);
   }
-  const char* key = KeyTable[change.button].keyName;
+  const char* key = BoardButtons[change.button].keyName;
   if (!Write(view, change.section, key, change.hadText ? change.oldText : nullptr)) return;
   const int button = change.button;
   if (keycode) {
@@ -794,7 +663,7 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
   if (view.hasDart) {
     const DartReport& dart = view.lastDart;
     TextLine<1100> detail;
-    detail << (dart.button >= 0 && dart.button < KeyCount ? KeyTable[dart.button].keyName : "?")
+    detail << (dart.button >= 0 && dart.button < KeyCount ? BoardButtons[dart.button].keyName : "?")
            << ", ";
     AppendKey(detail, phrases, dart.code);
     detail << ", [";
@@ -808,7 +677,7 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     case BoardPrompt::Select:
       break;
     case BoardPrompt::Key:
-      AppendPhrase(line, phrases[Phrase::PromptKey], KeyTable[view.selected].keyName);
+      AppendPhrase(line, phrases[Phrase::PromptKey], BoardButtons[view.selected].keyName);
       break;
     case BoardPrompt::Cancelled:
       line << phrases[Phrase::Cancelled];
@@ -819,7 +688,7 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
       AppendKey(key, phrases, view.savedCode);
       AppendPhrase(line,
                    phrases[view.prompt == BoardPrompt::Saved ? Phrase::Saved : Phrase::Undone],
-                   KeyTable[view.savedButton].keyName, key.text());
+                   BoardButtons[view.savedButton].keyName, key.text());
       break;
     }
     case BoardPrompt::SaveFailed:

@@ -29,37 +29,6 @@ struct Settings;
 struct SettingsProblems;
 struct ProblemPhrases;
 
-// Rectangles are half-open: left and top inside, right and bottom outside.
-struct ViewRect {
-  std::int32_t left, top, right, bottom;
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= left && x < right && y >= top && y < bottom;
-  }
-};
-
-// The board face and its three control buttons inside the area given to
-// them, in client pixels: the board stays round whatever the area's shape.
-struct BoardGeometry {
-  std::int32_t centreX, centreY;
-  double radius;         // the double ring's outer edge
-  double numberRadius;   // where the sector numbers sit, outside the double ring
-  ViewRect controls[3];  // UP, DOWN, ENTER, beside the board on the right
-};
-
-// The control buttons' indices, in the order of BoardGeometry::controls.
-constexpr int ControlButtons[3] = {88, 89, 90};
-
-// The board is drawn as a key map is, not to a real board's scale: the
-// trebles, doubles and bulls are wider, so that a key's name fits in them.
-// The radii of each drawn ring as fractions of the double ring's outer
-// edge; clicks find their segment by these too.
-RingBand DrawnBand(Ring ring);
-// The button under a point of the drawn face, in the coordinates of
-// PlaceAt; -1 outside every segment.
-int DrawnButtonAt(double x, double y, double radius);
-
-BoardGeometry LayOutBoard(const ViewRect& area);
-
 // The board window's client area, at its DPI: the map selector and the
 // "Teach keys" box along the top, the board, then the settings' problems
 // and the status line along the bottom.
@@ -76,22 +45,6 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 // The window's first size at 96 dpi, and the least it may be made.
 constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
 constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
-
-// The button under a point of the window, or -1 outside every segment.
-int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
-
-// The virtual key of a key press as the window receives it: Shift, Ctrl
-// and Alt come as one code for both sides, told apart here by the scan
-// code (right Shift is 0x36) and the extended bit (right Ctrl and Alt).
-std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended);
-
-// A key's text in the settings file: its name where the file can hold one,
-// otherwise its code in decimal.
-void FileTextForKey(std::int32_t code, char* text, std::size_t capacity);
-
-// A key as the player reads it: its name, or its code where the table has
-// no name; empty for code 0, which sends nothing.
-void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
 
 // The texts the window shows, in its language (UTF-8). "%s" in a phrase
 // stands for the parts given with it, in order.
@@ -246,7 +199,7 @@ void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront);
 void ClickAt(BoardView& view, const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
 
 // A key press or release as the window gets it (the side told apart by
-// KeyOfPress), with the modifiers held at the time. True when the model
+// KeyOfPress in keys/key_label.h), with the modifiers held at the time. True when the model
 // took it; false leaves it to the window (Esc then hides it, Alt+F4 closes
 // it, Alt+Tab switches). Esc ends a selection, then teach mode; Ctrl+Z
 // undoes; a key with Alt, Ctrl or Win held ends a selection untaken; a

@@ -11,6 +11,7 @@
 #include "app/start_with_windows.h"
 #include "base/text_line.h"
 #include "keys/key_stroke.h"
+#include "keys/key_label.h"
 #include "keys/virtual_keys.h"
 #include "settings/game_maps.h"
 #include "settings/settings_path.h"
@@ -47,7 +48,7 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 // that was not sent says why.
 void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
   TextLine<400> line;  // room for the longest section name
-  line << "velmorastine: " << KeyTable[dart.button].keyName << " -> ";
+  line << "velmorastine: " << BoardButtons[dart.button].keyName << " -> ";
   AppendKeyCode(line, dart.code);
   if (dart.mapSection != nullptr) line << " [" << dart.mapSection << "]";
   switch (dart.fate) {

@@ -19,6 +19,7 @@ add_executable(unit_tests
   tests/app/menu_front_test.cpp
   tests/app/start_with_windows_test.cpp
   tests/base/text_line_test.cpp
+  tests/board/board_buttons_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp
   tests/app/run_test.cpp
@@ -34,6 +35,7 @@ add_executable(unit_tests
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp
+  tests/keys/key_label_test.cpp
   tests/keys/key_stroke_test.cpp
   tests/keys/virtual_keys_test.cpp
   tests/testboard/board_model.cpp

@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(RunUtility, StartUpFailures, ::testing::ValuesIn(StartU
 TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   World w({Quit(400, 5)});
   w.profile.entries.push_back({"CONFIG", "LoopTime", "50"});
-  w.profile.entries.push_back({"KEYCODE", KeyTable[0].keyName, "321"});
+  w.profile.entries.push_back({"KEYCODE", BoardButtons[0].keyName, "321"});
   w.di.Attach("board", "PC-DARTS USB");
   w.di.QueueRead("board", {Press(0)});
 

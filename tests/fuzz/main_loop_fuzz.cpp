@@ -118,13 +118,13 @@ struct KeysInForce {
   // one, else [KEYCODE]'s, else the built-in one.
   std::int32_t CodeFor(const std::string& section, int button) const {
     FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
-    const std::int32_t builtIn = KeyTable[button].defaultCode;
+    const std::int32_t builtIn = BoardButtons[button].defaultCode;
     if (!section.empty()) {
-      const FakeProfileStore::Entry* e = f.Find(section, KeyTable[button].keyName);
+      const FakeProfileStore::Entry* e = f.Find(section, BoardButtons[button].keyName);
       if (e != nullptr && !FakeProfileStore::ValueText(e->text).empty())
         return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
     }
-    const FakeProfileStore::Entry* e = f.Find("KEYCODE", KeyTable[button].keyName);
+    const FakeProfileStore::Entry* e = f.Find("KEYCODE", BoardButtons[button].keyName);
     if (e == nullptr) return builtIn;
     return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
   }
@@ -374,7 +374,7 @@ class StateLines final : public DebugOutput {
     const std::string keyName = line.substr(Lead.size(), arrow - Lead.size());
     int button = -1;
     for (int b = 0; b < KeyCount; ++b)
-      if (keyName == KeyTable[b].keyName) button = b;
+      if (keyName == BoardButtons[b].keyName) button = b;
     FUZZ_CHECK(button >= 0);
     const std::size_t open = line.find(" (", arrow);
     const std::size_t close = line.find(')', open);
@@ -467,7 +467,7 @@ bool SameName(const std::string& a, const std::string& b) { return Lower(a) == L
 
 void ApplyEdit(FakeProfileStore& file, const Edit& edit) {
   const char* section = Sections[edit.section % SectionCount];
-  const char* key = KeyTable[Buttons[edit.button % ButtonCount]].keyName;
+  const char* key = BoardButtons[Buttons[edit.button % ButtonCount]].keyName;
   auto& entries = file.entries;
   switch (edit.op % 4) {
     case 3:

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int T20 = 24;
+const int T20 = ButtonNamed("T20");
 
 class BoardWindowTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 #include "app/board_labels.h"
 #include "app/board_view.h"
 #include "app/foreground_program.h"
+#include "keys/key_label.h"
 #include "platform/win32/win32_platform.h"
 #include "res/resource.h"
 #include "settings/settings.h"
@@ -435,7 +436,7 @@ void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
     wchar_t format[96];
     LoadText(c.instance, IDS_MENU_BUILT_IN, format, 96);
     char label[24];
-    KeyLabel(KeyTable[button].defaultCode, label, sizeof label);
+    KeyLabel(BoardButtons[button].defaultCode, label, sizeof label);
     wchar_t name[24];
     Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
     wsprintfW(text, format, name);
