@@ -17,6 +17,7 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_run_ports.h"
 #include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
 #include "res/resource.h"
@@ -27,80 +28,21 @@
 
 namespace {
 
-class FakeGuard final : public InstanceGuard {
- public:
-  bool another = false;
-  int calls = 0;
-  bool AnotherInstanceRuns() override {
-    ++calls;
-    return another;
-  }
-};
-
-class FakeWindowSetup final : public WindowSetup {
- public:
-  FakeWindowSetup(const FakeProfileStore& profile, const FakeDirectInput& di)
-      : profile_(profile), di_(di) {}
-
-  HResult status = StatusOk;
-  WindowHandle window = reinterpret_cast<WindowHandle>(0x2000);
-  int calls = 0;
-  std::size_t profileCallsBefore = 0;
-  InstanceHandle instance = nullptr, previous = nullptr;
-  int showCommand = 0;
-  TrayRequests* requests = nullptr;
-  std::vector<WindowHandle> destroyed;
-  std::size_t inputCallsBeforeDestroy = 0;
-
-  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, TrayRequests* noted,
-                 WindowHandle* out) override {
-    ++calls;
-    requests = noted;
-    profileCallsBefore = profile_.calls.size();
-    instance = inst;
-    previous = prev;
-    showCommand = show;
-    if (status >= 0) *out = window;
-    return status;
-  }
-  void Destroy(WindowHandle handle) override {
-    destroyed.push_back(handle);
-    inputCallsBeforeDestroy = di_.log.size();
-  }
-  int runningCopyAsked = 0;
-  void ShowRunningCopysBoard() override { ++runningCopyAsked; }
-
- private:
-  const FakeProfileStore& profile_;
-  const FakeDirectInput& di_;
-};
-
 const auto Instance = reinterpret_cast<InstanceHandle>(0x400000);
 const auto Previous = reinterpret_cast<InstanceHandle>(0x7000);
 constexpr int ShowCommand = 10;
 
 // Every service RunUtility reaches; the loop runs on the simulation.
-struct World {
+struct World : FakeRunPorts {
   explicit World(std::vector<ScriptedMessage> messages)
-      : window(profile, di), files(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
+      : sim(0, std::move(messages), {}, WaitMode::Sleep) {
+    window.profile = &profile;
+    window.inputLog = &di.log;
+  }
 
   int Run() {
     const EventHandle event = onArrival ? sim.signal.Event() : nullptr;
-    const AppPlatform p{guard,
-                        profile,
-                        module,
-                        window,
-                        tip,
-                        files,
-                        InputPlatform{di, sim.clock, cursor, event},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal},
-                        debug,
-                        foreground,
-                        board,
-                        icon,
-                        balloon,
-                        notifications,
-                        logon};
+    const AppPlatform p = Wire({di, debug, board, balloon, sim, sim.keys, event});
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -124,11 +66,7 @@ struct World {
     sim.pump.handler = [this, beforeNoting](const ScriptedMessage& m) {
       if (m.message != 0x0111) return;
       if (beforeNoting) beforeNoting(m.wParam);
-      if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
-      if (m.wParam == IDM_OPEN_SETTINGS) window.requests->openSettings = true;
-      if (m.wParam == IDM_SHOW_BOARD) window.requests->showBoard = true;
-      if (m.wParam == IDM_PAUSE) window.requests->togglePause = true;
-      if (m.wParam == IDM_START_WITH_WINDOWS) window.requests->toggleStartWithWindows = true;
+      window.Choose(static_cast<std::uint32_t>(m.wParam));
     };
   }
 
@@ -141,22 +79,11 @@ struct World {
     }
   }
 
-  FakeGuard guard;
-  FakeProfileStore profile;
-  FakeModulePath module;
-  FakeTrayTip tip;
   FakeDirectInput di;
-  FakeWindowSetup window;
-  FakeFileShell files;
-  FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
-  FakeForeground foreground;
   FakeBoardDisplay board;
-  FakeTrayIconImage icon;
   FakeTrayBalloon balloon;
-  FakeNotificationState notifications;
-  FakeRunAtLogon logon;
   Settings settings = DefaultSettings();
   bool onArrival = false;  // the board's event given: read on arrival
 };
@@ -592,8 +519,8 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
     ASSERT_NE(w.window.requests, nullptr);
     // The record lives only while RunUtility runs, so it is looked at here:
     // the first change was served before the second arrives.
-    EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
-    w.window.requests->devicesChanged = true;
+    EXPECT_FALSE((*w.window.requests)[TrayRequest::DevicesChanged]) << "served";
+    (*w.window.requests)[TrayRequest::DevicesChanged] = true;
   };
 
   EXPECT_EQ(w.Run(), 3);

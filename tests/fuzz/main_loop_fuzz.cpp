@@ -23,15 +23,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "fakes/fake_cursor.h"
-#include "fakes/fake_file_shell.h"
-#include "fakes/fake_foreground.h"
-#include "fakes/fake_loop.h"
-#include "fakes/fake_module_path.h"
-#include "fakes/fake_profile_store.h"
-#include "fakes/fake_run_at_logon.h"
-#include "fakes/fake_tray_notices.h"
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_run_ports.h"
 #include "fuzz/fuzz_input.h"
 #include "res/resource.h"
 #include "settings/value_text.h"
@@ -285,25 +277,6 @@ class HotPlugInput final : public DirectInputApi, public DirectInput {
   std::vector<Slot>& slots_;
   SimClock& clock_;
   Log& log_;
-};
-
-class Guard final : public InstanceGuard {
- public:
-  bool AnotherInstanceRuns() override { return false; }
-};
-
-// The window hands out the requests record its messages note.
-class Window final : public WindowSetup {
- public:
-  HResult Create(InstanceHandle, InstanceHandle, int, TrayRequests* noted,
-                 WindowHandle* out) override {
-    requests = noted;
-    *out = reinterpret_cast<WindowHandle>(0x2000);
-    return StatusOk;
-  }
-  void Destroy(WindowHandle) override {}
-  void ShowRunningCopysBoard() override {}
-  TrayRequests* requests = nullptr;
 };
 
 // The board window: shown on request, which brings it to the front; in
@@ -603,14 +576,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Log log;
   LoopSim sim(start, messages, {}, WaitMode::Sleep);
   HotPlugInput di(slots, sim.clock, log);
-  FakeProfileStore profile;
+  FakeRunPorts ports;
+  FakeProfileStore& profile = ports.profile;
   profile.entries = {{"CONFIG", "LoopTime", std::to_string(loopTime)},
                      {"CONFIG", "KeyOnTime", std::to_string(keyOnTime)}};
   for (std::size_t i = 0; i < firstEdit; ++i) ApplyEdit(profile, edits[i]);
   KeysInForce keysInForce;
   keysInForce.file.entries = profile.entries;
   keysInForce.file.sections = profile.sections;
-  FakeForeground foreground;
+  FakeForeground& foreground = ports.foreground;
   foreground.ownProcessId = OwnProcess;
   for (const Program& p : Programs) {
     if (p.window == nullptr) continue;
@@ -623,13 +597,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   foreground.front = firstFront.window;
   Board board(foreground);
   if (firstFront.window == BoardHandle) board.shown = true;
-  FakeModulePath module;
-  FakeTrayTip tip;
-  FakeFileShell files(profile);
-  files.exists = fileExists;
-  FakeCursor cursor;
-  Guard guard;
-  Window window;
+  ports.files.exists = fileExists;
+  const FakeTrayWindow& window = ports.window;
   StateLines debug(foreground, board, keysInForce);
   CheckingKeys keys(sim.keys, sim.clock, log, debug, di);
 
@@ -637,13 +606,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.handled.push_back({sim.clock.time - m.dispatchCost, sim.clock.time, m.sent});
     TrayRequests* requests = window.requests;
     if (requests == nullptr) return;
-    if (m.message == WmCommand) {
-      requests->reloadSettings |= m.wParam == IDM_RELOAD_SETTINGS;
-      requests->openSettings |= m.wParam == IDM_OPEN_SETTINGS;
-      requests->togglePause |= m.wParam == IDM_PAUSE;
-      requests->showBoard |= m.wParam == IDM_SHOW_BOARD;
-      requests->toggleStartWithWindows |= m.wParam == IDM_START_WITH_WINDOWS;
-    }
+    if (m.message == WmCommand) ports.window.Choose(static_cast<std::uint32_t>(m.wParam));
     if (m.message >= WmFront && m.message < WmFront + ProgramCount) {
       const Program& p = Programs[m.message - WmFront];
       foreground.front = p.window;
@@ -653,7 +616,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ApplyEdit(profile, edits[m.message - WmEdit]);
     if (m.message == WmDeviceChange) {
       if (m.wParam & 1) di.Toggle((m.wParam >> 1) % Slots);
-      requests->devicesChanged = true;
+      requests->Note(TrayRequest::DevicesChanged);
     }
     if (m.message >= WmEffect && m.message - WmEffect < effects.size()) {
       const Effect& e = effects[m.message - WmEffect];
@@ -677,25 +640,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
 
-  FakeTrayIconImage icon;
   Balloon balloon(profile, keysInForce);
-  FakeNotificationState notifications;
-  FakeRunAtLogon logon;
-  const AppPlatform platform{guard,
-                             profile,
-                             module,
-                             window,
-                             tip,
-                             files,
-                             InputPlatform{di, sim.clock, cursor},
-                             LoopPlatform{sim.clock, sim.pump, keys, sim.layout, sim.signal},
-                             debug,
-                             foreground,
-                             board,
-                             icon,
-                             balloon,
-                             notifications,
-                             logon};
+  const AppPlatform platform = ports.Wire({di, debug, board, balloon, sim, keys});
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 

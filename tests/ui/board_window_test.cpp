@@ -85,7 +85,7 @@ class BoardWindowTest : public ::testing::Test {
   FakeModulePath module_;
   FakeClock clock_;
   BoardView view_ = MakeBoardView(settings_, nullptr, profile_, module_, clock_);
-  BoardWindow board_{GetModuleHandleW(nullptr)};
+  Win32BoardWindow board_{GetModuleHandleW(nullptr)};
 };
 
 TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {

@@ -749,7 +749,7 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
 
 }  // namespace
 
-void BoardWindow::Show(BoardView* view) {
+void Win32BoardWindow::Show(BoardView* view) {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr) {
     window = MakeBoardWindow(static_cast<HINSTANCE>(instance_), view);
@@ -764,7 +764,7 @@ void BoardWindow::Show(BoardView* view) {
   SetFocus(window);
 }
 
-bool BoardWindow::InFront() {
+bool Win32BoardWindow::InFront() {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr || !IsWindowVisible(window)) return false;
   HWND front = GetForegroundWindow();
@@ -772,13 +772,13 @@ bool BoardWindow::InFront() {
   return front == window || (front != nullptr && GetWindow(front, GW_OWNER) == window);
 }
 
-void BoardWindow::Refresh() {
+void Win32BoardWindow::Refresh() {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr) return;
   if (BoardContext* c = ContextOf(window)) Repaint(window, *c);
 }
 
-void BoardWindow::Close() {
+void Win32BoardWindow::Close() {
   HWND window = static_cast<HWND>(window_);
   window_ = nullptr;
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);
