@@ -13,20 +13,23 @@
 #include "platform/module_path.h"
 #include "platform/notification_state.h"
 #include "platform/profile_store.h"
+#include "platform/program_list.h"
 #include "platform/run_at_logon.h"
 #include "platform/tray_balloon.h"
 #include "platform/tray_icon.h"
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 
-// The system: one copy at a time, the settings file, the program in front,
-// the log-on entry, whether the user is busy, and the debug output.
+// The system: one copy at a time, the settings file, the program in front
+// and the others running, the log-on entry, whether the user is busy, and
+// the debug output.
 struct SystemPorts {
   InstanceGuard& guard;
   ProfileStore& profile;
   ModulePath& module;
   FileShell& files;
   Foreground& foreground;
+  ProgramList& programs;
   RunAtLogon& logon;
   NotificationState& notifications;
   DebugOutput& debug;

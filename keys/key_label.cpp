@@ -9,14 +9,6 @@ constexpr std::uint8_t VkLShift = 0xA0, VkRShift = 0xA1, VkLControl = 0xA2, VkRC
                        VkLMenu = 0xA4, VkRMenu = 0xA5;
 constexpr std::uint8_t RightShiftScanCode = 0x36;
 
-template <std::size_t N>
-void CopyOut(const TextLine<N>& line, char* text, std::size_t capacity) {
-  if (capacity == 0) return;
-  std::size_t n = 0;
-  for (const char* from = line.text(); from[n] != '\0' && n + 1 < capacity; ++n) text[n] = from[n];
-  text[n] = '\0';
-}
-
 }  // namespace
 
 void KeyLabel(std::int32_t code, char* text, std::size_t capacity) {
@@ -29,7 +21,7 @@ void KeyLabel(std::int32_t code, char* text, std::size_t capacity) {
     else
       line << "key " << static_cast<std::int32_t>(key);
   }
-  CopyOut(line, text, capacity);
+  CopyText(text, capacity, line.text());
 }
 
 void FileTextForKey(std::int32_t code, char* text, std::size_t capacity) {
@@ -39,7 +31,7 @@ void FileTextForKey(std::int32_t code, char* text, std::size_t capacity) {
     line << name;
   else
     line << code;
-  CopyOut(line, text, capacity);
+  CopyText(text, capacity, line.text());
 }
 
 std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended) {

@@ -21,6 +21,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32Foreground foreground;
+  Win32ProgramList programs;
   Win32BoardWindow board(instance);  // made on first use
   Win32TrayIcon icon;
   Win32TrayBalloon balloon;
@@ -30,7 +31,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{
-      SystemPorts{guard, profile, module, files, foreground, logon, notifications, debug},
+      SystemPorts{guard, profile, module, files, foreground, programs, logon, notifications, debug},
       InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
       LoopPlatform{clock, loopPump, keys, layout, signal},
       TrayPorts{window, tip, icon, balloon, board}};

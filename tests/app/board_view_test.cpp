@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_status.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -743,31 +744,6 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   EXPECT_EQ(list.substr(list.rfind('\n') + 1), "... and 3 more.");
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "67 problems in velmorastine.ini (click to see them)");
-}
-
-TEST(OffersProgram, GamesButNotTheShellNorTheSystemsPrograms) {
-  FakeModulePath codePage;
-  const char* const system[] = {"C:\\Windows", "C:\\Windows\\System32\\", "C:\\Windows\\SysWOW64",
-                                ""};
-  struct Row {
-    const char* path;
-    bool offered;
-  } const rows[] = {
-      {"C:\\Games\\darts.exe", true},
-      {"C:\\Windows\\explorer.exe", false},
-      {"D:\\Tools\\EXPLORER.EXE", false},  // the shell wherever it lies
-      {"C:\\WINDOWS\\system32\\notepad.exe", false},
-      {"C:\\Windows\\SysWOW64\\mspaint.exe", false},
-      {"C:\\Windows\\notepad.exe", false},
-      {"C:\\Windows\\System32\\drivers\\x.exe", false},  // below the folder too
-      {"C:\\Windowsgames\\darts.exe", true},
-      {"C:\\Games\\launcher.com", false},  // a map is named after an .exe
-      {"darts.exe", true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    EXPECT_EQ(OffersProgram(row.path, system, 4, codePage), row.offered);
-  }
 }
 
 }  // namespace

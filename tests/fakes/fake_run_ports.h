@@ -17,6 +17,7 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/fake_program_list.h"
 #include "fakes/fake_run_at_logon.h"
 #include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
@@ -83,6 +84,7 @@ struct FakeRunPorts {
   FakeModulePath module;
   FakeFileShell files{profile};
   FakeForeground foreground;
+  FakeProgramList programs;
   FakeRunAtLogon logon;
   FakeNotificationState notifications;
   FakeCursor cursor;
@@ -103,7 +105,8 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     return AppPlatform{
-        SystemPorts{guard, profile, module, files, foreground, logon, notifications, own.debug},
+        SystemPorts{guard, profile, module, files, foreground, programs, logon, notifications,
+                    own.debug},
         InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
         LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.signal},
         TrayPorts{window, tip, icon, own.balloon, own.board}};

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/board_status.h"
 #include "app/board_view.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"

@@ -7,8 +7,10 @@
 #include <new>
 
 #include "app/board_labels.h"
+#include "app/board_status.h"
 #include "app/board_view.h"
 #include "app/foreground_program.h"
+#include "app/program_offers.h"
 #include "keys/key_label.h"
 #include "platform/win32/win32_platform.h"
 #include "res/resource.h"
@@ -32,7 +34,6 @@ constexpr UINT MenuNoKey = 1;
 constexpr UINT MenuBuiltIn = 2;
 constexpr UINT MenuUndo = 3;
 constexpr UINT MenuFirstProgram = 100;
-constexpr int MaxPrograms = 32;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
@@ -81,7 +82,7 @@ struct BoardContext {
   char problemText[ProblemPhraseCount][PhraseCapacity] = {};
   wchar_t statusShown[StatusCapacity] = L"";
   wchar_t problemsShown[200] = L"";
-  char programs[MaxPrograms][MAX_PATH] = {};
+  OfferedPrograms offered = {};  // the programs of the new map's menu
 };
 
 BoardContext* ContextOf(HWND window) {
@@ -337,50 +338,21 @@ void ShowProblemsList(HWND window, BoardContext& c, bool open) {
   delete[] text;
 }
 
-struct ProgramSearch {
-  BoardContext* context;
-  int count;
-  char folders[3][MAX_PATH];
-};
-
-// The file name of a program with a visible top-level window, read as the
-// program in front is read at a stroke; not the shell, not the system's.
-BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<ProgramSearch*>(parameter);
-  if (search->count >= MaxPrograms || !IsWindowVisible(window) ||
-      GetWindow(window, GW_OWNER) != nullptr)
-    return TRUE;
-  Win32Foreground programs;
-  const std::uint32_t processId = programs.ProcessId(window);
-  if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
-  char path[MAX_PATH];
-  if (!programs.Process(processId, path, sizeof path).named) return TRUE;
-  Win32ModulePath codePage;
-  const char* const folders[3] = {search->folders[0], search->folders[1], search->folders[2]};
-  if (!OffersProgram(path, folders, 3, codePage)) return TRUE;
-  const char* name = FileNameOf(path, codePage);
-  for (int i = 0; i < search->count; ++i)
-    if (lstrcmpiA(search->context->programs[i], name) == 0) return TRUE;
-  lstrcpynA(search->context->programs[search->count++], name, MAX_PATH);
-  return TRUE;
-}
-
 // "New map for a running program…": a menu of the games with a visible
 // window; the chosen one's map is shown, written with its first key.
 void ChooseProgram(HWND window, BoardContext& c) {
-  ProgramSearch search{&c, 0, {}};
-  if (GetWindowsDirectoryA(search.folders[0], MAX_PATH) == 0) search.folders[0][0] = '\0';
-  if (GetSystemDirectoryA(search.folders[1], MAX_PATH) == 0) search.folders[1][0] = '\0';
-  if (GetSystemWow64DirectoryA(search.folders[2], MAX_PATH) == 0) search.folders[2][0] = '\0';
-  EnumWindows(NoteProgram, reinterpret_cast<LPARAM>(&search));
+  OfferedPrograms& offered = c.offered;
+  offered.count = 0;
+  if (c.view->programs != nullptr)
+    ListOfferedPrograms(*c.view->programs, *c.view->module, &offered);
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
-  for (int i = 0; i < search.count; ++i) {
+  for (int i = 0; i < offered.count; ++i) {
     wchar_t name[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, c.programs[i], -1, name, MAX_PATH);
+    MultiByteToWideChar(CP_ACP, 0, offered.names[i], -1, name, MAX_PATH);
     AppendMenuW(menu, MF_STRING, MenuFirstProgram + i, name);
   }
-  if (search.count == 0) {
+  if (offered.count == 0) {
     wchar_t none[128];
     LoadText(c.instance, IDS_NO_PROGRAMS, none, 128);
     AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, none);
@@ -390,8 +362,8 @@ void ChooseProgram(HWND window, BoardContext& c) {
   const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, combo.left, combo.bottom,
                                      0, window, nullptr);
   DestroyMenu(menu);
-  if (chosen >= MenuFirstProgram && chosen < MenuFirstProgram + static_cast<UINT>(search.count))
-    SelectProgram(*c.view, c.programs[chosen - MenuFirstProgram]);
+  if (chosen >= MenuFirstProgram && chosen < MenuFirstProgram + static_cast<UINT>(offered.count))
+    SelectProgram(*c.view, offered.names[chosen - MenuFirstProgram]);
 }
 
 void OnSelectorChange(HWND window, BoardContext& c) {
