@@ -446,10 +446,18 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
 // request is served once between two polls, so a thousand reloads cost a
 // few, the board is read all along, and the last request is not lost.
 TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
+  // Device changes come as the system's notice, not a menu item (0).
   const struct {
     std::uintptr_t item;
     const char* note;
-  } rows[] = {{IDM_RELOAD_SETTINGS, "reloads"}, {IDM_OPEN_SETTINGS, "opens"}};
+    bool withBoard;  // a board serves darts throughout; else none is ever found
+  } rows[] = {
+      {IDM_RELOAD_SETTINGS, "reloads", true},
+      {IDM_OPEN_SETTINGS, "opens", true},
+      {IDM_PAUSE, "pauses and resumes", true},
+      {IDM_START_WITH_WINDOWS, "start-with-Windows toggles", true},
+      {0, "device changes, each a search while no board is there", false},
+  };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.note);
     std::vector<ScriptedMessage> messages;
@@ -460,21 +468,44 @@ TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
     }
     messages.push_back(Quit(1000));
     World w(messages);
-    w.di.Attach("board", "PC-DARTS USB");
-    for (int i = 0; i < 12; ++i) w.di.QueueRead("board", {Press(i % 2 == 0 ? 0 : 1)});
-    w.NoteMenuChoices();
+    if (r.withBoard) {
+      w.di.Attach("board", "PC-DARTS USB");
+      for (int i = 0; i < 12; ++i) w.di.QueueRead("board", {Press(i % 2 == 0 ? 0 : 1)});
+    }
+    w.NoteMenuChoices([&w, &r](std::uintptr_t) {
+      if (r.item == 0) w.window.requests->Note(TrayRequest::DevicesChanged);
+    });
 
     EXPECT_EQ(w.Run(), 0);
 
-    const std::size_t polls = w.di.LogLines("board.GetDeviceData").size();
-    const std::size_t served = r.item == IDM_RELOAD_SETTINGS
-                                   ? (w.profile.calls.size() - 2 * 130) / 130
-                                   : w.files.opened.size();
+    const std::size_t polls = r.withBoard ? w.di.LogLines("board.GetDeviceData").size()
+                                          : w.di.LogLines("keyboard.GetDeviceData").size();
+    std::size_t served = 0;
+    switch (r.item) {
+      case IDM_RELOAD_SETTINGS:
+        served = (w.profile.calls.size() - 2 * 130) / 130;
+        break;
+      case IDM_OPEN_SETTINGS:
+        served = w.files.opened.size();
+        break;
+      case IDM_PAUSE:
+        for (const std::string& line : w.debug.lines)
+          served += line == "velmorastine: paused\n" || line == "velmorastine: resumed\n";
+        break;
+      case IDM_START_WITH_WINDOWS:
+        served = static_cast<std::size_t>(w.logon.writes + w.logon.deletes);
+        break;
+      default:
+        served = w.di.LogLines("di.EnumDevices").size() - 1;  // the start-up's own search
+        break;
+    }
     EXPECT_GE(served, 1u);
     EXPECT_LE(served, polls + 1) << "at most one a poll";
     EXPECT_LE(served, 50u) << "not one a message";
-    EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
-        << "every dart of the flood arrives";
+    if (r.item != IDM_PAUSE && r.withBoard) {
+      EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
+          << "every dart of the flood arrives";
+    }
   }
 }
 
@@ -613,10 +644,11 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
       resuming = true;
       return;
     }
-    // What the board queued while the resume menu was open, then a dart
-    // after it.
+    // What the board queued while the resume menu was open, two darts
+    // that each take a pass, then a dart after it.
     w.di.QueueRead("board", Press(2));
-    w.di.QueueRead("board", Lift(2));
+    w.di.QueueRead("board", {Lift(2), Press(1)});
+    w.di.QueueRead("board", Lift(1));
     w.di.QueueRead("board", Press(3));
   });
 

@@ -414,7 +414,8 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (; job.next < KeyCount && timeLeft(); ++job.next) {
           const int b = job.next;
           if (BoardButtons[b].place.ring == Ring::None) continue;
-          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b, FaceOf(BoardButtons[b].place));
+          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b,
+                    FaceOf(BoardButtons[b].place));
         }
         if (job.next == KeyCount) job.stage = Done;
         break;
@@ -477,13 +478,10 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   RestoreDC(target, saved);
   if (IsRectEmpty(&overlay)) return;
 
-  const int width = overlay.right - overlay.left, height = overlay.bottom - overlay.top;
-  MemoryDc back(target);
-  Bitmap buffer(CreateCompatibleBitmap(target, width, height));
-  if (!back || !buffer) return;
-  Selected backBitmap(back.get(), buffer.get());
-  BitBlt(back.get(), 0, 0, width, height, face.get(), overlay.left, overlay.top, SRCCOPY);
-  SetViewportOrgEx(back.get(), -overlay.left, -overlay.top, nullptr);
+  DoubleBuffer back(target, overlay);
+  if (!back) return;
+  BitBlt(back.get(), overlay.left, overlay.top, overlay.right - overlay.left,
+         overlay.bottom - overlay.top, face.get(), overlay.left, overlay.top, SRCCOPY);
   SetGraphicsMode(back.get(), GM_ADVANCED);
   SetBkMode(back.get(), TRANSPARENT);
   Pen wire(CreatePen(PS_SOLID, 1, Wire));
@@ -502,8 +500,7 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
     Selected brush(back.get(), GetStockObject(NULL_BRUSH));
     DrawShape(back.get(), g, selected);
   }
-  SetViewportOrgEx(back.get(), 0, 0, nullptr);
-  BitBlt(target, overlay.left, overlay.top, width, height, back.get(), 0, 0, SRCCOPY);
+  back.Flush();
 }
 
 RECT ButtonBounds(const BoardGeometry& g, int button, UINT dpi) {
