@@ -147,8 +147,8 @@ struct Log {
 // reads its slot, and is unplugged for good once the slot is detached.
 class Device final : public InputDevice {
  public:
-  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slot)
-      : slot(slot), slots_(slots), clock_(clock), log_(log) {}
+  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slotIndex)
+      : slot(slotIndex), slots_(slots), clock_(clock), log_(log) {}
 
   HResult SetDataFormat(DataFormat) override { return Use(); }
   HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return Use(); }

@@ -283,13 +283,13 @@ TEST_F(ButtonTracker, ReleasedBoardsAreLeftAlone) {
 
 TEST_F(ButtonTracker, WithoutABoardThePassDoesNothingAndTheQueryAnswersNone) {
   FakeDirectInput noBoards;
-  InputManager input(InputPlatform{noBoards, clock, cursor});
-  ASSERT_EQ(input.Init(nullptr, nullptr), StatusOk);
-  ASSERT_EQ(input.boardState, BoardState::None);
-  input.fired[3] = 1;  // even a stray flag is never reported
-  EXPECT_EQ(input.PollBoards(), StatusOk);
-  EXPECT_EQ(input.fired[3], 1u);
-  EXPECT_EQ(input.GetFiredButton(), -1);
+  InputManager bare(InputPlatform{noBoards, clock, cursor});
+  ASSERT_EQ(bare.Init(nullptr, nullptr), StatusOk);
+  ASSERT_EQ(bare.boardState, BoardState::None);
+  bare.fired[3] = 1;  // even a stray flag is never reported
+  EXPECT_EQ(bare.PollBoards(), StatusOk);
+  EXPECT_EQ(bare.fired[3], 1u);
+  EXPECT_EQ(bare.GetFiredButton(), -1);
 }
 
 }  // namespace

@@ -120,9 +120,9 @@ TEST_P(DeviceRead, UsesOnlyTrustedRecords) {
 INSTANTIATE_TEST_SUITE_P(Snapshots, DeviceRead,
                          ::testing::Combine(::testing::ValuesIn(ReadDevices),
                                             ::testing::ValuesIn(ReadRows)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) + "_" +
+                                  std::get<1>(row.param).name;
                          });
 
 // ---- keyboard ----

@@ -482,8 +482,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenSettingsFileTest,
                                            OpenRow{"FileMissingIsWrittenFirst", false, true},
                                            OpenRow{"OpenFails", true, false},
                                            OpenRow{"FileMissingAndOpenFails", false, false}),
-                         [](const ::testing::TestParamInfo<OpenRow>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<OpenRow>& row) {
+                           return std::string(row.param.name);
                          });
 
 // ------------------------------------------------------------ SettingsPath
