@@ -22,7 +22,8 @@ template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {
   visit("CONFIG", "LoopTime", settings.LoopTime);
   visit("CONFIG", "KeyOnTime", settings.KeyOnTime);
-  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
+  for (int i = 0; i < KeyCount; ++i)
+    visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
 }
 
 // One value in signed decimal, the only form the file is written in.
@@ -62,8 +63,8 @@ bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t&
                  DebugOutput* debug, SettingsProblems* problems) {
   const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
   const KeyValue value =
-      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false}, BoardButtons[row].defaultCode,
-                  text.text, text.length, text.cut, debug, problems);
+      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false},
+                  BoardButtons[row].defaultCode, text.text, text.length, text.cut, debug, problems);
   if (value.kind == KeyValueKind::Number) return false;
   field = value.code;
   return true;

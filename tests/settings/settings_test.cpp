@@ -84,7 +84,8 @@ TEST(Settings, DefaultsAreTheBuiltInValues) {
   const Settings s = DefaultSettings();
   EXPECT_EQ(s.LoopTime, 100);
   EXPECT_EQ(s.KeyOnTime, 10);
-  for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], BoardButtons[row].defaultCode);
+  for (int row = 0; row < KeyCount; ++row)
+    EXPECT_EQ(s.keyCodes[row], BoardButtons[row].defaultCode);
 }
 
 // ------------------------------------------------------------ LoadSettings
