@@ -71,6 +71,8 @@ test-format:
 test-host:
 	@echo "make test: host unit tests, then the same under ASan and UBSan"
 	cmake --workflow --preset host
+	@echo "make test: clang-tidy's chosen checks (.clang-tidy) over the host build"
+	bash scripts/tidy.sh build/host
 	cmake --workflow --preset host-asan
 
 test-win32: deps
