@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "base/text_line.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
@@ -64,19 +63,3 @@ std::uint8_t KeyOfName(const char* name);
 // kind, and a character key the layout does not place go with scan code 0
 // and no flag, as a stroke that names only its virtual key.
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout);
-
-// A key code as a debug line tells it: the name of the key its low byte
-// sends (or "key N" for a code the table cannot name, "no key" for a low
-// byte of 0), then the value whole in brackets: ". (190)", "A (321)".
-template <std::size_t Capacity>
-void AppendKeyCode(TextLine<Capacity>& line, std::int32_t code) {
-  const auto key = static_cast<std::uint8_t>(code & 0xFF);
-  const char* name = VirtualKeyName(key);
-  if (key == 0)
-    line << "no key";
-  else if (name != nullptr)
-    line << name;
-  else
-    line << "key " << static_cast<std::int32_t>(key);
-  line << " (" << code << ")";
-}

@@ -47,7 +47,8 @@ Span Trimmed(const char* begin, const char* end) {
 // The button a key name stands for, KeyCount for KeyOnTime, -1 for none.
 int KeyIndexOf(Span key) {
   for (int i = 0; i < KeyCount; ++i)
-    if (SameAsciiText(key.text, key.length, KeyTable[i].keyName, std::strlen(KeyTable[i].keyName)))
+    if (SameAsciiText(key.text, key.length, BoardButtons[i].keyName,
+                      std::strlen(BoardButtons[i].keyName)))
       return i;
   if (SameAsciiText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
   return -1;
@@ -118,9 +119,9 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   // A key's value reads as in [KEYCODE], from the whole value: a text that
   // is neither a number nor a name keeps the segment's built-in key, as it
   // does there.
-  const KeyValue key =
-      ReadKeyText(ValuePlace{map.section, KeyTable[index].keyName, true},
-                  KeyTable[index].defaultCode, value.text, value.length, false, &debug, problems);
+  const KeyValue key = ReadKeyText(ValuePlace{map.section, BoardButtons[index].keyName, true},
+                                   BoardButtons[index].defaultCode, value.text, value.length, false,
+                                   &debug, problems);
   map.hasKey[index] = true;
   map.keyCodes[index] = key.code;
 }

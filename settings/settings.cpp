@@ -22,7 +22,8 @@ template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {
   visit("CONFIG", "LoopTime", settings.LoopTime);
   visit("CONFIG", "KeyOnTime", settings.KeyOnTime);
-  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", KeyTable[i].keyName, settings.keyCodes[i]);
+  for (int i = 0; i < KeyCount; ++i)
+    visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
 }
 
 // One value in signed decimal, the only form the file is written in.
@@ -60,10 +61,10 @@ ValueRead ReadValueText(ProfileStore& profile, const char* section, const char* 
 // decides, and what is wrong with it is told to problems.
 bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
                  DebugOutput* debug, SettingsProblems* problems) {
-  const ValueRead text = ReadValueText(profile, "KEYCODE", KeyTable[row].keyName, path);
+  const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
   const KeyValue value =
-      ReadKeyText(ValuePlace{"KEYCODE", KeyTable[row].keyName, false}, KeyTable[row].defaultCode,
-                  text.text, text.length, text.cut, debug, problems);
+      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false},
+                  BoardButtons[row].defaultCode, text.text, text.length, text.cut, debug, problems);
   if (value.kind == KeyValueKind::Number) return false;
   field = value.code;
   return true;
@@ -93,7 +94,7 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
   ReadPacingValues(settings, profile, path, debug, problems);  // never written back
   for (int row = 0; row < KeyCount; ++row)
     if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems))
-      readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
+      readNumber("KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
 }
 
 // The path the settings file cannot have: the folder's path with the
@@ -118,7 +119,7 @@ Settings DefaultSettings() {
   settings.KeyOnTime = DefaultKeyOnTime;
   settings.SettleTime = DefaultSettleTime;
   settings.ReadOnArrival = DefaultReadOnArrival;
-  for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = KeyTable[i].defaultCode;
+  for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = BoardButtons[i].defaultCode;
   return settings;
 }
 

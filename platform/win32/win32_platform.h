@@ -17,6 +17,7 @@
 #include "platform/module_path.h"
 #include "platform/notification_state.h"
 #include "platform/profile_store.h"
+#include "platform/program_list.h"
 #include "platform/run_at_logon.h"
 
 // With debug, the first BeginPeriod first keeps the resolution from being
@@ -92,7 +93,7 @@ class Win32ProfileStore final : public ProfileStore {
 class Win32ModulePath final : public ModulePath {
  public:
   std::uint32_t FileName(char* buffer, std::uint32_t size) override;
-  bool IsLeadByte(std::uint8_t byte) override;
+  bool IsLeadByte(std::uint8_t value) override;
 };
 
 // Opens run on a worker thread of their own, one at a time: a file
@@ -127,6 +128,12 @@ class Win32Foreground final : public Foreground {
   ProcessFacts Process(std::uint32_t processId, char* path, std::uint32_t size) override;
   bool OwnIntegrity(std::uint32_t* integrity) override;
   std::uint32_t OwnProcessId() override;
+};
+
+class Win32ProgramList final : public ProgramList {
+ public:
+  void ForEachVisibleProgram(Found found, void* context) override;
+  void SystemFolders(char (*folders)[260]) override;
 };
 
 class Win32DebugOutput final : public DebugOutput {

@@ -55,9 +55,9 @@ void PointAt(double r, double degrees, double radius, double* x, double* y) {
 TEST(BoardLayout, KeyTableNamesArePlaces) {
   for (int b = 0; b < KeyCount; ++b) {
     SCOPED_TRACE(b);
-    const BoardPlace p = BoardLayout[b];
+    const BoardPlace p = BoardButtons[b].place;
     const std::string want = p.ring == Ring::None ? "Button" + std::to_string(b) : KeyNameOf(p);
-    EXPECT_EQ(KeyTable[b].keyName, want);
+    EXPECT_EQ(BoardButtons[b].keyName, want);
   }
 }
 
@@ -66,7 +66,7 @@ TEST(BoardLayout, EverySegmentHasOneButton) {
   std::set<std::pair<int, int>> seen;
   int placed = 0;
   for (int b = 0; b < KeyCount; ++b) {
-    const BoardPlace p = BoardLayout[b];
+    const BoardPlace p = BoardButtons[b].place;
     if (p.ring == Ring::None) continue;
     ++placed;
     EXPECT_TRUE(seen.insert({static_cast<int>(p.ring), p.number}).second) << "button " << b;
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HitRow{"eleven_on_the_left", 0.8, 270, {Ring::SingleOuter, 11}},
                     HitRow{"on_the_double_edge_is_outside", 1.0, 0, NoPlace},
                     HitRow{"outside", 1.2, 45, NoPlace}),
-    [](const testing::TestParamInfo<HitRow>& info) { return std::string(info.param.note); });
+    [](const testing::TestParamInfo<HitRow>& row) { return std::string(row.param.note); });
 
 TEST(BoardLayout, NoRadiusHitsNothing) {
   EXPECT_EQ(PlaceAt(0, 0, 0), NoPlace);

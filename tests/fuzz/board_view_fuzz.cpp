@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/board_view.h"
@@ -77,7 +78,12 @@ std::vector<std::string> Sorted(const Entries& entries) {
     std::string section = e.section, key = e.key;
     for (char& c : section) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     for (char& c : key) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    lines.push_back(section + "/" + key + "=" + e.text);
+    std::string line = section;
+    line += '/';
+    line += key;
+    line += '=';
+    line += e.text;
+    lines.push_back(std::move(line));
   }
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -224,13 +230,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SelectorRow shown = SelectorRowAt(view, row);
     FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, ShownSection(view)));
     FUZZ_CHECK(view.selected < 0 ||
-               (view.selected < KeyCount && BoardLayout[view.selected].ring != Ring::None));
+               (view.selected < KeyCount && BoardButtons[view.selected].place.ring != Ring::None));
 
     // A saved key reads back from the file as the key shown.
     const bool wrote = w.profile.writes > writesBefore;
     if (wrote && view.prompt == BoardPrompt::Saved) {
       const FakeProfileStore::Entry* e =
-          w.profile.file.Find(ShownSection(view), KeyTable[view.savedButton].keyName);
+          w.profile.file.Find(ShownSection(view), BoardButtons[view.savedButton].keyName);
       if (e != nullptr)
         FUZZ_CHECK(ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), -1).code ==
                    view.savedCode);

@@ -23,15 +23,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "fakes/fake_cursor.h"
-#include "fakes/fake_file_shell.h"
-#include "fakes/fake_foreground.h"
-#include "fakes/fake_loop.h"
-#include "fakes/fake_module_path.h"
-#include "fakes/fake_profile_store.h"
-#include "fakes/fake_run_at_logon.h"
-#include "fakes/fake_tray_notices.h"
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_run_ports.h"
 #include "fuzz/fuzz_input.h"
 #include "res/resource.h"
 #include "settings/value_text.h"
@@ -118,13 +110,13 @@ struct KeysInForce {
   // one, else [KEYCODE]'s, else the built-in one.
   std::int32_t CodeFor(const std::string& section, int button) const {
     FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
-    const std::int32_t builtIn = KeyTable[button].defaultCode;
+    const std::int32_t builtIn = BoardButtons[button].defaultCode;
     if (!section.empty()) {
-      const FakeProfileStore::Entry* e = f.Find(section, KeyTable[button].keyName);
+      const FakeProfileStore::Entry* e = f.Find(section, BoardButtons[button].keyName);
       if (e != nullptr && !FakeProfileStore::ValueText(e->text).empty())
         return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
     }
-    const FakeProfileStore::Entry* e = f.Find("KEYCODE", KeyTable[button].keyName);
+    const FakeProfileStore::Entry* e = f.Find("KEYCODE", BoardButtons[button].keyName);
     if (e == nullptr) return builtIn;
     return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
   }
@@ -155,8 +147,8 @@ struct Log {
 // reads its slot, and is unplugged for good once the slot is detached.
 class Device final : public InputDevice {
  public:
-  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slot)
-      : slot(slot), slots_(slots), clock_(clock), log_(log) {}
+  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slotIndex)
+      : slot(slotIndex), slots_(slots), clock_(clock), log_(log) {}
 
   HResult SetDataFormat(DataFormat) override { return Use(); }
   HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return Use(); }
@@ -287,25 +279,6 @@ class HotPlugInput final : public DirectInputApi, public DirectInput {
   Log& log_;
 };
 
-class Guard final : public InstanceGuard {
- public:
-  bool AnotherInstanceRuns() override { return false; }
-};
-
-// The window hands out the requests record its messages note.
-class Window final : public WindowSetup {
- public:
-  HResult Create(InstanceHandle, InstanceHandle, int, TrayRequests* noted,
-                 WindowHandle* out) override {
-    requests = noted;
-    *out = reinterpret_cast<WindowHandle>(0x2000);
-    return StatusOk;
-  }
-  void Destroy(WindowHandle) override {}
-  void ShowRunningCopysBoard() override {}
-  TrayRequests* requests = nullptr;
-};
-
 // The board window: shown on request, which brings it to the front; in
 // front while the window in front is its own.
 class Board final : public BoardDisplay {
@@ -374,7 +347,7 @@ class StateLines final : public DebugOutput {
     const std::string keyName = line.substr(Lead.size(), arrow - Lead.size());
     int button = -1;
     for (int b = 0; b < KeyCount; ++b)
-      if (keyName == KeyTable[b].keyName) button = b;
+      if (keyName == BoardButtons[b].keyName) button = b;
     FUZZ_CHECK(button >= 0);
     const std::size_t open = line.find(" (", arrow);
     const std::size_t close = line.find(')', open);
@@ -467,7 +440,7 @@ bool SameName(const std::string& a, const std::string& b) { return Lower(a) == L
 
 void ApplyEdit(FakeProfileStore& file, const Edit& edit) {
   const char* section = Sections[edit.section % SectionCount];
-  const char* key = KeyTable[Buttons[edit.button % ButtonCount]].keyName;
+  const char* key = BoardButtons[Buttons[edit.button % ButtonCount]].keyName;
   auto& entries = file.entries;
   switch (edit.op % 4) {
     case 3:
@@ -545,6 +518,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The settings file at start: a few keys set, and the window in front.
   std::vector<Edit> edits;
   const int startEdits = input.Byte() % 12;
+  edits.reserve(static_cast<std::size_t>(startEdits));
   for (int i = 0; i < startEdits; ++i)
     edits.push_back(Edit{input.Byte(), input.Byte(), input.Byte(), 0});
   const Program& firstFront = Programs[input.Byte() % ProgramCount];
@@ -596,21 +570,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     messages.push_back(m);
   }
-  messages.push_back(Quit(at + 1 + loopTime * 2u));
+  messages.push_back(Quit(at + 1 + std::uint64_t{loopTime} * 2));
   const std::uint64_t start = std::uint64_t{input.Word()} << (input.Byte() & 1 ? 0 : 8);
   for (ScriptedMessage& m : messages) m.arrival += start;
 
   Log log;
   LoopSim sim(start, messages, {}, WaitMode::Sleep);
   HotPlugInput di(slots, sim.clock, log);
-  FakeProfileStore profile;
+  FakeRunPorts ports;
+  FakeProfileStore& profile = ports.profile;
   profile.entries = {{"CONFIG", "LoopTime", std::to_string(loopTime)},
                      {"CONFIG", "KeyOnTime", std::to_string(keyOnTime)}};
   for (std::size_t i = 0; i < firstEdit; ++i) ApplyEdit(profile, edits[i]);
   KeysInForce keysInForce;
   keysInForce.file.entries = profile.entries;
   keysInForce.file.sections = profile.sections;
-  FakeForeground foreground;
+  FakeForeground& foreground = ports.foreground;
   foreground.ownProcessId = OwnProcess;
   for (const Program& p : Programs) {
     if (p.window == nullptr) continue;
@@ -623,13 +598,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   foreground.front = firstFront.window;
   Board board(foreground);
   if (firstFront.window == BoardHandle) board.shown = true;
-  FakeModulePath module;
-  FakeTrayTip tip;
-  FakeFileShell files(profile);
-  files.exists = fileExists;
-  FakeCursor cursor;
-  Guard guard;
-  Window window;
+  ports.files.exists = fileExists;
+  const FakeTrayWindow& window = ports.window;
   StateLines debug(foreground, board, keysInForce);
   CheckingKeys keys(sim.keys, sim.clock, log, debug, di);
 
@@ -637,13 +607,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.handled.push_back({sim.clock.time - m.dispatchCost, sim.clock.time, m.sent});
     TrayRequests* requests = window.requests;
     if (requests == nullptr) return;
-    if (m.message == WmCommand) {
-      requests->reloadSettings |= m.wParam == IDM_RELOAD_SETTINGS;
-      requests->openSettings |= m.wParam == IDM_OPEN_SETTINGS;
-      requests->togglePause |= m.wParam == IDM_PAUSE;
-      requests->showBoard |= m.wParam == IDM_SHOW_BOARD;
-      requests->toggleStartWithWindows |= m.wParam == IDM_START_WITH_WINDOWS;
-    }
+    if (m.message == WmCommand) ports.window.Choose(static_cast<std::uint32_t>(m.wParam));
     if (m.message >= WmFront && m.message < WmFront + ProgramCount) {
       const Program& p = Programs[m.message - WmFront];
       foreground.front = p.window;
@@ -653,7 +617,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ApplyEdit(profile, edits[m.message - WmEdit]);
     if (m.message == WmDeviceChange) {
       if (m.wParam & 1) di.Toggle((m.wParam >> 1) % Slots);
-      requests->devicesChanged = true;
+      requests->Note(TrayRequest::DevicesChanged);
     }
     if (m.message >= WmEffect && m.message - WmEffect < effects.size()) {
       const Effect& e = effects[m.message - WmEffect];
@@ -677,25 +641,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
 
-  FakeTrayIconImage icon;
   Balloon balloon(profile, keysInForce);
-  FakeNotificationState notifications;
-  FakeRunAtLogon logon;
-  const AppPlatform platform{guard,
-                             profile,
-                             module,
-                             window,
-                             tip,
-                             files,
-                             InputPlatform{di, sim.clock, cursor},
-                             LoopPlatform{sim.clock, sim.pump, keys, sim.layout, sim.signal},
-                             debug,
-                             foreground,
-                             board,
-                             icon,
-                             balloon,
-                             notifications,
-                             logon};
+  const AppPlatform platform = ports.Wire({di, debug, board, balloon, sim, keys});
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 

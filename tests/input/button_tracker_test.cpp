@@ -67,6 +67,18 @@ TEST_F(ButtonTracker, OnePassOfRecords) {
   }
 }
 
+TEST_F(ButtonTracker, OffsetsPastTheLastButtonTouchNoButton) {
+  // Offset 148 is the first past button 99: neither it nor the next may
+  // leave a press behind in any button's state.
+  EXPECT_EQ(RunPass(1000, {Record(148, 0x80), Record(149, 0x80)}), StatusOk);
+  for (int b = 0; b < DartBoard.trackedButtons; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(input->fired[b], 0u);
+    EXPECT_EQ(input->held[b], 0u);
+    EXPECT_EQ(input->pressCount[b], 0);
+  }
+}
+
 TEST_F(ButtonTracker, EachPassClearsTheLastOnesFires) {
   RunPasses({{0, {Press(5), Press(20)}, 5}, {10, {}, -1}});
   EXPECT_EQ(input->fired[20], 0u);
@@ -110,12 +122,27 @@ TEST_F(ButtonTracker, HeldRepeatThatNeverFires) {
 }
 
 TEST_F(ButtonTracker, HeldRepeatReleasedInADuePassReportsNothing) {
-  RunPasses({{0, {Press(86, 0)}, -1},
-             {500, {}, 86},
-             {1500, {}, 86},
-             {2000, {}, 86},
-             {3000, {Lift(86, 2990)}, -1}});
-  EXPECT_EQ(input->fired[86], 0u) << "the release withdraws the fire of its own pass";
+  // The release withdraws the fire of its own pass, whichever fire it is.
+  const struct {
+    const char* note;
+    std::vector<Pass> passes;
+  } rows[] = {
+      {"a later repeat due",
+       {{0, {Press(86, 0)}, -1},
+        {500, {}, 86},
+        {1500, {}, 86},
+        {2000, {}, 86},
+        {3000, {Lift(86, 2990)}, -1}}},
+      {"the first repeat due", {{0, {Press(86, 0)}, -1}, {150, {Lift(86, 140)}, -1}}},
+      {"the second fire due",
+       {{0, {Press(84, 0)}, -1}, {150, {}, 84}, {1150, {Lift(84, 1140)}, -1}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    RunPasses(row.passes);
+    for (int b = 84; b <= 86; ++b) EXPECT_EQ(input->fired[b], 0u);
+    LiftAll();
+  }
 }
 
 TEST_F(ButtonTracker, AStallFiresOnceThenSchedulesFromNow) {
@@ -268,13 +295,13 @@ TEST_F(ButtonTracker, ReleasedBoardsAreLeftAlone) {
 
 TEST_F(ButtonTracker, WithoutABoardThePassDoesNothingAndTheQueryAnswersNone) {
   FakeDirectInput noBoards;
-  InputManager input(InputPlatform{noBoards, clock, cursor});
-  ASSERT_EQ(input.Init(nullptr, nullptr), StatusOk);
-  ASSERT_EQ(input.boardState, BoardState::None);
-  input.fired[3] = 1;  // even a stray flag is never reported
-  EXPECT_EQ(input.PollBoards(), StatusOk);
-  EXPECT_EQ(input.fired[3], 1u);
-  EXPECT_EQ(input.GetFiredButton(), -1);
+  InputManager bare(InputPlatform{noBoards, clock, cursor});
+  ASSERT_EQ(bare.Init(nullptr, nullptr), StatusOk);
+  ASSERT_EQ(bare.boardState, BoardState::None);
+  bare.fired[3] = 1;  // even a stray flag is never reported
+  EXPECT_EQ(bare.PollBoards(), StatusOk);
+  EXPECT_EQ(bare.fired[3], 1u);
+  EXPECT_EQ(bare.GetFiredButton(), -1);
 }
 
 }  // namespace

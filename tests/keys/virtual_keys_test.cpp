@@ -143,8 +143,8 @@ TEST(VirtualKeys, CharacterKeysAreLeftToTheLayout) {
 
 TEST(VirtualKeys, EveryDefaultKeyHasAName) {
   for (int row = 0; row < KeyCount; ++row) {
-    SCOPED_TRACE(KeyTable[row].keyName);
-    const auto code = static_cast<std::uint8_t>(KeyTable[row].defaultCode);
+    SCOPED_TRACE(BoardButtons[row].keyName);
+    const auto code = static_cast<std::uint8_t>(BoardButtons[row].defaultCode);
     if (code != 0) {
       EXPECT_NE(VirtualKeyName(code), nullptr);
     }

@@ -125,7 +125,7 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   EXPECT_EQ(map.keyCodes[24], 321);
   EXPECT_FALSE(map.hasKey[16]);
   EXPECT_TRUE(map.hasKey[17]);
-  EXPECT_EQ(map.keyCodes[17], KeyTable[17].defaultCode);
+  EXPECT_EQ(map.keyCodes[17], BoardButtons[17].defaultCode);
   EXPECT_EQ(map.keyCodes[25], 0x65);
   EXPECT_FALSE(map.hasKey[2]);
   EXPECT_TRUE(map.hasKeyOnTime);
