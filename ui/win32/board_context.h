@@ -1,7 +1,8 @@
 // The board window's record and the parts of its code that the window
 // procedure (board_window.cpp) hands on to: bringing what the model shows
-// to the window and painting it (board_refresh.cpp), and the menus and
-// lists it opens (board_menus.cpp). Windows-only.
+// to the window, its problem list included, and painting it
+// (board_refresh.cpp), and the menus and prompts it opens, which then ask
+// for a refresh (board_menus.cpp). Windows-only.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <new>
-
 #include "keys/key_label.h"
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
@@ -40,17 +38,6 @@ void ChooseProgram(HWND window, BoardContext& c) {
 
 // The list of the settings' problems, in a window of its own; refilled
 // while it is open.
-void ShowProblemsList(HWND window, BoardContext& c, bool open) {
-  char* text = new (std::nothrow) char[ProblemsCapacity];
-  if (text == nullptr) return;
-  ProblemsList(*c.view, c.phrases, c.problemPhrases, text, ProblemsCapacity);
-  if (open)
-    c.problemList = ShowProblems(c.instance, window, c.problemList, text);
-  else
-    SetProblemsText(c.problemList, text);
-  delete[] text;
-}
-
 void OnSelectorChange(HWND window, BoardContext& c) {
   const int row = static_cast<int>(SendMessageW(c.combo, CB_GETCURSEL, 0, 0));
   // Rows filled before a change of the model's are not chosen from, nor

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <new>
+
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
 
@@ -126,6 +128,17 @@ void FillSelector(BoardContext& c) {
 
 // Everything the model shows, brought up to date: the texts, the teach
 // box, the selector, and the parts of the board whose marks moved.
+void ShowProblemsList(HWND window, BoardContext& c, bool open) {
+  char* text = new (std::nothrow) char[ProblemsCapacity];
+  if (text == nullptr) return;
+  ProblemsList(*c.view, c.phrases, c.problemPhrases, text, ProblemsCapacity);
+  if (open)
+    c.problemList = ShowProblems(c.instance, window, c.problemList, text);
+  else
+    SetProblemsText(c.problemList, text);
+  delete[] text;
+}
+
 void Repaint(HWND window, BoardContext& c) {
   if (c.setUp < MakeFonts) return;
   const BoardView& view = *c.view;
