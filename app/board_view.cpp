@@ -434,20 +434,7 @@ void FileTextForKey(std::int32_t code, char* text, std::size_t capacity) {
 }
 
 void KeyLabel(std::int32_t code, char* text, std::size_t capacity) {
-  // Only the low byte is sent: 321 sends what 65 does.
-  const auto key = static_cast<std::uint8_t>(code & 0xFF);
-  if (key == 0) {
-    Copy(text, capacity, "");
-    return;
-  }
-  const char* name = VirtualKeyName(key);
-  if (name != nullptr) {
-    Copy(text, capacity, name);
-    return;
-  }
-  TextLine<12> number;
-  number << code;
-  Copy(text, capacity, number.text());
+  KeyNameText(code, text, capacity);
 }
 
 BoardView MakeBoardView(Settings& settings, GameMaps* maps, ProfileStore& profile,

@@ -89,8 +89,8 @@ std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool ext
 // otherwise its code in decimal.
 void FileTextForKey(std::int32_t code, char* text, std::size_t capacity);
 
-// A key as the player reads it: its name, or its code where the table has
-// no name; empty for code 0, which sends nothing.
+// A key as the player reads it: its name (the file's own), or "key N"
+// where the table has no name; empty for code 0, which sends nothing.
 void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
 
 // The texts the window shows, in its language (UTF-8). "%s" in a phrase

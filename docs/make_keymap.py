@@ -106,11 +106,12 @@ def read_tables(program):
 
 
 def key_label(code, name):
-    """What a player reads for a code: the key's name, "none" for 0."""
+    """What a player reads for a code: the key's name, "key N" for a code
+    without one, "none" for 0."""
     low = code & 0xFF
     if low == 0:
         return "none"
-    return name or "code %d" % low
+    return name or "key %d" % low
 
 
 # -- the picture -----------------------------------------------------------

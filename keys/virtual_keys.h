@@ -1,8 +1,9 @@
-// What the utility knows of each virtual key: the name a player reads on
-// its key cap, and where the key sits on a PC keyboard, so that a stroke
+// What the utility knows of each virtual key: the one name a player reads
+// and writes it by, and where the key sits on a PC keyboard, so that a stroke
 // can carry the scan code that games reading the keyboard by place need.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/text_line.h"
@@ -17,7 +18,7 @@ enum class KeyPlace : std::uint8_t {
 
 struct VirtualKeyFacts {
   std::uint8_t virtualKey;
-  const char* name;  // as a player reads it: ".", "O", "F8", "Num 5", "PgUp"
+  const char* name;  // the one name of the key everywhere: ".", "O", "Digit 0", "F8", "Num 5"
   KeyPlace place;
   std::uint8_t scanCode = 0;  // set 1 make code, without the E0 prefix (Fixed only)
   bool extended = false;      // the key is sent with the E0 prefix (Fixed only)
@@ -30,8 +31,16 @@ extern const int VirtualKeyCount;
 // The row of a virtual key, or nullptr for a code the table does not know.
 const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 
-// The name of a virtual key as a player reads it, or nullptr.
+// The name of a virtual key, or nullptr for a code the table does not know.
+// A key has one name, the same in the settings file, in every list of keys,
+// on the board and in the debug output, and it reads back as that key
+// through KeyOfName. A value that begins as a number (blanks, then a sign
+// or a digit) is read as that number, so the keys whose caps show a digit
+// or a sign are named "Digit 0" to "Digit 9", "Minus" and "OEM 102".
 const char* VirtualKeyName(std::uint8_t virtualKey);
+
+// The longest name of the table, and the longest text AppendKeyName gives.
+constexpr std::size_t LongestKeyName = 17;  // "Browser Favorites"
 
 // False for a code no keyboard key sends: the mouse buttons (1, 2, 4, 5,
 // 6) and the codes Windows leaves unassigned or reserved. Every other code
@@ -40,23 +49,18 @@ const char* VirtualKeyName(std::uint8_t virtualKey);
 bool IsKeyboardCode(std::uint8_t virtualKey);
 
 // A short form of a long name, for a label with little room ("L Alt" for
-// "Left Alt", "102nd" for "102nd key"), or nullptr where the name is short
-// already. No short form is another key's name, file name or a number.
+// "Left Alt"), or nullptr where the name is short already. Read as a
+// value, no short form is a number or a key's name: a player who copies it
+// into the file is told it names no key, never given another key.
 const char* VirtualKeyShortName(std::uint8_t virtualKey);
 
-// The name a virtual key is written under in the settings file, or nullptr
-// for a code the table does not know. A value that begins as a number
-// (blanks, then a sign or a digit) is read as that number, so the keys
-// whose names begin so have names of their own for the file: "Digit 0" to
-// "Digit 9", "Minus" for "-" and "OEM 102" for the 102nd key. Every other
-// key is written as it is named. Each name reads back as its key through
-// KeyOfName.
-const char* KeyNameForFile(std::uint8_t virtualKey);
+// The name a virtual key is written under in the settings file: its one
+// name (VirtualKeyName).
+inline const char* KeyNameForFile(std::uint8_t virtualKey) { return VirtualKeyName(virtualKey); }
 
 // The virtual key a name in the settings file stands for, its letter case
-// aside: a name as a player reads it ("A", "Num 5", "PgUp", ".") or one of
-// the file's own names ("Digit 0", "Minus"). 0 for a name the table does not
-// know.
+// aside ("A", "num 5", "PgUp", ".", "Digit 0"). 0 for a name the table does
+// not know.
 std::uint8_t KeyOfName(const char* name);
 
 // The stroke to send for a virtual key. A fixed key takes its place from
@@ -65,18 +69,32 @@ std::uint8_t KeyOfName(const char* name);
 // and no flag, as a stroke that names only its virtual key.
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout);
 
-// A key code as a debug line tells it: the name of the key its low byte
-// sends (or "key N" for a code the table cannot name, "no key" for a low
-// byte of 0), then the value whole in brackets: ". (190)", "A (321)".
+// A key code as every list, label and line names it: the name of the key
+// its low byte sends, or "key N" for a low byte the table cannot name
+// ("key 5", never a bare number that reads as another key). Nothing for a
+// low byte of 0, which sends no key: each caller says so in its own words.
 template <std::size_t Capacity>
-void AppendKeyCode(TextLine<Capacity>& line, std::int32_t code) {
+void AppendKeyName(TextLine<Capacity>& line, std::int32_t code) {
   const auto key = static_cast<std::uint8_t>(code & 0xFF);
+  if (key == 0) return;
   const char* name = VirtualKeyName(key);
-  if (key == 0)
-    line << "no key";
-  else if (name != nullptr)
+  if (name != nullptr)
     line << name;
   else
     line << "key " << static_cast<std::int32_t>(key);
+}
+
+// The same into text (capacity bytes with the zero; a longer name is cut).
+void KeyNameText(std::int32_t code, char* text, std::size_t capacity);
+
+// A key code as a debug line tells it: its name (AppendKeyName, "no key"
+// for a low byte of 0), then the value whole in brackets: ". (190)", "A
+// (321)", "key 7 (263)".
+template <std::size_t Capacity>
+void AppendKeyCode(TextLine<Capacity>& line, std::int32_t code) {
+  if ((code & 0xFF) == 0)
+    line << "no key";
+  else
+    AppendKeyName(line, code);
   line << " (" << code << ")";
 }

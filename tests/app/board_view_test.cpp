@@ -141,10 +141,13 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
     const char* file;
     const char* label;
   } const rows[] = {
-      {79, "O", "O"},         {0x77, "F8", "F8"},
-      {0x30, "Digit 0", "0"},                     // a digit by its name for the file
-      {0, "0", ""},           {321, "321", "A"},  // only the low byte is sent
-      {0xFF, "255", "255"},                       // no name in the table
+      {79, "O", "O"},
+      {0x77, "F8", "F8"},
+      {0x30, "Digit 0", "Digit 0"},  // a digit by its one name
+      {0, "0", ""},
+      {321, "321", "A"},         // only the low byte is sent
+      {0xFF, "255", "key 255"},  // no name in the table
+      {5, "5", "key 5"},         // never the digit key's "5"
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
