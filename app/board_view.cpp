@@ -157,9 +157,19 @@ void Saved(BoardView& view, BoardPrompt prompt, int button, std::int32_t code) {
 }
 
 // One write to the file; false, with the prompt saying why, when it failed.
+int MapIndexOf(const GameMaps* maps, const char* section);
+
+// The file a section's keys are written to: a map's own, which may lie in
+// the maps folder, else the settings file.
+bool SectionPath(BoardView& view, const char* section, char* path) {
+  const int index = MapIndexOf(view.maps, section);
+  if (index >= 0) return GameMapFilePath(view.maps->maps[index], *view.module, path);
+  return GetSettingsPath(*view.module, path);
+}
+
 bool Write(BoardView& view, const char* section, const char* key, const char* value) {
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(*view.module, path)) {
+  if (!SectionPath(view, section, path)) {
     Failed(view, SaveFailure::NoFolder, 0);
     return false;
   }
@@ -202,7 +212,7 @@ struct SectionText {
 SectionText ReadOldText(BoardView& view, const char* section, const char* key) {
   SectionText found{false, false, true, ""};
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(*view.module, path)) return found;
+  if (!SectionPath(view, section, path)) return found;
   char lines[SectionLinesCapacity];
   const std::uint32_t length = view.profile->ReadSection(section, lines, sizeof lines, path);
   found.sectionExists = length > 0;
@@ -573,10 +583,11 @@ void SetKey(BoardView& view, int button, std::int32_t code) {
   char text[24];
   FileTextForKey(code, text, sizeof text);
   if (view.map.kind == MapKind::AllPrograms) {
-    if (!WriteChange(view, KeycodeSection, button, text, true, view.settings->keyCodes[button],
-                     false))
+    if (!WriteChange(view, KeycodeSection, button, text, view.settings->inKeycode[button],
+                     view.settings->keyCodes[button], false))
       return;
     view.settings->keyCodes[button] = code;
+    view.settings->inKeycode[button] = true;
     Saved(view, BoardPrompt::Saved, button, code);
     return;
   }
@@ -637,6 +648,7 @@ void Undo(BoardView& view) {
   const int button = change.button;
   if (keycode) {
     view.settings->keyCodes[button] = change.oldCode;
+    view.settings->inKeycode[button] = change.hadKey;
   } else if (GameMap* map = MapShown(view)) {
     map->hasKey[button] = change.hadKey;
     map->keyCodes[button] = change.oldCode;

@@ -176,7 +176,7 @@ struct KeyChange {
   std::int32_t button;
   bool hadText;                   // the key was in the section
   char oldText[OldTextCapacity];  // its text as the file held it
-  bool hadKey;                    // a game map listed the key (always for [KEYCODE])
+  bool hadKey;                    // the map gave the key ([KEYCODE]: not the built-in key)
   std::int32_t oldCode;           // the code in force for it before
   bool addedMap;                  // the change wrote a new map's first key
 };

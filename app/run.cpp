@@ -78,7 +78,7 @@ struct GameMapRoom {
 };
 
 void LoadMaps(GameMapRoom& room, const AppPlatform& p, SettingsProblems& problems) {
-  LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug, &problems);
+  LoadGameMaps(room.maps, room.text, p.profile, p.module, p.debug, &problems, &p.folders);
 }
 
 // Passes that resuming may take to read what the board queued while the
@@ -154,9 +154,10 @@ class LoopInput final : public TrayMenuState {
   // where an Alt or F10 would start its keyboard menu).
   bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
     bool oursInFront = false;
-    const GameMap* map = MapInFront(&oursInFront);
-    const std::int32_t code = KeyCodeFor(settings_, map, button);
-    DartReport dart{button, code, map != nullptr ? map->section : nullptr, DartFate::Sent};
+    const ServedKey served = ServeKey(settings_, MapsInFront(&oursInFront), button);
+    const std::int32_t code = served.code;
+    DartReport dart{button, code, served.map != nullptr ? served.map->section : nullptr,
+                    DartFate::Sent};
     boardInFront_ = platform_.board.InFront();
     if (paused_)
       dart.fate = DartFate::Paused;
@@ -166,8 +167,7 @@ class LoopInput final : public TrayMenuState {
       dart.fate = DartFate::OwnWindowInFront;
     else if (!CodeSendsKey(code))
       dart.fate = DartFate::NoKey;
-    if (dart.fate == DartFate::Sent)
-      *planned = StrokeForButton(settings_, map, button, platform_.loop.layout);
+    if (dart.fate == DartFate::Sent) *planned = StrokeForKey(served, platform_.loop.layout);
     ReportDart(dart);
     return dart.fate == DartFate::Sent;
   }
@@ -180,18 +180,18 @@ class LoopInput final : public TrayMenuState {
     platform_.board.Refresh();
   }
 
-  // The map chosen from the window in front at this moment, and whether
+  // The maps chosen from the window in front at this moment, and whether
   // that window is one of ours; a program found to run higher is said on
   // the tip (until a stroke goes to one that is not) and once in the debug
   // output.
-  const GameMap* MapInFront(bool* ours) {
+  MapChain MapsInFront(bool* ours) {
     const ProgramInFront inFront = maps_.inFront.Read(platform_.foreground, platform_.module);
     *ours = inFront.ours;
     if (inFront.elevated)
       ReportElevatedOnce(maps_.reported, inFront.program.exeName, platform_.debug);
     tipState_.gameElevated = inFront.elevated;
     FollowTipState(platform_.tip, window_, tipState_, &shown_);
-    return SelectGameMap(maps_.maps, inFront.program);
+    return SelectMapChain(maps_.maps, inFront.program);
   }
 
   // The tip follows the board and the run's other states; each change of

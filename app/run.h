@@ -7,6 +7,7 @@
 #include "platform/board_display.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
+#include "platform/folder_files.h"
 #include "platform/foreground.h"
 #include "platform/instance_guard.h"
 #include "platform/module_path.h"
@@ -36,6 +37,7 @@ struct AppPlatform {
   TrayBalloon& balloon;
   NotificationState& notifications;
   RunAtLogon& logon;
+  FolderFiles& folders;  // the maps folder beside the exe
 };
 
 // Returns the process exit code: 0 for a second instance, -1 when the tray

@@ -26,6 +26,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   TrayNoticeBalloon balloon;
   Win32NotificationState notifications;
   Win32RunAtLogon logon;
+  Win32FolderFiles folders;
   Win32BoardSignal signal;  // outlives the input manager, which takes it back from the board
   Settings settings = DefaultSettings();  // lives for the whole run
 
@@ -43,6 +44,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              icon,
                              balloon,
                              notifications,
-                             logon};
+                             logon,
+                             folders};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

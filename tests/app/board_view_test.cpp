@@ -508,6 +508,31 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
   EXPECT_EQ(settings.keyCodes[SI20], 79) << "[KEYCODE] is left as it was";
 }
 
+// A map read from the maps folder keeps its keys in its own file: a change
+// and its undo go there, never into the settings file, where a section of
+// its name would come first at the next read and hide the shared map.
+TEST_F(ViewFixture, AMapOfTheMapsFolderIsWrittenToItsOwnFile) {
+  GameMap& shared = AddMap("game2.exe");
+  std::strcpy(shared.file, "game2.ini");
+  SelectSection(view, "game2.exe");
+  SetNoKey(view, SI20);
+  ASSERT_FALSE(profile.calls.empty());
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
+  EXPECT_EQ(FileValue("game2.exe", "SI20"), "0");
+  Undo(view);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
+  EXPECT_EQ(profile.calls.back().text, "(null)");
+  SelectSection(view, "darts.exe");
+  SetNoKey(view, SI20);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
+  SelectAllPrograms(view);
+  SetNoKey(view, SI20);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
+  EXPECT_TRUE(settings.inKeycode[SI20]) << "[KEYCODE] gives the key now";
+  Undo(view);
+  EXPECT_FALSE(settings.inKeycode[SI20]) << "the built-in key serves again";
+}
+
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {
   SelectProgram(view, "DARTS.EXE");
   EXPECT_EQ(view.map.kind, MapKind::FileMap) << "a program that has a map selects it";

@@ -12,6 +12,7 @@
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_folder_files.h"
 #include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
@@ -100,7 +101,8 @@ struct World {
                         icon,
                         balloon,
                         notifications,
-                        logon};
+                        logon,
+                        folders};
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -157,6 +159,7 @@ struct World {
   FakeTrayBalloon balloon;
   FakeNotificationState notifications;
   FakeRunAtLogon logon;
+  FakeFolderFiles folders;  // an empty maps folder
   Settings settings = DefaultSettings();
   bool onArrival = false;  // the board's event given: read on arrival
 };

@@ -25,6 +25,7 @@
 #include "app/run.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_folder_files.h"
 #include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
@@ -97,15 +98,16 @@ std::string Lower(std::string text) {
 struct KeysInForce {
   FakeProfileStore file;
 
-  // The section that serves the program in front, "" for [KEYCODE]: a
+  // The maps that serve the program in front, in the chain's order: a
   // title map over a program map.
-  std::string SectionFor(const Program& p) const {
+  std::vector<std::string> ChainFor(const Program& p) const {
+    std::vector<std::string> chain;
     const std::string exe = Lower(std::strrchr(p.path, '\\') ? std::strrchr(p.path, '\\') + 1 : "");
     if (Lower(p.title).find("lobby") != std::string::npos && HasSection("title:lobby"))
-      return "title:lobby";
+      chain.push_back("title:lobby");
     for (const char* s : {"g0.exe", "g1.exe"})
-      if (exe == s && HasSection(s)) return s;
-    return "";
+      if (exe == s && HasSection(s)) chain.push_back(s);
+    return chain;
   }
   bool HasSection(const char* name) const {
     for (const std::string& s : file.sections)
@@ -114,17 +116,26 @@ struct KeysInForce {
       if (Lower(e.section) == name) return true;
     return false;
   }
-  // A button's code under a section: the map's own value where it lists
-  // one, else [KEYCODE]'s, else the built-in one.
+  // The first map of the chain whose value for the button gives a key, ""
+  // for [KEYCODE] below them.
+  std::string SectionFor(const Program& p, int button) const {
+    for (const std::string& section : ChainFor(p)) {
+      const FakeProfileStore::Entry* e =
+          const_cast<FakeProfileStore&>(file).Find(section, KeyTable[button].keyName);
+      if (e == nullptr) continue;
+      const std::string value = FakeProfileStore::ValueText(e->text);
+      if (!value.empty() && ReadKeyValue(value.c_str(), 0).kind != KeyValueKind::Unknown)
+        return section;
+    }
+    return "";
+  }
+  // A button's code under the section that serves it ("" for [KEYCODE]):
+  // the map's own value, or [KEYCODE]'s, else the built-in one.
   std::int32_t CodeFor(const std::string& section, int button) const {
     FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
     const std::int32_t builtIn = KeyTable[button].defaultCode;
-    if (!section.empty()) {
-      const FakeProfileStore::Entry* e = f.Find(section, KeyTable[button].keyName);
-      if (e != nullptr && !FakeProfileStore::ValueText(e->text).empty())
-        return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
-    }
-    const FakeProfileStore::Entry* e = f.Find("KEYCODE", KeyTable[button].keyName);
+    const FakeProfileStore::Entry* e =
+        f.Find(section.empty() ? "KEYCODE" : section, KeyTable[button].keyName);
     if (e == nullptr) return builtIn;
     return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
   }
@@ -392,7 +403,7 @@ class StateLines final : public DebugOutput {
     const Program* front = &Programs[ProgramCount - 1];
     for (const Program& p : Programs)
       if (p.window == foreground_.front) front = &p;
-    FUZZ_CHECK(section == keys_.SectionFor(*front));
+    FUZZ_CHECK(section == keys_.SectionFor(*front, button));
     FUZZ_CHECK(code == keys_.CodeFor(section, button));
     const char* fate = "";
     if (paused)
@@ -681,6 +692,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Balloon balloon(profile, keysInForce);
   FakeNotificationState notifications;
   FakeRunAtLogon logon;
+  FakeFolderFiles folders;
   const AppPlatform platform{guard,
                              profile,
                              module,
@@ -695,7 +707,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                              icon,
                              balloon,
                              notifications,
-                             logon};
+                             logon,
+                             folders};
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 
