@@ -301,8 +301,8 @@ def draw_markdown(tables):
             key, tables.segment_words(button, ring, number), button, code,
             shown if shown == "none" else code_span(shown)))
     out += ["", "## Key codes", "",
-            "The decimal code to write for each key the utility can name. The character "
-            "keys (letters, digits, punctuation) are named as on a US keyboard; the key "
+            "The name or the decimal code to write for each key the utility can name. "
+            "The character keys (letters, digits, punctuation) are named as on a US keyboard; the key "
             "that sends the code is where the current layout puts it.", "",
             "| code | key |", "|---:|---|"]
     for code, name in tables.keys:
