@@ -22,9 +22,9 @@ constexpr char Folder[] = "C:\\velmorastine\\maps\\";
 // The settings file and a maps folder beside it, read as a start reads the
 // maps; the records are large, so they live on the heap.
 struct MapsFolderFixture {
-  void Put(const std::string& name, const std::string& text, bool readable = true) {
+  void Put(const std::string& name, const std::string& contents, bool readable = true) {
     folder.names.push_back({name, false, readable});
-    profile.File(Folder + name).LoadText(text);
+    profile.File(Folder + name).LoadText(contents);
   }
   void Load() {
     ClearProblems(*problems);
