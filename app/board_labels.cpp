@@ -107,7 +107,7 @@ double BoxWidth(const Form& form, int height, LabelMeasure& measure) {
 }  // namespace
 
 LabelClass ClassOf(int button) {
-  switch (button >= 0 && button < KeyCount ? BoardLayout[button].ring : Ring::None) {
+  switch (button >= 0 && button < KeyCount ? BoardButtons[button].place.ring : Ring::None) {
     case Ring::DoubleBull:
       return LabelClass::DoubleBull;
     case Ring::SingleBull:
@@ -172,7 +172,7 @@ bool IsSectorRing(Ring ring) {
 }  // namespace
 
 LabelPlace PlaceOfLabel(const BoardGeometry& g, int button) {
-  const BoardPlace place = BoardLayout[button];
+  const BoardPlace place = BoardButtons[button].place;
   switch (place.ring) {
     case Ring::DoubleBull:
       return {static_cast<double>(g.centreX), static_cast<double>(g.centreY), 0.0};
@@ -207,7 +207,7 @@ bool BoxInSegment(const BoardGeometry& g, int button, const LabelPlace& place, d
       if (std::fabs(s) != 1.0 && std::fabs(t) != 1.0) continue;
       const double x = place.x + s * ux * width / 2.0 + t * vx * height / 2.0;
       const double y = place.y + s * uy * width / 2.0 + t * vy * height / 2.0;
-      const Ring ring = BoardLayout[button].ring;
+      const Ring ring = BoardButtons[button].place.ring;
       if (ring == Ring::Up || ring == Ring::Down || ring == Ring::Enter) {
         const ViewRect& r = g.controls[static_cast<int>(ring) - static_cast<int>(Ring::Up)];
         if (x < r.left || x > r.right || y < r.top || y > r.bottom) return false;
@@ -246,7 +246,7 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
   LabelPlace places[1 + sizeof OtherShares / sizeof OtherShares[0]];
   int placeCount = 0;
   places[placeCount++] = PlaceOfLabel(geometry, button);
-  const BoardPlace board = BoardLayout[button];
+  const BoardPlace board = BoardButtons[button].place;
   if (IsSectorRing(board.ring))
     for (double share : OtherShares) places[placeCount++] = RingPlace(geometry, board, share);
   fitted.place = places[0];

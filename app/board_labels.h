@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/board_view.h"
+#include "app/board_status.h"
 
 // The letters' least height at 96 dpi, in pixels (the font's em).
 constexpr int LabelMinimumHeight = 11;

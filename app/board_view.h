@@ -1,10 +1,10 @@
-// The board window's model: where each segment lies in the window, what
-// each segment is labelled with in the map the selector shows, the last
-// dart's mark, the segment being given a new key, the changes that can be
-// undone, the settings' problems and the status line. The Win32 window
-// only paints this record and forwards clicks, keys, its activation, a
-// timer and menu choices to the functions here, which also write a changed
-// key to the settings file.
+// The board window's model: what each segment is labelled with in the map
+// the selector shows, the last dart's mark, the segment being given a new
+// key, the changes that can be undone and what the status line tells (its
+// texts are in app/board_status.h). The Win32 window only paints this
+// record and forwards clicks, keys, its activation, a timer and menu
+// choices to the functions here, which write a changed key to the settings
+// file through settings/key_writer.h.
 //
 // A key changes only on purpose: a click selects a segment, and only in
 // "Teach keys" mode does a dart at the window in front select its own. A
@@ -21,44 +21,14 @@
 #include "input/input_manager.h"
 #include "platform/types.h"
 #include "settings/game_maps.h"
+#include "settings/key_writer.h"
 
 class Clock;
 class ModulePath;
 class ProfileStore;
+class ProgramList;
 struct Settings;
 struct SettingsProblems;
-struct ProblemPhrases;
-
-// Rectangles are half-open: left and top inside, right and bottom outside.
-struct ViewRect {
-  std::int32_t left, top, right, bottom;
-  bool Contains(std::int32_t x, std::int32_t y) const {
-    return x >= left && x < right && y >= top && y < bottom;
-  }
-};
-
-// The board face and its three control buttons inside the area given to
-// them, in client pixels: the board stays round whatever the area's shape.
-struct BoardGeometry {
-  std::int32_t centreX, centreY;
-  double radius;         // the double ring's outer edge
-  double numberRadius;   // where the sector numbers sit, outside the double ring
-  ViewRect controls[3];  // UP, DOWN, ENTER, beside the board on the right
-};
-
-// The control buttons' indices, in the order of BoardGeometry::controls.
-constexpr int ControlButtons[3] = {88, 89, 90};
-
-// The board is drawn as a key map is, not to a real board's scale: the
-// trebles, doubles and bulls are wider, so that a key's name fits in them.
-// The radii of each drawn ring as fractions of the double ring's outer
-// edge; clicks find their segment by these too.
-RingBand DrawnBand(Ring ring);
-// The button under a point of the drawn face, in the coordinates of
-// PlaceAt; -1 outside every segment.
-int DrawnButtonAt(double x, double y, double radius);
-
-BoardGeometry LayOutBoard(const ViewRect& area);
 
 // The board window's client area, at its DPI: the map selector and the
 // "Teach keys" box along the top, the board, then the settings' problems
@@ -77,69 +47,6 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
 constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
 
-// The button under a point of the window, or -1 outside every segment.
-int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
-
-// The virtual key of a key press as the window receives it: Shift, Ctrl
-// and Alt come as one code for both sides, told apart here by the scan
-// code (right Shift is 0x36) and the extended bit (right Ctrl and Alt).
-std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended);
-
-// A key's text in the settings file: its name where the file can hold one,
-// otherwise its code in decimal.
-void FileTextForKey(std::int32_t code, char* text, std::size_t capacity);
-
-// A key as the player reads it: its name (the file's own), or "key N"
-// where the table has no name; empty for code 0, which sends nothing.
-void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
-
-// The texts the window shows, in its language (UTF-8). "%s" in a phrase
-// stands for the parts given with it, in order.
-enum class Phrase : std::uint8_t {
-  BoardReady,      // "Dartboard ready"
-  BoardNone,       // "No dartboard"
-  BoardLost,       // "Dartboard lost"
-  LastDart,        // "Last dart: %s"
-  Sent,            // "sent"
-  NotSentInFront,  // "not sent: the board window is in front"
-  NotSentNoKey,    // "not sent: no key"
-  NotSentPaused,   // "not sent: paused"
-  NoKey,           // "no key": a code of 0
-  PromptSelect,    // "Click a segment to change its key, or tick Teach keys and throw."
-  PromptKey,       // "%s: press its new key (Esc cancels)."
-  Cancelled,       // "Not changed."
-  Saved,           // "%s now sends %s."
-  FailedReadOnly,  // "Not saved: the settings file is read-only."
-  FailedNoFolder,  // "Not saved: there is no usable folder for the settings file."
-  FailedOther,     // "Not saved: the settings file could not be written (error %s)."
-  PromptTeach,     // "Teach keys: throw a dart at the segment to change (Esc stops)."
-  Undone,          // "Undone: %s sends %s again."
-  NothingToUndo,   // "Nothing to undo."
-  MapGone,         // "[%s] is no longer in the settings file: All programs is shown."
-  TitleRefused,    // "Not a window title a map can be named after: %s"
-  OneProblem,      // "1 problem in velmorastine.ini (click to see it)"
-  Problems,        // "%s problems in velmorastine.ini (click to see them)"
-  MoreProblems,    // "... and %s more."
-  BackslashLabel,  // VK_OEM_5's label: "Backslash", or "\\" where a font draws the key cap's sign
-  BackslashShort,  // its short form: "\\"
-  NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
-  Count
-};
-
-// A name from the settings file (a section, a window title, a text the
-// player wrote) in the window's UTF-8: the file holds the ANSI code page's
-// bytes. Null passes the bytes through.
-using NameToUtf8 = void (*)(const char* name, char* utf8, std::size_t capacity);
-
-struct Phrases {
-  const char* text[static_cast<int>(Phrase::Count)];
-  NameToUtf8 nameText;
-  const char* operator[](Phrase p) const { return text[static_cast<int>(p)]; }
-};
-
-// The English phrases; the window loads the ones of its language.
-extern const Phrases EnglishPhrases;
-
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key
   Key,         // a segment is selected: its new key is awaited
@@ -151,8 +58,6 @@ enum class BoardPrompt : std::uint8_t {
   MapGone,       // a reload took away the map shown
   TitleRefused,  // a window title no map can be named after
 };
-
-enum class SaveFailure : std::uint8_t { None, ReadOnly, NoFolder, Other };
 
 // The map the selector shows, held by its section's name, so that a
 // reload that moves or removes sections never sends a key elsewhere.
@@ -170,12 +75,11 @@ struct MapChoice {
 constexpr Tick SelectionTimeout = 30000;
 
 // One change of a key, as the file and the records had it before.
-constexpr std::size_t OldTextCapacity = 400;
 struct KeyChange {
   char section[MaxMapSectionName + 1];  // "KEYCODE" or the map's
   std::int32_t button;
   bool hadText;                   // the key was in the section
-  char oldText[OldTextCapacity];  // its text as the file held it
+  char oldText[KeyTextCapacity];  // its text as the file held it
   bool hadKey;                    // the map gave the key ([KEYCODE]: not the built-in key)
   std::int32_t oldCode;           // the code in force for it before
   bool addedMap;                  // the change wrote a new map's first key
@@ -191,6 +95,8 @@ struct BoardView {
   Clock* clock;
   // What the reader found wrong in the settings; null: nothing to show.
   const SettingsProblems* problems = nullptr;
+  // The programs running now, for a new map; null: none are offered.
+  ProgramList* programs = nullptr;
 
   MapChoice map = {MapKind::AllPrograms, ""};
   BoardState boardState = BoardState::Ready;
@@ -205,7 +111,7 @@ struct BoardView {
   std::uint8_t loneModifier = 0;
   bool loneSpoiled = false;
   BoardPrompt prompt = BoardPrompt::Select;
-  SaveFailure failure = SaveFailure::None;
+  WriteFailure failure = WriteFailure::None;
   std::uint32_t error = 0;  // the failed write's system error
   int savedButton = -1;
   std::int32_t savedCode = 0;
@@ -246,7 +152,7 @@ void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront);
 void ClickAt(BoardView& view, const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
 
 // A key press or release as the window gets it (the side told apart by
-// KeyOfPress), with the modifiers held at the time. True when the model
+// KeyOfPress in keys/key_label.h), with the modifiers held at the time. True when the model
 // took it; false leaves it to the window (Esc then hides it, Alt+F4 closes
 // it, Alt+Tab switches). Esc ends a selection, then teach mode; Ctrl+Z
 // undoes; a key with Alt, Ctrl or Win held ends a selection untaken; a
@@ -320,24 +226,3 @@ void RefuseTitle(BoardView& view, const char* title);
 // The changes before are no longer undone, since the file may have been
 // edited by hand.
 void MapsReloaded(BoardView& view);
-
-// Whether a program is offered for a new map: not the shell (explorer.exe)
-// nor a program in or below the Windows folder or its system folders
-// (empty ones are skipped), compared letter case aside; and only an .exe,
-// which a map can be named after.
-bool OffersProgram(const char* path, const char* const* systemFolders, int folderCount,
-                   ModulePath& codePage);
-
-// --- Texts ------------------------------------------------------------
-
-// The status line: the board's state and the last dart on the first line,
-// the prompt on the second.
-void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity);
-
-// "2 problems in velmorastine.ini (click to see them)", or empty.
-void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
-                     std::size_t capacity);
-// Every problem kept, one line each ("\r\n" between), and how many more
-// were found.
-void ProblemsList(const BoardView& view, const Phrases& phrases,
-                  const ProblemPhrases& problemPhrases, char* text, std::size_t capacity);

@@ -1,6 +1,6 @@
 // What became of one dart: the button that fired, the key in force for it,
-// the map that served it, and whether its stroke was sent. The debug output
-// and the board window both tell the player from this one record.
+// the map that served it, and whether its stroke was sent. The debug output,
+// the board window and the tip all tell the player from this one record.
 #pragma once
 
 #include <cstdint>
@@ -13,9 +13,17 @@ enum class DartFate : std::uint8_t {
   OwnWindowInFront,    // another window of the utility's own, the hidden tray window say
 };
 
+struct GameMap;
+
 struct DartReport {
   std::int32_t button;     // 0 to 127
   std::int32_t code;       // the value in force for the button, whole
   const char* mapSection;  // the game map that served it, or nullptr for [KEYCODE]
   DartFate fate;
+  // What the dart was judged by, as it stood at the dart; valid until the
+  // next dart is judged.
+  const GameMap* map = nullptr;           // the map that served it
+  std::int32_t hold = 0;                  // the KeyOnTime in force, as the file holds it
+  bool boardWindowInFront = false;        // the board window was the window in front
+  const char* elevatedProgram = nullptr;  // the program in front runs higher: its file name
 };

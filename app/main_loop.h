@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/dart.h"
 #include "keys/key_stroke.h"
 #include "platform/board_signal.h"
 #include "platform/clock.h"
@@ -111,10 +112,11 @@ inline void SendKeyStroke(const LoopPlatform& p, const PlannedStroke& planned, T
 }
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Input
-// needs Poll() and GetFiredButton(), as InputManager has; PlanStroke(button,
-// &planned), which decides what a fired button sends (false: nothing);
-// ServeRequests(), run after each peek (and the dispatch of what it took)
-// to do outside any handler what the handler noted; BoardSignals() and
+// needs Poll() and GetFiredButton(), as InputManager has; Judge(button),
+// which decides what a fired button sends without changing anything,
+// Tell(dart), which tells the player of it, and StrokeOf(dart), the stroke
+// of a dart judged to be sent (see app/session.h); ServeRequests(), run after each peek (and the
+// dispatch of what it took) to do outside any handler what the handler noted; BoardSignals() and
 // KeepsPace() (the fixed pace is kept for now: a held-repeat button is
 // down, or a request waits for the next poll) for the pace; and
 // FirstUnreadStamp(&stamp), which looks at the
@@ -173,8 +175,9 @@ std::uintptr_t RunMainLoop(const LoopPlatform& p, Input& input, const Settings& 
     const std::int32_t button = input.GetFiredButton();
     // -1 (none) and anything past the key table send nothing.
     if (button < 0 || button >= KeyCount) continue;
-    PlannedStroke planned{};
-    if (input.PlanStroke(button, &planned)) SendKeyStroke(p, planned, pacingTick);
+    const DartReport dart = input.Judge(button);
+    input.Tell(dart);
+    if (dart.fate == DartFate::Sent) SendKeyStroke(p, input.StrokeOf(dart), pacingTick);
   } while (current.message != MessageQuit);
   p.clock.EndPeriod();
   return current.wParam;

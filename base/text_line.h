@@ -59,3 +59,15 @@ class TextLine {
   char text_[Capacity] = {};
   std::size_t length_ = 0;
 };
+
+// Copies a zero-ended text into text (capacity bytes, the zero included),
+// cut to fit; nothing for a capacity of 0.
+inline void CopyText(char* text, std::size_t capacity, const char* from) {
+  if (capacity == 0) return;
+  std::size_t n = 0;
+  while (from[n] != '\0' && n + 1 < capacity) {
+    text[n] = from[n];
+    ++n;
+  }
+  text[n] = '\0';
+}

@@ -4,63 +4,25 @@
 
 namespace {
 
-constexpr Ring SI = Ring::SingleInner;
-constexpr Ring Tr = Ring::Treble;
-constexpr Ring SO = Ring::SingleOuter;
-constexpr Ring Dbl = Ring::Double;
-constexpr Ring SB = Ring::SingleBull;
-constexpr Ring DB = Ring::DoubleBull;
-constexpr Ring Up = Ring::Up;
-constexpr Ring Dn = Ring::Down;
-constexpr Ring En = Ring::Enter;
-constexpr Ring No = Ring::None;
-
 constexpr double Pi = 3.14159265358979323846;
 
-}  // namespace
+// The board face with its numbers takes 2 x NumberSpan radii across; the
+// control buttons stand in a column beside it.
+constexpr double NumberSpan = 1.2;
+constexpr double ControlGap = 0.1;
+constexpr double ControlWidth = 0.6;
+constexpr double ControlHeight = 0.3;
+constexpr double ControlSpacing = 0.1;
 
-// Rows 0 to 31: the numbers 20, 12, 14, 8, 7, 19, 16 and 11, eight a ring,
-// single inner, single outer, double, treble. Rows 32 to 63: 1, 4, 6, 15,
-// 17, 3, 2 and 10, treble, double, single outer, single inner. Rows 64 to
-// 79: four rows each for 9, 13, 5 and 18. Then the bulls; 82 to 87 and 91
-// on have no place (84 to 86 are the held-repeat buttons); 88 to 90 are UP,
-// DOWN and ENTER.
-// clang-format off
-const BoardPlace BoardLayout[KeyCount] = {
-    {SI, 20}, {SI, 12}, {SI, 14}, {SI, 8},  // 0-3
-    {SI, 7}, {SI, 19}, {SI, 16}, {SI, 11},  // 4-7
-    {SO, 20}, {SO, 12}, {SO, 14}, {SO, 8},  // 8-11
-    {SO, 7}, {SO, 19}, {SO, 16}, {SO, 11},  // 12-15
-    {Dbl, 20}, {Dbl, 12}, {Dbl, 14}, {Dbl, 8},  // 16-19
-    {Dbl, 7}, {Dbl, 19}, {Dbl, 16}, {Dbl, 11},  // 20-23
-    {Tr, 20}, {Tr, 12}, {Tr, 14}, {Tr, 8},  // 24-27
-    {Tr, 7}, {Tr, 19}, {Tr, 16}, {Tr, 11},  // 28-31
-    {Tr, 1}, {Tr, 4}, {Tr, 6}, {Tr, 15},  // 32-35
-    {Tr, 17}, {Tr, 3}, {Tr, 2}, {Tr, 10},  // 36-39
-    {Dbl, 1}, {Dbl, 4}, {Dbl, 6}, {Dbl, 15},  // 40-43
-    {Dbl, 17}, {Dbl, 3}, {Dbl, 2}, {Dbl, 10},  // 44-47
-    {SO, 1}, {SO, 4}, {SO, 6}, {SO, 15},  // 48-51
-    {SO, 17}, {SO, 3}, {SO, 2}, {SO, 10},  // 52-55
-    {SI, 1}, {SI, 4}, {SI, 6}, {SI, 15},  // 56-59
-    {SI, 17}, {SI, 3}, {SI, 2}, {SI, 10},  // 60-63
-    {SI, 9}, {SO, 9}, {Dbl, 9}, {Tr, 9},  // 64-67
-    {Tr, 13}, {Dbl, 13}, {SO, 13}, {SI, 13},  // 68-71
-    {SI, 5}, {SO, 5}, {Dbl, 5}, {Tr, 5},  // 72-75
-    {Tr, 18}, {Dbl, 18}, {SO, 18}, {SI, 18},  // 76-79
-    {DB, 0}, {SB, 0}, {No, 0}, {No, 0},  // 80-83
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 84-87
-    {Up, 0}, {Dn, 0}, {En, 0}, {No, 0},  // 88-91
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 92-95
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 96-99
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 100-103
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 104-107
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 108-111
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 112-115
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 116-119
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 120-123
-    {No, 0}, {No, 0}, {No, 0}, {No, 0},  // 124-127
-};
-// clang-format on
+// The drawn rings' outer edges, from the bull out, in the double ring's
+// radii: a key map's proportions (docs/make_keymap.py draws the same).
+constexpr double DrawnDoubleBull = 0.095;
+constexpr double DrawnSingleBull = 0.22;
+constexpr double DrawnSingleInner = 0.45;
+constexpr double DrawnTreble = 0.64;
+constexpr double DrawnSingleOuter = 0.81;
+
+}  // namespace
 
 RingBand BandOf(Ring ring) {
   switch (ring) {
@@ -111,9 +73,71 @@ int SectorIndexAt(double x, double y) {
   return sector >= SectorCount ? 0 : sector;  // rounding at the 360 edge
 }
 
-int ButtonAt(BoardPlace place) {
-  if (place.ring == Ring::None) return -1;
-  for (int b = 0; b < KeyCount; ++b)
-    if (BoardLayout[b] == place) return b;
-  return -1;
+RingBand DrawnBand(Ring ring) {
+  switch (ring) {
+    case Ring::DoubleBull:
+      return {0.0, DrawnDoubleBull};
+    case Ring::SingleBull:
+      return {DrawnDoubleBull, DrawnSingleBull};
+    case Ring::SingleInner:
+      return {DrawnSingleBull, DrawnSingleInner};
+    case Ring::Treble:
+      return {DrawnSingleInner, DrawnTreble};
+    case Ring::SingleOuter:
+      return {DrawnTreble, DrawnSingleOuter};
+    case Ring::Double:
+      return {DrawnSingleOuter, 1.0};
+    default:
+      return {0.0, 0.0};
+  }
+}
+
+int DrawnButtonAt(double x, double y, double radius) {
+  if (!(radius > 0.0)) return -1;
+  const double r = std::sqrt(x * x + y * y) / radius;
+  // A point on a boundary belongs to the ring outside it.
+  if (r < DrawnDoubleBull) return ButtonAt({Ring::DoubleBull, 0});
+  if (r < DrawnSingleBull) return ButtonAt({Ring::SingleBull, 0});
+  if (r >= 1.0) return -1;
+  Ring ring = Ring::Double;
+  if (r < DrawnSingleInner)
+    ring = Ring::SingleInner;
+  else if (r < DrawnTreble)
+    ring = Ring::Treble;
+  else if (r < DrawnSingleOuter)
+    ring = Ring::SingleOuter;
+  return ButtonAt({ring, SectorOrder[SectorIndexAt(x, y)]});
+}
+
+BoardGeometry LayOutBoard(const ViewRect& area) {
+  const double width = area.right - area.left;
+  const double height = area.bottom - area.top;
+  const double across = 2.0 * NumberSpan + ControlGap + ControlWidth;  // in radii
+  double radius = std::fmin(width / across, height / (2.0 * NumberSpan));
+  if (radius < 0.0) radius = 0.0;
+
+  BoardGeometry g{};
+  const double left = area.left + (width - across * radius) / 2.0;
+  g.centreX = static_cast<std::int32_t>(std::lround(left + NumberSpan * radius));
+  g.centreY = static_cast<std::int32_t>(std::lround(area.top + height / 2.0));
+  g.radius = radius;
+  g.numberRadius = (1.0 + NumberSpan) / 2.0 * radius;
+
+  const double controlLeft = left + (2.0 * NumberSpan + ControlGap) * radius;
+  const double columnTop = g.centreY - (1.5 * ControlHeight + ControlSpacing) * radius;
+  for (int i = 0; i < 3; ++i) {
+    const double top = columnTop + i * (ControlHeight + ControlSpacing) * radius;
+    g.controls[i] = {static_cast<std::int32_t>(std::lround(controlLeft)),
+                     static_cast<std::int32_t>(std::lround(top)),
+                     static_cast<std::int32_t>(std::lround(controlLeft + ControlWidth * radius)),
+                     static_cast<std::int32_t>(std::lround(top + ControlHeight * radius))};
+  }
+  return g;
+}
+
+int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y) {
+  for (int i = 0; i < 3; ++i)
+    if (geometry.controls[i].Contains(x, y)) return ButtonAt({ControlRings[i], 0});
+  // Pixel centres: the point (x, y) covers x to x + 1.
+  return DrawnButtonAt(x + 0.5 - geometry.centreX, y + 0.5 - geometry.centreY, geometry.radius);
 }

@@ -1,41 +1,12 @@
-// Where each button sits on the dartboard: its ring and number, the order
-// of the numbers round the board, the rings' radii, and the place under a
-// point of the board's face. The key table, the key map and the board
-// window all read this one table.
+// The dartboard's geometry: the order of the numbers round the board, the
+// rings' radii, the place under a point of the face, and the board as the
+// window draws it, with its three control buttons beside it, laid out in an
+// area of pixels and hit-tested there.
 #pragma once
 
 #include <cstdint>
 
-// Button indices 0 to 127: the key table's rows, one a button.
-constexpr int KeyCount = 128;
-
-enum class Ring : std::uint8_t {
-  None,         // a button with no place on the board
-  SingleInner,  // between the bull and the treble ring
-  Treble,
-  SingleOuter,  // between the treble and the double ring
-  Double,
-  SingleBull,  // the outer bull, 25
-  DoubleBull,  // the inner bull, 50
-  Up,          // the board's control buttons
-  Down,
-  Enter,
-};
-
-// A ring and, for the four rings of a sector, its number 1 to 20 (0 for
-// the bulls, the control buttons and no place).
-struct BoardPlace {
-  Ring ring;
-  std::uint8_t number;
-
-  bool operator==(const BoardPlace& o) const { return ring == o.ring && number == o.number; }
-  bool operator!=(const BoardPlace& o) const { return !(*this == o); }
-};
-
-constexpr BoardPlace NoPlace = {Ring::None, 0};
-
-// The place of every button index.
-extern const BoardPlace BoardLayout[KeyCount];
+#include "board/board_buttons.h"
 
 // The numbers clockwise from the top; each sector spans 18 degrees, the 20
 // from -9 to +9 degrees.
@@ -77,5 +48,37 @@ int SectorIndexAt(double x, double y);
 // a radius that is not positive.
 BoardPlace PlaceAt(double x, double y, double radius);
 
-// The button index of a place, or -1 when no button sits there.
-int ButtonAt(BoardPlace place);
+// Rectangles are half-open: left and top inside, right and bottom outside.
+struct ViewRect {
+  std::int32_t left, top, right, bottom;
+  bool Contains(std::int32_t x, std::int32_t y) const {
+    return x >= left && x < right && y >= top && y < bottom;
+  }
+};
+
+// The board face and its three control buttons inside the area given to
+// them, in client pixels: the board stays round whatever the area's shape.
+struct BoardGeometry {
+  std::int32_t centreX, centreY;
+  double radius;         // the double ring's outer edge
+  double numberRadius;   // where the sector numbers sit, outside the double ring
+  ViewRect controls[3];  // UP, DOWN, ENTER, beside the board on the right
+};
+
+// The ring of each of BoardGeometry::controls.
+constexpr Ring ControlRings[3] = {Ring::Up, Ring::Down, Ring::Enter};
+
+// The board is drawn as a key map is, not to a real board's scale: the
+// trebles, doubles and bulls are wider, so that a key's name fits in them.
+// The radii of each drawn ring as fractions of the double ring's outer
+// edge; clicks find their segment by these too.
+RingBand DrawnBand(Ring ring);
+// The button under a point of the drawn face, in the coordinates of
+// PlaceAt; -1 outside every segment.
+int DrawnButtonAt(double x, double y, double radius);
+
+BoardGeometry LayOutBoard(const ViewRect& area);
+
+// The button under a point of the area, or -1 outside every segment and
+// control button.
+int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y);

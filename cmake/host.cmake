@@ -17,8 +17,10 @@ add_executable(unit_tests
   tests/app/board_labels_test.cpp
   tests/app/board_view_test.cpp
   tests/app/menu_front_test.cpp
+  tests/app/program_offers_test.cpp
   tests/app/start_with_windows_test.cpp
   tests/base/text_line_test.cpp
+  tests/board/board_buttons_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/main_loop_test.cpp
   tests/app/run_test.cpp
@@ -30,11 +32,13 @@ add_executable(unit_tests
   tests/input/input_manager_setup_test.cpp
   tests/input/snapshots_test.cpp
   tests/settings/game_maps_test.cpp
+  tests/settings/key_writer_test.cpp
   tests/settings/map_files_test.cpp
   tests/settings/pacing_values_test.cpp
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp
+  tests/keys/key_label_test.cpp
   tests/keys/key_stroke_test.cpp
   tests/keys/virtual_keys_test.cpp
   tests/testboard/board_model.cpp

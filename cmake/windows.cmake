@@ -18,8 +18,10 @@ add_library(velmorastine_win32 STATIC
   platform/win32/heap.cpp
   platform/win32/win32_direct_input.cpp
   platform/win32/win32_platform.cpp
+  ui/win32/board_menus.cpp
   ui/win32/board_paint.cpp
   ui/win32/board_popups.cpp
+  ui/win32/board_refresh.cpp
   ui/win32/board_window.cpp
   ui/win32/tray_window.cpp)
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})

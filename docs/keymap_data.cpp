@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "board/board_buttons.h"
 #include "board/board_layout.h"
 #include "input/input_manager.h"
 #include "keys/virtual_keys.h"
@@ -49,12 +50,18 @@ int main() {
   for (int i = 0; i < SectorCount; ++i) std::printf("sector\t%d\t%d\n", i, SectorOrder[i]);
   for (const RingName& name : RingNames) std::printf("ring\t%s\t%s\n", name.id, name.words);
   std::printf("tracked\t%d\n", TrackedButtons);
-  std::printf("held-repeat\t%d\t%d\n", HeldRepeatFirst, HeldRepeatLast);
+  int firstRepeat = -1, lastRepeat = -1;
+  for (int b = 0; b < TrackedButtons; ++b) {
+    if (!IsHeldRepeat(b)) continue;
+    if (firstRepeat < 0) firstRepeat = b;
+    lastRepeat = b;
+  }
+  std::printf("held-repeat\t%d\t%d\n", firstRepeat, lastRepeat);
   for (int row = 0; row < KeyCount; ++row) {
-    const char* name = VirtualKeyName(static_cast<std::uint8_t>(KeyTable[row].defaultCode));
-    std::printf("button\t%d\t%s\t%d\t%s\t%s\t%d\n", row, KeyTable[row].keyName,
-                static_cast<int>(KeyTable[row].defaultCode), name != nullptr ? name : "",
-                RingId(BoardLayout[row].ring), BoardLayout[row].number);
+    const char* name = VirtualKeyName(static_cast<std::uint8_t>(BoardButtons[row].defaultCode));
+    std::printf("button\t%d\t%s\t%d\t%s\t%s\t%d\n", row, BoardButtons[row].keyName,
+                static_cast<int>(BoardButtons[row].defaultCode), name != nullptr ? name : "",
+                RingId(BoardButtons[row].place.ring), BoardButtons[row].place.number);
   }
   for (int i = 0; i < VirtualKeyCount; ++i)
     std::printf("key\t%d\t%s\n", VirtualKeys[i].virtualKey, VirtualKeys[i].name);

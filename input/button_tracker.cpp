@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::uint32_t PressBit = 0x80;
 
-// The held-repeat buttons report only while they stay held; every other button fires
-// on its press alone.
-bool IsHeldRepeat(int button) { return button >= HeldRepeatFirst && button <= HeldRepeatLast; }
-
 // Signed counts step by unsigned addition, so a count that runs for ever
 // wraps instead of overflowing.
 std::int32_t Increment(std::int32_t count) {
@@ -46,6 +42,8 @@ HResult InputManager::PollBoards() {
     std::memset(fired, 0, sizeof fired);
 
     // Buttons still held from earlier passes, before this pass's records.
+    // The held-repeat buttons report only while they stay held; every
+    // other button fires on its press alone.
     for (int b = 0; b < TrackedButtons; ++b) {
       if (held[b] == 0) continue;
       if (!IsHeldRepeat(b)) {
@@ -92,8 +90,8 @@ HResult InputManager::PollBoards() {
 }
 
 bool InputManager::HoldingRepeat() const {
-  for (int b = HeldRepeatFirst; b <= HeldRepeatLast; ++b)
-    if (held[b] != 0) return true;
+  for (int b = 0; b < TrackedButtons; ++b)
+    if (held[b] != 0 && IsHeldRepeat(b)) return true;
   return false;
 }
 

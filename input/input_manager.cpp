@@ -24,8 +24,6 @@ constexpr DeviceSetup MouseSetup = {DataFormat::Mouse2, CoopForeground, false, t
 constexpr DeviceSetup BoardSetup = {DataFormat::Joystick2, CoopBackground, true, true,
                                     AxisModeAbsolute};
 
-constexpr char BoardNamePrefix[8] = {'P', 'C', '-', 'D', 'A', 'R', 'T', 'S'};
-
 constexpr std::int32_t AxisMin = -1000;
 constexpr std::int32_t AxisMax = 1000;
 
@@ -265,9 +263,9 @@ HResult InputManager::Release() {
 
 int InputManager::EnumBoardsCallback(const DeviceInstance* instance, void* context) {
   auto& input = *static_cast<InputManager*>(context);
-  // The first 8 bytes only, case and all: any name that begins "PC-DARTS".
-  if (std::memcmp(instance->tszProductName, BoardNamePrefix, sizeof BoardNamePrefix) != 0)
-    return EnumContinue;
+  // The prefix's bytes only, case and all: any name that begins so.
+  const char(&prefix)[sizeof DartBoard.productPrefix] = DartBoard.productPrefix;
+  if (std::memcmp(instance->tszProductName, prefix, sizeof prefix) != 0) return EnumContinue;
   if (input.boardCount >= MaxBoards) return EnumStop;
   // A board that cannot be opened is not counted; a later one may still be.
   if (Create(*input.directInput, instance->guidInstance, &input.boards[input.boardCount]) < 0)

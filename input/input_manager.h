@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "board/board_buttons.h"
 #include "platform/direct_input.h"
 #include "platform/types.h"
 
@@ -13,13 +14,13 @@ class Cursor;
 class DebugOutput;
 
 constexpr std::uint32_t MaxBoards = 16;
-constexpr int TrackedButtons = 100;
+// The buttons the tracker follows: those the board's records report.
+constexpr int TrackedButtons = DartBoard.trackedButtons;
+static_assert(TrackedButtons <= KeyCount, "every tracked button has a row");
 
-// The held-repeat buttons, HeldRepeatFirst to HeldRepeatLast, fire first
-// HoldDelay after the press, then RepeatDelay after that deadline, then
-// every RepeatInterval.
-constexpr int HeldRepeatFirst = 84;
-constexpr int HeldRepeatLast = 86;
+// The held-repeat buttons (FireRule::HeldRepeat) fire first HoldDelay
+// after the press, then RepeatDelay after that deadline, then every
+// RepeatInterval.
 constexpr Tick HoldDelay = 100;
 constexpr Tick RepeatDelay = 1000;
 constexpr Tick RepeatInterval = 333;
@@ -132,7 +133,8 @@ class InputManager {
 
  private:
   static int EnumBoardsCallback(const DeviceInstance* instance, void* context);
-  // EnumDevices for the first "PC-DARTS" controller, then its set-up.
+  // EnumDevices for the first controller of the board's name, then its
+  // set-up.
   HResult FindBoard();
   // Releases every board and forgets what the tracker held of them.
   void DropBoards();

@@ -214,15 +214,6 @@ const char* VirtualKeyShortName(std::uint8_t virtualKey) {
   return nullptr;
 }
 
-void KeyNameText(std::int32_t code, char* text, std::size_t capacity) {
-  if (capacity == 0) return;
-  TextLine<LongestKeyName + 1> line;
-  AppendKeyName(line, code);
-  std::size_t n = 0;
-  for (; line.text()[n] != '\0' && n + 1 < capacity; ++n) text[n] = line.text()[n];
-  text[n] = '\0';
-}
-
 std::uint8_t KeyOfName(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
   for (const VirtualKeyFacts& k : VirtualKeys)

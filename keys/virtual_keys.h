@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/text_line.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
@@ -39,7 +38,7 @@ const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 // or a sign are named "Digit 0" to "Digit 9", "Minus" and "OEM 102".
 const char* VirtualKeyName(std::uint8_t virtualKey);
 
-// The longest name of the table, and the longest text AppendKeyName gives.
+// The longest name of the table, and so the longest text KeyLabel gives.
 constexpr std::size_t LongestKeyName = 17;  // "Browser Favorites"
 
 // False for a code no keyboard key sends: the mouse buttons (1, 2, 4, 5,
@@ -68,33 +67,3 @@ std::uint8_t KeyOfName(const char* name);
 // kind, and a character key the layout does not place go with scan code 0
 // and no flag, as a stroke that names only its virtual key.
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout);
-
-// A key code as every list, label and line names it: the name of the key
-// its low byte sends, or "key N" for a low byte the table cannot name
-// ("key 5", never a bare number that reads as another key). Nothing for a
-// low byte of 0, which sends no key: each caller says so in its own words.
-template <std::size_t Capacity>
-void AppendKeyName(TextLine<Capacity>& line, std::int32_t code) {
-  const auto key = static_cast<std::uint8_t>(code & 0xFF);
-  if (key == 0) return;
-  const char* name = VirtualKeyName(key);
-  if (name != nullptr)
-    line << name;
-  else
-    line << "key " << static_cast<std::int32_t>(key);
-}
-
-// The same into text (capacity bytes with the zero; a longer name is cut).
-void KeyNameText(std::int32_t code, char* text, std::size_t capacity);
-
-// A key code as a debug line tells it: its name (AppendKeyName, "no key"
-// for a low byte of 0), then the value whole in brackets: ". (190)", "A
-// (321)", "key 7 (263)".
-template <std::size_t Capacity>
-void AppendKeyCode(TextLine<Capacity>& line, std::int32_t code) {
-  if ((code & 0xFF) == 0)
-    line << "no key";
-  else
-    AppendKeyName(line, code);
-  line << " (" << code << ")";
-}

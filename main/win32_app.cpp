@@ -11,8 +11,8 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32InstanceGuard guard;
   Win32ProfileStore profile;
   Win32ModulePath module;
-  TrayWindowSetup window;
-  TrayIconTip tip;
+  Win32TrayWindow window;
+  Win32TrayTip tip;
   Win32FileShell files;
   Win32DirectInputApi directInput;
   Win32DebugOutput debug;
@@ -21,30 +21,20 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32KeySender keys;
   Win32KeyLayout layout;
   Win32Foreground foreground;
-  BoardWindow board(instance);  // made on first use
-  TrayIconPicture icon;
-  TrayNoticeBalloon balloon;
+  Win32ProgramList programs;
+  Win32BoardWindow board(instance);  // made on first use
+  Win32TrayIcon icon;
+  Win32TrayBalloon balloon;
   Win32NotificationState notifications;
   Win32RunAtLogon logon;
   Win32FolderFiles folders;
   Win32BoardSignal signal;  // outlives the input manager, which takes it back from the board
   Settings settings = DefaultSettings();  // lives for the whole run
 
-  const AppPlatform platform{guard,
-                             profile,
-                             module,
-                             window,
-                             tip,
-                             files,
-                             InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
-                             LoopPlatform{clock, loopPump, keys, layout, signal},
-                             debug,
-                             foreground,
-                             board,
-                             icon,
-                             balloon,
-                             notifications,
-                             logon,
-                             folders};
+  const AppPlatform platform{
+      SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, notifications, debug},
+      InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
+      LoopPlatform{clock, loopPump, keys, layout, signal},
+      TrayPorts{window, tip, icon, balloon, board}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

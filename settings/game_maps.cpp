@@ -42,7 +42,7 @@ Span Trimmed(const char* begin, const char* end) {
 // The button a key name stands for, KeyCount for KeyOnTime, -1 for none.
 int KeyIndexOf(Span key) {
   for (int i = 0; i < KeyCount; ++i)
-    if (SameAsciiText(key.text, key.length, KeyTable[i].keyName, std::strlen(KeyTable[i].keyName)))
+    if (SameAsciiText(key.text, key.length, BoardButtons[i].keyName, std::strlen(BoardButtons[i].keyName)))
       return i;
   if (SameAsciiText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
   return -1;
@@ -100,7 +100,7 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   const int index = KeyIndexOf(Trimmed(line, equals));
   if (index < 0 || seen[index]) return;
   seen[index] = true;
-  const char* const key = index == KeyCount ? KeyOnTimeKey : KeyTable[index].keyName;
+  const char* const key = index == KeyCount ? KeyOnTimeKey : BoardButtons[index].keyName;
   // An empty value, quoted or not, gives nothing: the profile API's
   // default, here what the chain holds lower down. A player may have meant
   // "no key" (which is 0), so it is told.
@@ -123,7 +123,7 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   }
   // A key's value reads as in [KEYCODE], from the whole value; a text that
   // is neither a number nor a name is no key of the map's.
-  const KeyValue read = ReadKeyText(ValuePlace{map.section, key, true}, KeyTable[index].defaultCode,
+  const KeyValue read = ReadKeyText(ValuePlace{map.section, key, true}, BoardButtons[index].defaultCode,
                                     value.text, value.length, false, &debug, problems);
   if (read.kind == KeyValueKind::Unknown) return;
   map.hasKey[index] = true;

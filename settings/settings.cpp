@@ -23,7 +23,7 @@ template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {
   visit("CONFIG", "LoopTime", settings.LoopTime);
   visit("CONFIG", "KeyOnTime", settings.KeyOnTime);
-  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", KeyTable[i].keyName, settings.keyCodes[i]);
+  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
 }
 
 // One value in signed decimal, the only form the file is written in; true
@@ -66,9 +66,9 @@ struct KeyRead {
 
 KeyRead ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
                     DebugOutput* debug, SettingsProblems* problems) {
-  const ValueRead text = ReadValueText(profile, "KEYCODE", KeyTable[row].keyName, path);
+  const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
   const KeyValue value =
-      ReadKeyText(ValuePlace{"KEYCODE", KeyTable[row].keyName, false}, KeyTable[row].defaultCode,
+      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false}, BoardButtons[row].defaultCode,
                   text.text, text.length, text.cut, debug, problems);
   if (value.kind != KeyValueKind::Number) field = value.code;
   return KeyRead{value.kind, text.length == 0};
@@ -102,7 +102,7 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
     const KeyRead key = ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems);
     bool given = key.kind == KeyValueKind::Name;
     if (key.kind == KeyValueKind::Number) {
-      const bool written = readNumber("KEYCODE", KeyTable[row].keyName, settings.keyCodes[row]);
+      const bool written = readNumber("KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
       given = written || !key.empty;
     }
     settings.inKeycode[row] = given;
@@ -132,7 +132,7 @@ Settings DefaultSettings() {
   settings.SettleTime = DefaultSettleTime;
   settings.ReadOnArrival = DefaultReadOnArrival;
   for (int i = 0; i < KeyCount; ++i) {
-    settings.keyCodes[i] = KeyTable[i].defaultCode;
+    settings.keyCodes[i] = BoardButtons[i].defaultCode;
     settings.inKeycode[i] = false;
   }
   return settings;

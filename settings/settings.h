@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/board_layout.h"
+#include "board/board_buttons.h"
 #include "keys/key_stroke.h"
 
 class DebugOutput;
@@ -32,14 +32,6 @@ constexpr std::size_t SettingsPathCapacity = 515;
 // The longest full path the utility uses, in bytes without the zero: one
 // short of MAX_PATH, the most the profile API and the shell take whole.
 constexpr std::size_t LongestSettingsPath = 259;
-
-struct KeyRow {
-  const char* keyName;       // key under [KEYCODE]
-  std::int32_t defaultCode;  // built-in virtual-key code
-};
-
-// One row per button index, in index order.
-extern const KeyRow KeyTable[KeyCount];
 
 // Values are kept bit for bit as the profile read returned them; they are
 // narrowed where they are used (timings unsigned, key codes by low byte).

@@ -2,6 +2,7 @@
 
 #include "base/text_line.h"
 #include "keys/key_stroke.h"
+#include "keys/key_label.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
 

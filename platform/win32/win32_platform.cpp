@@ -313,6 +313,40 @@ bool Win32Foreground::OwnIntegrity(std::uint32_t* integrity) {
 
 std::uint32_t Win32Foreground::OwnProcessId() { return GetCurrentProcessId(); }
 
+namespace {
+
+struct ProgramSearch {
+  ProgramList::Found found;
+  void* context;
+};
+
+// A visible top-level window that no other owns, read as the program in
+// front is read at a stroke.
+BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
+  const auto* search = reinterpret_cast<const ProgramSearch*>(parameter);
+  if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
+  Win32Foreground programs;
+  const std::uint32_t processId = programs.ProcessId(window);
+  if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
+  char path[MAX_PATH];
+  if (!programs.Process(processId, path, sizeof path).named) return TRUE;
+  return search->found(search->context, path) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void Win32ProgramList::ForEachVisibleProgram(Found found, void* context) {
+  ProgramSearch search{found, context};
+  EnumWindows(NoteProgram, reinterpret_cast<LPARAM>(&search));
+}
+
+void Win32ProgramList::SystemFolders(char (*folders)[260]) {
+  static_assert(MAX_PATH == 260, "a folder's room");
+  if (GetWindowsDirectoryA(folders[0], MAX_PATH) == 0) folders[0][0] = '\0';
+  if (GetSystemDirectoryA(folders[1], MAX_PATH) == 0) folders[1][0] = '\0';
+  if (GetSystemWow64DirectoryA(folders[2], MAX_PATH) == 0) folders[2][0] = '\0';
+}
+
 void Win32DebugOutput::Write(const char* text) { ::OutputDebugStringA(text); }
 
 bool Win32InstanceGuard::AnotherInstanceRuns() {

@@ -18,6 +18,7 @@
 #include "platform/module_path.h"
 #include "platform/notification_state.h"
 #include "platform/profile_store.h"
+#include "platform/program_list.h"
 #include "platform/run_at_logon.h"
 
 // With debug, the first BeginPeriod first keeps the resolution from being
@@ -134,6 +135,12 @@ class Win32Foreground final : public Foreground {
   ProcessFacts Process(std::uint32_t processId, char* path, std::uint32_t size) override;
   bool OwnIntegrity(std::uint32_t* integrity) override;
   std::uint32_t OwnProcessId() override;
+};
+
+class Win32ProgramList final : public ProgramList {
+ public:
+  void ForEachVisibleProgram(Found found, void* context) override;
+  void SystemFolders(char (*folders)[260]) override;
 };
 
 class Win32DebugOutput final : public DebugOutput {

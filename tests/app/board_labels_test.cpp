@@ -70,11 +70,11 @@ TEST(BoardLabels, EveryKeyFitsInEverySegmentAtTheFirstSize) {
     const WindowLayout layout = StartLayout(dpi);
     const LabelSizes sizes = SizesFor(layout.geometry.radius, dpi);
     for (int b = 0; b < KeyCount; ++b) {
-      if (BoardLayout[b].ring == Ring::None) continue;
+      if (BoardButtons[b].place.ring == Ring::None) continue;
       for (int i = 0; i < VirtualKeyCount; ++i) {
         const FittedLabel f = FitLabel(layout.geometry, sizes, b, Named(VirtualKeys[i].virtualKey),
                                        EnglishPhrases, measure);
-        EXPECT_TRUE(f.fits) << KeyTable[b].keyName << " " << VirtualKeys[i].name;
+        EXPECT_TRUE(f.fits) << BoardButtons[b].keyName << " " << VirtualKeys[i].name;
         EXPECT_GE(f.height, sizes.minimum);
       }
     }
@@ -85,7 +85,9 @@ TEST(BoardLabels, TheLongestNamesTakeTheirShortFormsWhereTheyMust) {
   SansBold measure;
   const WindowLayout layout = StartLayout(96);
   const LabelSizes sizes = SizesFor(layout.geometry.radius, 96);
-  constexpr int SI20 = 0, T20 = 24, D06 = 42, SO01 = 48, DBull = 80, SBull = 81, Down = 89;
+  const int SI20 = ButtonNamed("SI20"), T20 = ButtonNamed("T20"), D06 = ButtonNamed("D06"),
+            SO01 = ButtonNamed("SO01"), DBull = ButtonNamed("DBULL"), SBull = ButtonNamed("SBULL"),
+            Down = ButtonNamed("DOWN");
   struct Row {
     int button;
     std::uint8_t key;
@@ -131,7 +133,8 @@ TEST(BoardLabels, TheLongestNamesTakeTheirShortFormsWhereTheyMust) {
 
 TEST(BoardLabels, PlacesRunAlongTheRingUprightAndAlongTheInnerSinglesRadius) {
   const BoardGeometry g = StartLayout(96).geometry;
-  constexpr int SI20 = 0, T20 = 24, T03 = 37, D06 = 42, SI06 = 58, DBull = 80;
+  const int SI20 = ButtonNamed("SI20"), T20 = ButtonNamed("T20"), T03 = ButtonNamed("T03"),
+            D06 = ButtonNamed("D06"), SI06 = ButtonNamed("SI06"), DBull = ButtonNamed("DBULL");
   struct Row {
     int button;
     double turn;
@@ -139,7 +142,7 @@ TEST(BoardLabels, PlacesRunAlongTheRingUprightAndAlongTheInnerSinglesRadius) {
       {T20, 0.0}, {T03, 0.0}, {D06, 90.0}, {SI20, -90.0}, {SI06, 0.0}, {DBull, 0.0},
   };
   for (const Row& row : rows) {
-    SCOPED_TRACE(KeyTable[row.button].keyName);
+    SCOPED_TRACE(BoardButtons[row.button].keyName);
     const LabelPlace place = PlaceOfLabel(g, row.button);
     EXPECT_DOUBLE_EQ(place.turn, row.turn);
     EXPECT_TRUE(BoxInSegment(g, row.button, place, 4.0, 4.0)) << "it sits inside its segment";

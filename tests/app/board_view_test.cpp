@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/board_status.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
@@ -18,7 +19,9 @@
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr int T20 = 24, T03 = 37, D06 = 42, SI20 = 0, SO20 = 8, DBull = 80, SBull = 81;
+const int T20 = ButtonNamed("T20"), T03 = ButtonNamed("T03"), D06 = ButtonNamed("D06"),
+          SI20 = ButtonNamed("SI20"), SO20 = ButtonNamed("SO20"), DBull = ButtonNamed("DBULL"),
+          SBull = ButtonNamed("SBULL");
 constexpr std::uint8_t VkA = 0x41, VkEscape = 0x1B, VkTab = 0x09, VkF4 = 0x73, VkF7 = 0x76,
                        VkZ = 0x5A, VkLShift = 0xA0, VkLCtrl = 0xA2, VkLAlt = 0xA4, VkRAlt = 0xA5,
                        VkLWin = 0x5B;
@@ -46,9 +49,9 @@ const BoardGeometry Wide = LayOutBoard({0, 40, 900, 640});
 
 TEST(BoardGeometry, EverySegmentsCentreHitsItsButton) {
   for (int b = 0; b < KeyCount; ++b) {
-    const BoardPlace place = BoardLayout[b];
+    const BoardPlace place = BoardButtons[b].place;
     if (place.ring == Ring::None || place.ring >= Ring::Up) continue;
-    SCOPED_TRACE(KeyTable[b].keyName);
+    SCOPED_TRACE(BoardButtons[b].keyName);
     double radii = 0.0, degrees = 0.0;
     if (place.ring != Ring::DoubleBull) {
       radii = Middle(place.ring);
@@ -56,10 +59,11 @@ TEST(BoardGeometry, EverySegmentsCentreHitsItsButton) {
     }
     EXPECT_EQ(ButtonAtAngle(Wide, degrees, radii), b);
   }
+  const char* const controls[3] = {"UP", "DOWN", "ENTER"};
   for (int i = 0; i < 3; ++i) {
     const ViewRect& r = Wide.controls[i];
     EXPECT_EQ(ButtonAtPoint(Wide, (r.left + r.right) / 2, (r.top + r.bottom) / 2),
-              ControlButtons[i]);
+              ButtonNamed(controls[i]));
   }
 }
 
@@ -120,45 +124,6 @@ TEST(WindowLayout, ControlsAroundTheBoardAtAnyDpi) {
   EXPECT_EQ(tiny.geometry.radius, 0.0);
 }
 
-TEST(KeyOfPress, ModifiersAreToldApartBySideOthersPassThrough) {
-  struct Row {
-    std::uint8_t vk, scan;
-    bool extended;
-    std::uint8_t key;
-  } const rows[] = {
-      {0x10, 0x2A, false, 0xA0}, {0x10, 0x36, false, 0xA1},  // left, right Shift
-      {0x11, 0x1D, false, 0xA2}, {0x11, 0x1D, true, 0xA3},   // left, right Ctrl
-      {0x12, 0x38, false, 0xA4}, {0x12, 0x38, true, 0xA5},   // left, right Alt
-      {0x79, 0x44, false, 0x79}, {0x41, 0x1E, false, 0x41},  // F10, A
-      {0x0D, 0x1C, true, 0x0D},                              // keypad Enter stays Enter
-  };
-  for (const Row& row : rows) EXPECT_EQ(KeyOfPress(row.vk, row.scan, row.extended), row.key);
-}
-
-TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
-  struct Row {
-    std::int32_t code;
-    const char* file;
-    const char* label;
-  } const rows[] = {
-      {79, "O", "O"},
-      {0x77, "F8", "F8"},
-      {0x30, "Digit 0", "Digit 0"},  // a digit by its one name
-      {0, "0", ""},
-      {321, "321", "A"},         // only the low byte is sent
-      {0xFF, "255", "key 255"},  // no name in the table
-      {5, "5", "key 5"},         // never the digit key's "5"
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.code);
-    char text[24];
-    FileTextForKey(row.code, text, sizeof text);
-    EXPECT_STREQ(text, row.file);
-    KeyLabel(row.code, text, sizeof text);
-    EXPECT_STREQ(text, row.label);
-  }
-}
-
 // A model over its own settings, file, maps and clock.
 struct ViewFixture : ::testing::Test {
   Settings settings = DefaultSettings();
@@ -196,7 +161,7 @@ struct ViewFixture : ::testing::Test {
   }
   void Click(int button) {
     double radii = 0.0, degrees = 0.0;
-    const BoardPlace place = BoardLayout[button];
+    const BoardPlace place = BoardButtons[button].place;
     if (place.ring >= Ring::Up) {
       const ViewRect& r = Wide.controls[static_cast<int>(place.ring) - static_cast<int>(Ring::Up)];
       ClickAt(view, Wide, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -804,31 +769,6 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   EXPECT_EQ(list.substr(list.rfind('\n') + 1), "... and 3 more.");
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "67 problems in velmorastine.ini (click to see them)");
-}
-
-TEST(OffersProgram, GamesButNotTheShellNorTheSystemsPrograms) {
-  FakeModulePath codePage;
-  const char* const system[] = {"C:\\Windows", "C:\\Windows\\System32\\", "C:\\Windows\\SysWOW64",
-                                ""};
-  struct Row {
-    const char* path;
-    bool offered;
-  } const rows[] = {
-      {"C:\\Games\\darts.exe", true},
-      {"C:\\Windows\\explorer.exe", false},
-      {"D:\\Tools\\EXPLORER.EXE", false},  // the shell wherever it lies
-      {"C:\\WINDOWS\\system32\\notepad.exe", false},
-      {"C:\\Windows\\SysWOW64\\mspaint.exe", false},
-      {"C:\\Windows\\notepad.exe", false},
-      {"C:\\Windows\\System32\\drivers\\x.exe", false},  // below the folder too
-      {"C:\\Windowsgames\\darts.exe", true},
-      {"C:\\Games\\launcher.com", false},  // a map is named after an .exe
-      {"darts.exe", true},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.path);
-    EXPECT_EQ(OffersProgram(row.path, system, 4, codePage), row.offered);
-  }
 }
 
 }  // namespace

@@ -657,10 +657,10 @@ TEST(MainLoop, EndsInTheTurnThatTakesWmQuit) {
 // come every LoopTime + 2, and a stroke's next poll LoopTime + 4 after its
 // key-down.
 
-constexpr int T20 = 24;         // "." (190) by default
-constexpr int SI19 = 5;         // Num . (110)
-constexpr int D07 = 20;         // (192)
-constexpr int HeldButton = 84;  // given Q (81) below
+const int T20 = ButtonNamed("T20");              // "." (190) by default
+const int SI19 = ButtonNamed("SI19");            // Num . (110)
+const int D07 = ButtonNamed("D07");              // (192)
+const int HeldButton = ButtonNamed("Button84");  // held-repeat, given Q (81) below
 constexpr int Period = 190, NumDecimal = 110, LetterQ = 81;
 
 struct ArrivalRow {

@@ -18,6 +18,7 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_run_ports.h"
 #include "fakes/fake_tray_notices.h"
 #include "fakes/fake_tray_tip.h"
 #include "res/resource.h"
@@ -28,81 +29,21 @@
 
 namespace {
 
-class FakeGuard final : public InstanceGuard {
- public:
-  bool another = false;
-  int calls = 0;
-  bool AnotherInstanceRuns() override {
-    ++calls;
-    return another;
-  }
-};
-
-class FakeWindowSetup final : public WindowSetup {
- public:
-  FakeWindowSetup(const FakeProfileStore& profile, const FakeDirectInput& di)
-      : profile_(profile), di_(di) {}
-
-  HResult status = StatusOk;
-  WindowHandle window = reinterpret_cast<WindowHandle>(0x2000);
-  int calls = 0;
-  std::size_t profileCallsBefore = 0;
-  InstanceHandle instance = nullptr, previous = nullptr;
-  int showCommand = 0;
-  TrayRequests* requests = nullptr;
-  std::vector<WindowHandle> destroyed;
-  std::size_t inputCallsBeforeDestroy = 0;
-
-  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, TrayRequests* noted,
-                 WindowHandle* out) override {
-    ++calls;
-    requests = noted;
-    profileCallsBefore = profile_.calls.size();
-    instance = inst;
-    previous = prev;
-    showCommand = show;
-    if (status >= 0) *out = window;
-    return status;
-  }
-  void Destroy(WindowHandle handle) override {
-    destroyed.push_back(handle);
-    inputCallsBeforeDestroy = di_.log.size();
-  }
-  int runningCopyAsked = 0;
-  void ShowRunningCopysBoard() override { ++runningCopyAsked; }
-
- private:
-  const FakeProfileStore& profile_;
-  const FakeDirectInput& di_;
-};
-
 const auto Instance = reinterpret_cast<InstanceHandle>(0x400000);
 const auto Previous = reinterpret_cast<InstanceHandle>(0x7000);
 constexpr int ShowCommand = 10;
 
 // Every service RunUtility reaches; the loop runs on the simulation.
-struct World {
+struct World : FakeRunPorts {
   explicit World(std::vector<ScriptedMessage> messages)
-      : window(profile, di), files(profile), sim(0, std::move(messages), {}, WaitMode::Sleep) {}
+      : sim(0, std::move(messages), {}, WaitMode::Sleep) {
+    window.profile = &profile;
+    window.inputLog = &di.log;
+  }
 
   int Run() {
     const EventHandle event = onArrival ? sim.signal.Event() : nullptr;
-    const AppPlatform p{guard,
-                        profile,
-                        module,
-                        window,
-                        tip,
-                        files,
-                        InputPlatform{di, sim.clock, cursor, event},
-                        LoopPlatform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal},
-                        debug,
-                        foreground,
-                        board,
-                        icon,
-                        balloon,
-                        notifications,
-                        logon,
-                        folders};
+    const AppPlatform p = Wire({di, debug, board, balloon, sim, sim.keys, event});
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -126,11 +67,7 @@ struct World {
     sim.pump.handler = [this, beforeNoting](const ScriptedMessage& m) {
       if (m.message != 0x0111) return;
       if (beforeNoting) beforeNoting(m.wParam);
-      if (m.wParam == IDM_RELOAD_SETTINGS) window.requests->reloadSettings = true;
-      if (m.wParam == IDM_OPEN_SETTINGS) window.requests->openSettings = true;
-      if (m.wParam == IDM_SHOW_BOARD) window.requests->showBoard = true;
-      if (m.wParam == IDM_PAUSE) window.requests->togglePause = true;
-      if (m.wParam == IDM_START_WITH_WINDOWS) window.requests->toggleStartWithWindows = true;
+      window.Choose(static_cast<std::uint32_t>(m.wParam));
     };
   }
 
@@ -143,23 +80,11 @@ struct World {
     }
   }
 
-  FakeGuard guard;
-  FakeProfileStore profile;
-  FakeModulePath module;
-  FakeTrayTip tip;
   FakeDirectInput di;
-  FakeWindowSetup window;
-  FakeFileShell files;
-  FakeCursor cursor;
   LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
   FakeDebugOutput debug;
-  FakeForeground foreground;
   FakeBoardDisplay board;
-  FakeTrayIconImage icon;
   FakeTrayBalloon balloon;
-  FakeNotificationState notifications;
-  FakeRunAtLogon logon;
-  FakeFolderFiles folders;  // an empty maps folder
   Settings settings = DefaultSettings();
   bool onArrival = false;  // the board's event given: read on arrival
 };
@@ -225,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(RunUtility, StartUpFailures, ::testing::ValuesIn(StartU
 TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   World w({Quit(400, 5)});
   w.profile.entries.push_back({"CONFIG", "LoopTime", "50"});
-  w.profile.entries.push_back({"KEYCODE", KeyTable[0].keyName, "321"});
+  w.profile.entries.push_back({"KEYCODE", BoardButtons[0].keyName, "321"});
   w.di.Attach("board", "PC-DARTS USB");
   w.di.QueueRead("board", {Press(0)});
 
@@ -522,10 +447,18 @@ TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
 // request is served once between two polls, so a thousand reloads cost a
 // few, the board is read all along, and the last request is not lost.
 TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
+  // Device changes come as the system's notice, not a menu item (0).
   const struct {
     std::uintptr_t item;
     const char* note;
-  } rows[] = {{IDM_RELOAD_SETTINGS, "reloads"}, {IDM_OPEN_SETTINGS, "opens"}};
+    bool withBoard;  // a board serves darts throughout; else none is ever found
+  } rows[] = {
+      {IDM_RELOAD_SETTINGS, "reloads", true},
+      {IDM_OPEN_SETTINGS, "opens", true},
+      {IDM_PAUSE, "pauses and resumes", true},
+      {IDM_START_WITH_WINDOWS, "start-with-Windows toggles", true},
+      {0, "device changes, each a search while no board is there", false},
+  };
   for (const auto& r : rows) {
     SCOPED_TRACE(r.note);
     std::vector<ScriptedMessage> messages;
@@ -536,21 +469,44 @@ TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
     }
     messages.push_back(Quit(1000));
     World w(messages);
-    w.di.Attach("board", "PC-DARTS USB");
-    for (int i = 0; i < 12; ++i) w.di.QueueRead("board", {Press(i % 2 == 0 ? 0 : 1)});
-    w.NoteMenuChoices();
+    if (r.withBoard) {
+      w.di.Attach("board", "PC-DARTS USB");
+      for (int i = 0; i < 12; ++i) w.di.QueueRead("board", {Press(i % 2 == 0 ? 0 : 1)});
+    }
+    w.NoteMenuChoices([&w, &r](std::uintptr_t) {
+      if (r.item == 0) w.window.requests->Note(TrayRequest::DevicesChanged);
+    });
 
     EXPECT_EQ(w.Run(), 0);
 
-    const std::size_t polls = w.di.LogLines("board.GetDeviceData").size();
-    const std::size_t served = r.item == IDM_RELOAD_SETTINGS
-                                   ? (w.profile.calls.size() - 2 * 130) / 130
-                                   : w.files.opened.size();
+    const std::size_t polls = r.withBoard ? w.di.LogLines("board.GetDeviceData").size()
+                                          : w.di.LogLines("keyboard.GetDeviceData").size();
+    std::size_t served = 0;
+    switch (r.item) {
+      case IDM_RELOAD_SETTINGS:
+        served = (w.profile.calls.size() - 2 * 130) / 130;
+        break;
+      case IDM_OPEN_SETTINGS:
+        served = w.files.opened.size();
+        break;
+      case IDM_PAUSE:
+        for (const std::string& line : w.debug.lines)
+          served += line == "velmorastine: paused\n" || line == "velmorastine: resumed\n";
+        break;
+      case IDM_START_WITH_WINDOWS:
+        served = static_cast<std::size_t>(w.logon.writes + w.logon.deletes);
+        break;
+      default:
+        served = w.di.LogLines("di.EnumDevices").size() - 1;  // the start-up's own search
+        break;
+    }
     EXPECT_GE(served, 1u);
     EXPECT_LE(served, polls + 1) << "at most one a poll";
     EXPECT_LE(served, 50u) << "not one a message";
-    EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
-        << "every dart of the flood arrives";
+    if (r.item != IDM_PAUSE && r.withBoard) {
+      EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 12u)
+          << "every dart of the flood arrives";
+    }
   }
 }
 
@@ -595,8 +551,8 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
     ASSERT_NE(w.window.requests, nullptr);
     // The record lives only while RunUtility runs, so it is looked at here:
     // the first change was served before the second arrives.
-    EXPECT_FALSE(w.window.requests->devicesChanged) << "served";
-    w.window.requests->devicesChanged = true;
+    EXPECT_FALSE((*w.window.requests)[TrayRequest::DevicesChanged]) << "served";
+    (*w.window.requests)[TrayRequest::DevicesChanged] = true;
   };
 
   EXPECT_EQ(w.Run(), 3);
@@ -689,10 +645,11 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
       resuming = true;
       return;
     }
-    // What the board queued while the resume menu was open, then a dart
-    // after it.
+    // What the board queued while the resume menu was open, two darts
+    // that each take a pass, then a dart after it.
     w.di.QueueRead("board", Press(2));
-    w.di.QueueRead("board", Lift(2));
+    w.di.QueueRead("board", {Lift(2), Press(1)});
+    w.di.QueueRead("board", Lift(1));
     w.di.QueueRead("board", Press(3));
   });
 

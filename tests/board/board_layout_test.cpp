@@ -55,9 +55,9 @@ void PointAt(double r, double degrees, double radius, double* x, double* y) {
 TEST(BoardLayout, KeyTableNamesArePlaces) {
   for (int b = 0; b < KeyCount; ++b) {
     SCOPED_TRACE(b);
-    const BoardPlace p = BoardLayout[b];
+    const BoardPlace p = BoardButtons[b].place;
     const std::string want = p.ring == Ring::None ? "Button" + std::to_string(b) : KeyNameOf(p);
-    EXPECT_EQ(KeyTable[b].keyName, want);
+    EXPECT_EQ(BoardButtons[b].keyName, want);
   }
 }
 
@@ -66,7 +66,7 @@ TEST(BoardLayout, EverySegmentHasOneButton) {
   std::set<std::pair<int, int>> seen;
   int placed = 0;
   for (int b = 0; b < KeyCount; ++b) {
-    const BoardPlace p = BoardLayout[b];
+    const BoardPlace p = BoardButtons[b].place;
     if (p.ring == Ring::None) continue;
     ++placed;
     EXPECT_TRUE(seen.insert({static_cast<int>(p.ring), p.number}).second) << "button " << b;

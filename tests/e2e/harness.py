@@ -30,6 +30,23 @@ WINE = shutil.which("wine") or "wine"
 
 INI_NAME = "velmorastine.ini"
 
+# The board's buttons as the utility itself lists them (board/board_buttons.cpp):
+# its rows' settings key names, in index order.
+_BOARD_BUTTONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "board",
+                              "board_buttons.cpp")
+_button_names = None
+
+
+def button_named(key_name):
+    """The index of the button whose settings key is key_name (letter case aside)."""
+    global _button_names
+    if _button_names is None:
+        with open(_BOARD_BUTTONS, encoding="ascii") as f:
+            table = f.read().split("BoardButtons[KeyCount] = {", 1)[1].split("};", 1)[0]
+        _button_names = [name.lower() for name in re.findall(r'^\s*\{"(\w+)",', table, re.M)]
+        assert len(_button_names) == 128, "one row per button"
+    return _button_names.index(key_name.lower())
+
 TraceLine = namedtuple("TraceLine", "tick device what args")
 KeyEvent = namedtuple("KeyEvent", "down vk injected time tick scan extended")
 Record = namedtuple("Record", "read_tick ofs data stamp")

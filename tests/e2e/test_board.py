@@ -7,13 +7,16 @@ import unittest
 
 import harness
 
-T20 = 24
+T20 = harness.button_named("T20")
+SI19 = harness.button_named("SI19")
+D07 = harness.button_named("D07")
 VK_OEM_PERIOD = 190  # T20's default
-VK_DECIMAL = 110     # SI19, button 5
-VK_OEM_3 = 192       # D07, button 20
+VK_DECIMAL = 110     # SI19's
+VK_OEM_3 = 192       # D07's
 E_FAIL = -2147467259
 # The darts of DartboardTest that make keys: (button, default key).
-DARTS = [(T20, VK_OEM_PERIOD), (5, VK_DECIMAL), (16, 76), (81, 101), (90, 46)]
+DARTS = [(T20, VK_OEM_PERIOD), (SI19, VK_DECIMAL), (harness.button_named("D20"), 76),
+         (harness.button_named("SBULL"), 101), (harness.button_named("ENTER"), 46)]
 
 # Window and slack for timing under Wine: a fire is due strictly after its
 # deadline and comes with the first poll after it.

@@ -30,7 +30,7 @@ sys.path.insert(0, os.path.join(REPO, "scripts"))
 import make_dist  # noqa: E402  (the release's own names and time stamp)
 
 VK_OEM_PERIOD = 190  # T20's default key
-T20 = 24
+T20 = harness.button_named("T20")
 WM_COMMAND = 0x0111
 IDM_START_WITH_WINDOWS = 40007
 RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"

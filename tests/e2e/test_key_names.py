@@ -161,8 +161,10 @@ class EveryListedNameTest(unittest.TestCase):
         for batch in cls.batches:
             files.append("[CONFIG]\r\nLoopTime=20\r\nKeyOnTime=5\r\n[KEYCODE]\r\n" + "".join(
                 "%s=%s\r\n" % (ini_key[b], name) for b, name in zip(FIRED, batch)))
-        second_at = FIRST_MS + len(cls.batches[0]) * EVERY_MS + 1500
-        reload_at = second_at - 800
+        # The reload goes through trayctl, a Wine program of its own, which
+        # may take a second or more to start on a busy machine.
+        second_at = FIRST_MS + len(cls.batches[0]) * EVERY_MS + 2700
+        reload_at = second_at - 2000
         script = ['controller board "PC-DARTS 1" axes=2']
         for start, batch in ((FIRST_MS, cls.batches[0]), (second_at, cls.batches[1])):
             for i, b in enumerate(FIRED[:len(batch)]):

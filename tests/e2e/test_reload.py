@@ -14,7 +14,7 @@ import harness
 
 WM_COMMAND = 0x0111
 IDM_RELOAD_SETTINGS = 40004
-SI20 = 0
+SI20 = harness.button_named("SI20")
 SLACK_MS = 60  # as the board tests allow for a fire's poll under Wine
 
 BEFORE = "[CONFIG]\r\nLoopTime=10\r\n[KEYCODE]\r\nSI20=65\r\nButton84=81\r\n"

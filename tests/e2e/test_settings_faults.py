@@ -17,7 +17,7 @@ from collections import namedtuple
 
 import harness
 
-T20 = 24
+T20 = harness.button_named("T20")
 T20_DEFAULT = 190  # VK_OEM_PERIOD
 SCRIPT = ('controller board "PC-DARTS 1" axes=2\n'
           "at 600 board press %d\n"

@@ -23,7 +23,10 @@ class FakeFolderFiles final : public FolderFiles {
   std::vector<std::string> listed;
   std::vector<std::string> readsAsked;
 
-  std::uint32_t List(const char* folder, Visitor& visitor) override {
+  // The visitor is the core's, built without RTTI, which the sanitizer's
+  // check of a virtual call needs.
+  __attribute__((no_sanitize("vptr"))) std::uint32_t List(const char* folder,
+                                                          Visitor& visitor) override {
     listed.push_back(folder);
     if (answer == 0)
       for (const Name& n : names) visitor.Found(n.name.c_str(), n.folder);

@@ -265,13 +265,19 @@ class ScriptedInput {
     return false;
   }
   // The stroke the settings give, unless a test plans its own; a code
-  // that names no key sends nothing, as the run's own input plans.
-  bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
-    if (plan) return plan(button, planned);
-    if (!CodeSendsKey(settings->keyCodes[button])) return false;
-    *planned = StrokeForButton(*settings, nullptr, button, *layout);
-    return true;
+  // that names no key sends nothing, as the session judges.
+  DartReport Judge(std::int32_t button) {
+    DartReport dart{button, settings->keyCodes[button], nullptr, DartFate::NoKey};
+    if (plan) {
+      if (plan(button, &planned_)) dart.fate = DartFate::Sent;
+    } else if (CodeSendsKey(dart.code)) {
+      planned_ = StrokeForButton(*settings, nullptr, button, *layout);
+      dart.fate = DartFate::Sent;
+    }
+    return dart;
   }
+  void Tell(const DartReport& dart) { told.push_back(dart); }
+  PlannedStroke StrokeOf(const DartReport&) const { return planned_; }
   void ServeRequests() {
     ++serves_;
     if (onServe) onServe();
@@ -287,9 +293,11 @@ class ScriptedInput {
   bool signals = true;
   std::vector<SimArrival> arrivals;  // in order of arrival
   std::vector<bool> holds;           // after each poll
+  std::vector<DartReport> told;      // every dart judged, in order
   int peeks = 0;
 
  private:
+  PlannedStroke planned_{};
   std::vector<std::int32_t> answers_;
   std::size_t polls_ = 0;
   std::size_t serves_ = 0;

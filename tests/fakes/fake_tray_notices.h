@@ -6,7 +6,7 @@
 
 #include "platform/notification_state.h"
 #include "platform/tray_balloon.h"
-#include "platform/tray_icon_image.h"
+#include "platform/tray_icon.h"
 
 class FakeTrayBalloon final : public TrayBalloon {
  public:
@@ -32,7 +32,7 @@ class FakeNotificationState final : public NotificationState {
   }
 };
 
-class FakeTrayIconImage final : public TrayIconImage {
+class FakeTrayIcon final : public TrayIcon {
  public:
   void ShowPaused(WindowHandle /*window*/, bool paused) override { shown.push_back(paused); }
 

@@ -124,10 +124,13 @@ class ManagerInput {
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
-  bool PlanStroke(std::int32_t button, PlannedStroke* planned) {
-    if (!CodeSendsKey(settings_.keyCodes[button])) return false;
-    *planned = StrokeForButton(settings_, nullptr, button, layout_);
-    return true;
+  DartReport Judge(std::int32_t button) const {
+    const std::int32_t code = settings_.keyCodes[button];
+    return {button, code, nullptr, CodeSendsKey(code) ? DartFate::Sent : DartFate::NoKey};
+  }
+  void Tell(const DartReport&) {}
+  PlannedStroke StrokeOf(const DartReport& dart) const {
+    return StrokeForButton(settings_, nullptr, dart.button, layout_);
   }
   void ServeRequests() {}
   bool BoardSignals() const { return input_.BoardSignals(); }

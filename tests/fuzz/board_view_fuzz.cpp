@@ -224,13 +224,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const SelectorRow shown = SelectorRowAt(view, row);
     FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, ShownSection(view)));
     FUZZ_CHECK(view.selected < 0 ||
-               (view.selected < KeyCount && BoardLayout[view.selected].ring != Ring::None));
+               (view.selected < KeyCount && BoardButtons[view.selected].place.ring != Ring::None));
 
     // A saved key reads back from the file as the key shown.
     const bool wrote = w.profile.writes > writesBefore;
     if (wrote && view.prompt == BoardPrompt::Saved) {
       const FakeProfileStore::Entry* e =
-          w.profile.file.Find(ShownSection(view), KeyTable[view.savedButton].keyName);
+          w.profile.file.Find(ShownSection(view), BoardButtons[view.savedButton].keyName);
       if (e != nullptr)
         FUZZ_CHECK(ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), -1).code ==
                    view.savedCode);

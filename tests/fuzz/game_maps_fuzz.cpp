@@ -100,11 +100,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(GameMapKindOf(map.section, &kind) && kind == map.kind);
     for (int j = 0; j < i; ++j) FUZZ_CHECK(Lower(maps->maps[j].section) != Lower(map.section));
     for (int b = 0; b < KeyCount; ++b) {
-      const FakeProfileStore::Entry* e = store.Find(map.section, KeyTable[b].keyName);
+      const FakeProfileStore::Entry* e = store.Find(map.section, BoardButtons[b].keyName);
       std::string value = e ? e->text : "";
       if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
-      const KeyValue read = ReadKeyValue(value.data(), value.size(), KeyTable[b].defaultCode);
+      const KeyValue read = ReadKeyValue(value.data(), value.size(), BoardButtons[b].defaultCode);
       const bool listed = e != nullptr && !value.empty() && read.kind != KeyValueKind::Unknown;
       FUZZ_CHECK(map.hasKey[b] == listed);
       if (listed) FUZZ_CHECK(map.keyCodes[b] == read.code);

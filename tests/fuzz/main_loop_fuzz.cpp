@@ -23,16 +23,7 @@
 #include <vector>
 
 #include "app/run.h"
-#include "fakes/fake_cursor.h"
-#include "fakes/fake_file_shell.h"
-#include "fakes/fake_folder_files.h"
-#include "fakes/fake_foreground.h"
-#include "fakes/fake_loop.h"
-#include "fakes/fake_module_path.h"
-#include "fakes/fake_profile_store.h"
-#include "fakes/fake_run_at_logon.h"
-#include "fakes/fake_tray_notices.h"
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_run_ports.h"
 #include "fuzz/fuzz_input.h"
 #include "res/resource.h"
 #include "settings/value_text.h"
@@ -121,7 +112,7 @@ struct KeysInForce {
   std::string SectionFor(const Program& p, int button) const {
     for (const std::string& section : ChainFor(p)) {
       const FakeProfileStore::Entry* e =
-          const_cast<FakeProfileStore&>(file).Find(section, KeyTable[button].keyName);
+          const_cast<FakeProfileStore&>(file).Find(section, BoardButtons[button].keyName);
       if (e == nullptr) continue;
       const std::string value = FakeProfileStore::ValueText(e->text);
       if (!value.empty() && ReadKeyValue(value.c_str(), 0).kind != KeyValueKind::Unknown)
@@ -133,9 +124,9 @@ struct KeysInForce {
   // the map's own value, or [KEYCODE]'s, else the built-in one.
   std::int32_t CodeFor(const std::string& section, int button) const {
     FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
-    const std::int32_t builtIn = KeyTable[button].defaultCode;
+    const std::int32_t builtIn = BoardButtons[button].defaultCode;
     const FakeProfileStore::Entry* e =
-        f.Find(section.empty() ? "KEYCODE" : section, KeyTable[button].keyName);
+        f.Find(section.empty() ? "KEYCODE" : section, BoardButtons[button].keyName);
     if (e == nullptr) return builtIn;
     return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
   }
@@ -298,25 +289,6 @@ class HotPlugInput final : public DirectInputApi, public DirectInput {
   Log& log_;
 };
 
-class Guard final : public InstanceGuard {
- public:
-  bool AnotherInstanceRuns() override { return false; }
-};
-
-// The window hands out the requests record its messages note.
-class Window final : public WindowSetup {
- public:
-  HResult Create(InstanceHandle, InstanceHandle, int, TrayRequests* noted,
-                 WindowHandle* out) override {
-    requests = noted;
-    *out = reinterpret_cast<WindowHandle>(0x2000);
-    return StatusOk;
-  }
-  void Destroy(WindowHandle) override {}
-  void ShowRunningCopysBoard() override {}
-  TrayRequests* requests = nullptr;
-};
-
 // The board window: shown on request, which brings it to the front; in
 // front while the window in front is its own.
 class Board final : public BoardDisplay {
@@ -385,7 +357,7 @@ class StateLines final : public DebugOutput {
     const std::string keyName = line.substr(Lead.size(), arrow - Lead.size());
     int button = -1;
     for (int b = 0; b < KeyCount; ++b)
-      if (keyName == KeyTable[b].keyName) button = b;
+      if (keyName == BoardButtons[b].keyName) button = b;
     FUZZ_CHECK(button >= 0);
     const std::size_t open = line.find(" (", arrow);
     const std::size_t close = line.find(')', open);
@@ -478,7 +450,7 @@ bool SameName(const std::string& a, const std::string& b) { return Lower(a) == L
 
 void ApplyEdit(FakeProfileStore& file, const Edit& edit) {
   const char* section = Sections[edit.section % SectionCount];
-  const char* key = KeyTable[Buttons[edit.button % ButtonCount]].keyName;
+  const char* key = BoardButtons[Buttons[edit.button % ButtonCount]].keyName;
   auto& entries = file.entries;
   switch (edit.op % 4) {
     case 3:
@@ -614,14 +586,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Log log;
   LoopSim sim(start, messages, {}, WaitMode::Sleep);
   HotPlugInput di(slots, sim.clock, log);
-  FakeProfileStore profile;
+  FakeRunPorts ports;
+  FakeProfileStore& profile = ports.profile;
   profile.entries = {{"CONFIG", "LoopTime", std::to_string(loopTime)},
                      {"CONFIG", "KeyOnTime", std::to_string(keyOnTime)}};
   for (std::size_t i = 0; i < firstEdit; ++i) ApplyEdit(profile, edits[i]);
   KeysInForce keysInForce;
   keysInForce.file.entries = profile.entries;
   keysInForce.file.sections = profile.sections;
-  FakeForeground foreground;
+  FakeForeground& foreground = ports.foreground;
   foreground.ownProcessId = OwnProcess;
   for (const Program& p : Programs) {
     if (p.window == nullptr) continue;
@@ -634,13 +607,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   foreground.front = firstFront.window;
   Board board(foreground);
   if (firstFront.window == BoardHandle) board.shown = true;
-  FakeModulePath module;
-  FakeTrayTip tip;
-  FakeFileShell files(profile);
-  files.exists = fileExists;
-  FakeCursor cursor;
-  Guard guard;
-  Window window;
+  ports.files.exists = fileExists;
+  const FakeTrayWindow& window = ports.window;
   StateLines debug(foreground, board, keysInForce);
   CheckingKeys keys(sim.keys, sim.clock, log, debug, di);
 
@@ -648,13 +616,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     log.handled.push_back({sim.clock.time - m.dispatchCost, sim.clock.time, m.sent});
     TrayRequests* requests = window.requests;
     if (requests == nullptr) return;
-    if (m.message == WmCommand) {
-      requests->reloadSettings |= m.wParam == IDM_RELOAD_SETTINGS;
-      requests->openSettings |= m.wParam == IDM_OPEN_SETTINGS;
-      requests->togglePause |= m.wParam == IDM_PAUSE;
-      requests->showBoard |= m.wParam == IDM_SHOW_BOARD;
-      requests->toggleStartWithWindows |= m.wParam == IDM_START_WITH_WINDOWS;
-    }
+    if (m.message == WmCommand) ports.window.Choose(static_cast<std::uint32_t>(m.wParam));
     if (m.message >= WmFront && m.message < WmFront + ProgramCount) {
       const Program& p = Programs[m.message - WmFront];
       foreground.front = p.window;
@@ -664,7 +626,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ApplyEdit(profile, edits[m.message - WmEdit]);
     if (m.message == WmDeviceChange) {
       if (m.wParam & 1) di.Toggle((m.wParam >> 1) % Slots);
-      requests->devicesChanged = true;
+      requests->Note(TrayRequest::DevicesChanged);
     }
     if (m.message >= WmEffect && m.message - WmEffect < effects.size()) {
       const Effect& e = effects[m.message - WmEffect];
@@ -688,27 +650,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   };
 
-  FakeTrayIconImage icon;
   Balloon balloon(profile, keysInForce);
-  FakeNotificationState notifications;
-  FakeRunAtLogon logon;
-  FakeFolderFiles folders;
-  const AppPlatform platform{guard,
-                             profile,
-                             module,
-                             window,
-                             tip,
-                             files,
-                             InputPlatform{di, sim.clock, cursor},
-                             LoopPlatform{sim.clock, sim.pump, keys, sim.layout, sim.signal},
-                             debug,
-                             foreground,
-                             board,
-                             icon,
-                             balloon,
-                             notifications,
-                             logon,
-                             folders};
+  const AppPlatform platform = ports.Wire({di, debug, board, balloon, sim, keys});
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 

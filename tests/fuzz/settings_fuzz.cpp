@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                {"CONFIG", "KeyOnTime", settings.KeyOnTime, defaults.KeyOnTime}};
   for (int row = 0; row < KeyCount; ++row)
     fields.push_back(
-        {"KEYCODE", KeyTable[row].keyName, settings.keyCodes[row], defaults.keyCodes[row]});
+        {"KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row], defaults.keyCodes[row]});
 
   FakeProfileStore lookup = before;
   std::size_t call = 0;

@@ -110,12 +110,27 @@ TEST_F(ButtonTracker, HeldRepeatThatNeverFires) {
 }
 
 TEST_F(ButtonTracker, HeldRepeatReleasedInADuePassReportsNothing) {
-  RunPasses({{0, {Press(86, 0)}, -1},
-             {500, {}, 86},
-             {1500, {}, 86},
-             {2000, {}, 86},
-             {3000, {Lift(86, 2990)}, -1}});
-  EXPECT_EQ(input->fired[86], 0u) << "the release withdraws the fire of its own pass";
+  // The release withdraws the fire of its own pass, whichever fire it is.
+  const struct {
+    const char* note;
+    std::vector<Pass> passes;
+  } rows[] = {
+      {"a later repeat due",
+       {{0, {Press(86, 0)}, -1},
+        {500, {}, 86},
+        {1500, {}, 86},
+        {2000, {}, 86},
+        {3000, {Lift(86, 2990)}, -1}}},
+      {"the first repeat due", {{0, {Press(86, 0)}, -1}, {150, {Lift(86, 140)}, -1}}},
+      {"the second fire due",
+       {{0, {Press(84, 0)}, -1}, {150, {}, 84}, {1150, {Lift(84, 1140)}, -1}}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    RunPasses(row.passes);
+    for (int b = 84; b <= 86; ++b) EXPECT_EQ(input->fired[b], 0u);
+    LiftAll();
+  }
 }
 
 TEST_F(ButtonTracker, AStallFiresOnceThenSchedulesFromNow) {

@@ -254,6 +254,16 @@ TEST_F(KeyboardSnapshot, FailedPassKeepsTheLastSnapshot) {
 TEST_F(KeyboardSnapshot, OffsetsBeyondTheScanCodesAreIgnored) {
   EXPECT_EQ(PollAt(10, {Down(256), Down(0xFFFFFFFFu), Down(0xFF)}), StatusOk);
   EXPECT_EQ(input->keyDown[0xFF], 1);
+  // Offset 256, just past the last scan code, touches nothing either: not
+  // the snapshot of another key, nor the poll's time.
+  for (int s = 0; s < 0xFF; ++s) {
+    SCOPED_TRACE(s);
+    EXPECT_EQ(input->keyDown[s], 0);
+    EXPECT_EQ(input->keyFired[s], 0u);
+    EXPECT_EQ(input->keyPressed[s], 0u);
+    EXPECT_EQ(input->keyRepeatAt[s], 0u);
+  }
+  EXPECT_EQ(input->keyPollTime, 10u);
 }
 
 // ---- mouse ----

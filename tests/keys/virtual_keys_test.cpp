@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fakes/fake_key_layout.h"
+#include "keys/key_label.h"
 #include "settings/settings.h"
 #include "settings/value_text.h"
 
@@ -144,8 +145,8 @@ TEST(VirtualKeys, CharacterKeysAreLeftToTheLayout) {
 
 TEST(VirtualKeys, EveryDefaultKeyHasAName) {
   for (int row = 0; row < KeyCount; ++row) {
-    SCOPED_TRACE(KeyTable[row].keyName);
-    const auto code = static_cast<std::uint8_t>(KeyTable[row].defaultCode);
+    SCOPED_TRACE(BoardButtons[row].keyName);
+    const auto code = static_cast<std::uint8_t>(BoardButtons[row].defaultCode);
     if (code != 0) {
       EXPECT_NE(VirtualKeyName(code), nullptr);
     }
@@ -256,7 +257,7 @@ TEST(VirtualKeys, EachNameReadsBackAsItsCodeAndTheCodeGivesTheName) {
     EXPECT_EQ(value.code, r.code);
     EXPECT_STREQ(KeyNameForFile(r.code), r.text);
     char text[LongestKeyName + 1];
-    KeyNameText(r.code, text, sizeof text);
+    KeyLabel(r.code, text, sizeof text);
     EXPECT_STREQ(text, r.text) << "lists and labels name it as the file does";
   }
   EXPECT_EQ(KeyOfName("digit 5"), 0x35);
@@ -277,7 +278,7 @@ TEST(VirtualKeys, EachNameReadsBackAsItsCodeAndTheCodeGivesTheName) {
 TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
   const struct {
     std::int32_t code;
-    const char* name;  // KeyNameText
+    const char* name;  // KeyLabel
     const char* line;  // AppendKeyCode
   } rows[] = {
       {5, "key 5", "key 5 (5)"},
@@ -291,7 +292,7 @@ TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
   for (const auto& r : rows) {
     SCOPED_TRACE(r.code);
     char text[LongestKeyName + 1];
-    KeyNameText(r.code, text, sizeof text);
+    KeyLabel(r.code, text, sizeof text);
     EXPECT_STREQ(text, r.name);
     TextLine<32> line;
     AppendKeyCode(line, r.code);
@@ -301,7 +302,7 @@ TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
     }
   }
   char small[4];
-  KeyNameText(0xAB, small, sizeof small);
+  KeyLabel(0xAB, small, sizeof small);
   EXPECT_STREQ(small, "Bro") << "cut to the room";
 }
 

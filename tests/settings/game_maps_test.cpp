@@ -162,7 +162,7 @@ TEST(GameMaps, EachKeyIsServedByTheFirstInTheChainThatGivesIt) {
   for (const ChainRow& r : ChainRows) {
     SCOPED_TRACE(r.note);
     int button = 0;
-    while (std::string(KeyTable[button].keyName) != r.key) ++button;
+    while (std::string(BoardButtons[button].keyName) != r.key) ++button;
     const MapChain chain = SelectMapChain(*file.maps, ForegroundProgram{r.exeName, r.title});
     const ServedKey served = ServeKey(settings, chain, button);
     EXPECT_EQ(served.code, r.code);

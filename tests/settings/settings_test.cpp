@@ -36,14 +36,14 @@ TEST(KeyTable, SpotRows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
-    EXPECT_STREQ(KeyTable[c.row].keyName, c.keyName);
-    EXPECT_EQ(KeyTable[c.row].defaultCode, c.defaultCode);
+    EXPECT_STREQ(BoardButtons[c.row].keyName, c.keyName);
+    EXPECT_EQ(BoardButtons[c.row].defaultCode, c.defaultCode);
   }
 }
 
 int RowNamed(const std::string& name) {
   for (int row = 0; row < KeyCount; ++row)
-    if (name == KeyTable[row].keyName) return row;
+    if (name == BoardButtons[row].keyName) return row;
   return -1;
 }
 
@@ -52,11 +52,11 @@ TEST(KeyTable, DefaultsKeepTheirProperties) {
   int zeroRows = 0;
   for (int row = 0; row < KeyCount; ++row) {
     SCOPED_TRACE(row);
-    const KeyRow& r = KeyTable[row];
+    const BoardButton& r = BoardButtons[row];
     EXPECT_GE(r.defaultCode, 0);
     EXPECT_LE(r.defaultCode, 255);
     // Exactly UP and the buttons with no place send no key by default.
-    const Ring ring = BoardLayout[row].ring;
+    const Ring ring = BoardButtons[row].place.ring;
     const bool unassigned = ring == Ring::Up || ring == Ring::None;
     EXPECT_EQ(r.defaultCode == 0, unassigned) << r.keyName;
     if (r.defaultCode == 0)
@@ -73,7 +73,7 @@ TEST(KeyTable, DefaultsKeepTheirProperties) {
     const int outerRow = ButtonAt({Ring::SingleOuter, n});
     ASSERT_GE(innerRow, 0);
     ASSERT_GE(outerRow, 0);
-    EXPECT_EQ(KeyTable[innerRow].defaultCode, KeyTable[outerRow].defaultCode);
+    EXPECT_EQ(BoardButtons[innerRow].defaultCode, BoardButtons[outerRow].defaultCode);
   }
   EXPECT_EQ(RowNamed("SO09"), -1);
 }
@@ -84,7 +84,7 @@ TEST(Settings, DefaultsAreTheBuiltInValues) {
   const Settings s = DefaultSettings();
   EXPECT_EQ(s.LoopTime, 100);
   EXPECT_EQ(s.KeyOnTime, 10);
-  for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], KeyTable[row].defaultCode);
+  for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], BoardButtons[row].defaultCode);
 }
 
 // ------------------------------------------------------------ LoadSettings
@@ -96,7 +96,7 @@ struct Key {
 };
 std::vector<Key> KeysInLoadOrder() {
   std::vector<Key> keys = {{"CONFIG", "LoopTime"}, {"CONFIG", "KeyOnTime"}};
-  for (int row = 0; row < KeyCount; ++row) keys.push_back({"KEYCODE", KeyTable[row].keyName});
+  for (int row = 0; row < KeyCount; ++row) keys.push_back({"KEYCODE", BoardButtons[row].keyName});
   return keys;
 }
 
@@ -146,7 +146,7 @@ class LoadSettingsTest : public ::testing::Test {
     std::vector<std::string> keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime", "CONFIG/SettleTime",
                                      "CONFIG/ReadOnArrival"};
     for (int row = 0; row < KeyCount; ++row)
-      keys.push_back(std::string("KEYCODE/") + KeyTable[row].keyName);
+      keys.push_back(std::string("KEYCODE/") + BoardButtons[row].keyName);
     EXPECT_EQ(store.textReads, keys);
   }
 };
@@ -324,7 +324,7 @@ TEST_F(LoadSettingsTest, TheWholeValueDecidesNumberOrName) {
     settings = DefaultSettings();
     FakeDebugOutput debug;
     LoadSettings(settings, store, module, &debug);
-    EXPECT_EQ(settings.keyCodes[d11], r.code >= 0 ? r.code : KeyTable[d11].defaultCode);
+    EXPECT_EQ(settings.keyCodes[d11], r.code >= 0 ? r.code : BoardButtons[d11].defaultCode);
     EXPECT_EQ(store.Find("KEYCODE", "D11")->text, r.after != nullptr ? r.after : r.text);
     EXPECT_EQ(debug.lines.size(), r.code < 0 ? 1u : 0u) << "a value that is neither is told";
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "app/board_status.h"
 #include "app/board_view.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int T20 = 24;
+const int T20 = ButtonNamed("T20");
 
 class BoardWindowTest : public ::testing::Test {
  protected:
@@ -85,7 +86,7 @@ class BoardWindowTest : public ::testing::Test {
   FakeModulePath module_;
   FakeClock clock_;
   BoardView view_ = MakeBoardView(settings_, nullptr, profile_, module_, clock_);
-  BoardWindow board_{GetModuleHandleW(nullptr)};
+  Win32BoardWindow board_{GetModuleHandleW(nullptr)};
 };
 
 TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {

@@ -9,9 +9,11 @@
 // After <windows.h>, whose types it uses.
 #include <dbt.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "app/tray_items.h"
 #include "res/resource.h"
 #include "ui/win32/wnd_proc.h"
 
@@ -52,7 +54,7 @@ class TrayWindowTest : public ::testing::Test {
 
   const TrayRequests& requests() const { return requests_; }
 
-  TrayWindowSetup setup_;
+  Win32TrayWindow setup_;
 
  private:
   TrayRequests requests_{};
@@ -106,12 +108,18 @@ struct MessageRow {
   TrayRequests noted;  // what the main loop is asked to serve
 };
 
-constexpr TrayRequests None{false, false, false, false, false, false, nullptr};
-constexpr TrayRequests Reload{false, true, false, false, false, false, nullptr};
-constexpr TrayRequests Open{false, false, true, false, false, false, nullptr};
-constexpr TrayRequests Pause{false, false, false, true, false, false, nullptr};
-constexpr TrayRequests StartWithWindows{false, false, false, false, true, false, nullptr};
-constexpr TrayRequests ShowBoard{false, false, false, false, false, true, nullptr};
+// Nothing noted, or the one request.
+TrayRequests Noted(std::initializer_list<TrayRequest> requests) {
+  TrayRequests noted{};
+  for (TrayRequest r : requests) noted.Note(r);
+  return noted;
+}
+const TrayRequests None = Noted({});
+const TrayRequests Reload = Noted({TrayRequest::ReloadSettings});
+const TrayRequests Open = Noted({TrayRequest::OpenSettings});
+const TrayRequests Pause = Noted({TrayRequest::TogglePause});
+const TrayRequests StartWithWindows = Noted({TrayRequest::ToggleStartWithWindows});
+const TrayRequests ShowBoard = Noted({TrayRequest::ShowBoard});
 
 const MessageRow MessageRows[] = {
     {"CloseAsAnotherProgramSendsIt", WM_CLOSE, 0, 0, true, None},
@@ -145,12 +153,21 @@ TEST_P(TrayMessageTest, EndsTheRunOrNotesARequestOrDoesNothing) {
   EXPECT_EQ(SendMessageA(window, row.message, row.wParam, row.lParam), 0);
   EXPECT_EQ(!IsWindow(window), row.ends);
   EXPECT_EQ(TakeQuit(), row.ends ? 0 : -1) << "the quit message and its code";
-  EXPECT_EQ(requests().devicesChanged, row.noted.devicesChanged);
-  EXPECT_EQ(requests().reloadSettings, row.noted.reloadSettings);
-  EXPECT_EQ(requests().openSettings, row.noted.openSettings);
-  EXPECT_EQ(requests().showBoard, row.noted.showBoard);
-  EXPECT_EQ(requests().togglePause, row.noted.togglePause);
-  EXPECT_EQ(requests().toggleStartWithWindows, row.noted.toggleStartWithWindows);
+  for (int r = 0; r < TrayRequestCount; ++r)
+    EXPECT_EQ(requests().noted[r], row.noted.noted[r]) << "request " << r;
+}
+
+// Every item of the one table notes its request, and only that one.
+TEST_F(TrayWindowTest, EachMenuItemNotesTheRequestOfItsRow) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  for (const TrayItem& item : TrayItems) {
+    SCOPED_TRACE(item.command);
+    requests() = TrayRequests{};
+    EXPECT_EQ(SendMessageA(window, WM_COMMAND, item.command, 0), 0);
+    const TrayRequests expected = Noted({item.request});
+    for (int r = 0; r < TrayRequestCount; ++r) EXPECT_EQ(requests().noted[r], expected.noted[r]);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TrayMessageTest, ::testing::ValuesIn(MessageRows),
@@ -204,8 +221,8 @@ TEST_F(TrayWindowTest, ADeviceChangeIsOnlyNoted) {
         row.event == DBT_DEVNODES_CHANGED ? 0 : reinterpret_cast<LPARAM>(&arrival);
     requests() = TrayRequests{};
     EXPECT_EQ(SendMessageA(window, WM_DEVICECHANGE, row.event, lParam), TRUE);
-    EXPECT_EQ(requests().devicesChanged, row.noted);
-    EXPECT_FALSE(requests().reloadSettings || requests().openSettings);
+    EXPECT_EQ(requests()[TrayRequest::DevicesChanged], row.noted);
+    EXPECT_FALSE(requests()[TrayRequest::ReloadSettings] || requests()[TrayRequest::OpenSettings]);
     EXPECT_TRUE(IsWindow(window));
   }
 }
@@ -374,7 +391,7 @@ TEST_F(TrayWindowTest, ASecondCopyPostsTheRunningTrayWindowTheBoardItem) {
 
   setup_.ShowRunningCopysBoard();
   EXPECT_EQ(posted(), (std::vector<std::pair<HWND, WPARAM>>{{tray, IDM_SHOW_BOARD}}));
-  EXPECT_TRUE(requests().showBoard) << "noted as the menu item is";
+  EXPECT_TRUE(requests()[TrayRequest::ShowBoard]) << "noted as the menu item is";
 
   DestroyWindow(tray);
   setup_.ShowRunningCopysBoard();

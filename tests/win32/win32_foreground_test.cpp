@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/foreground_program.h"
 #include "platform/win32/win32_platform.h"
@@ -67,6 +68,70 @@ TEST(ForegroundTest, OwnProcessAndAChildReadAsNotHigher) {
   const ProcessFacts gone = foreground.Process(0xFFFFFFF0u, path, sizeof path);
   EXPECT_FALSE(gone.opened);
   EXPECT_STREQ(path, "");
+}
+
+// The programs running now: a child with a window of its own is listed by
+// its full path, the utility's own process never; the system's folders are
+// the system's.
+TEST(ProgramListTest, ListsOtherProgramsWindowsButNeverItsOwn) {
+  Win32ProgramList programs;
+  // Whether the list names this very program (in another process).
+  const auto listsOwnPath = [&programs]() {
+    struct Search {
+      std::string own;
+      bool found;
+    } search{Lower(OwnPath()), false};
+    programs.ForEachVisibleProgram(
+        [](void* context, const char* path) {
+          auto* s = static_cast<Search*>(context);
+          s->found = s->found || Lower(path) == s->own;
+          return !s->found;
+        },
+        &search);
+    return search.found;
+  };
+  TestWindow window;
+  ShowWindow(window.handle(), SW_SHOW);
+  EXPECT_FALSE(listsOwnPath()) << "the utility's own window";
+
+  std::string commandLine = "\"" + OwnPath() + "\" --gtest_filter=ProgramListTest.ShowAWindow";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child{};
+  ASSERT_TRUE(CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &child));
+  bool childListed = false;
+  for (int tries = 0; tries < 200 && !childListed; ++tries) {
+    childListed = listsOwnPath();
+    if (!childListed) Sleep(50);
+  }
+  TerminateProcess(child.hProcess, 0);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+  EXPECT_TRUE(childListed) << "another process's window, by its whole path";
+
+  char folders[ProgramList::SystemFolderCount][260];
+  programs.SystemFolders(folders);
+  char windows[MAX_PATH];
+  GetWindowsDirectoryA(windows, MAX_PATH);
+  EXPECT_STREQ(folders[0], windows);
+  char system[MAX_PATH];
+  GetSystemDirectoryA(system, MAX_PATH);
+  EXPECT_STREQ(folders[1], system);
+}
+
+// The child of the test above: a window of its own, shown until it is
+// ended. Run alone it ends after a few seconds.
+TEST(ProgramListTest, ShowAWindow) {
+  if (std::string(GetCommandLineA()).find("ProgramListTest.ShowAWindow") == std::string::npos)
+    GTEST_SKIP() << "the other test's child";
+  TestWindow window;
+  ShowWindow(window.handle(), SW_SHOW);
+  for (int i = 0; i < 100; ++i) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+    Sleep(50);
+  }
 }
 
 TEST(ForegroundTest, WindowInFrontGivesItsProcessAndTitle) {

@@ -149,7 +149,7 @@ const ViewRect& ControlRect(const BoardGeometry& g, Ring ring) {
 
 // One button's shape in the brush and pen selected.
 void DrawShape(HDC dc, const BoardGeometry& g, int button) {
-  const BoardPlace place = BoardLayout[button];
+  const BoardPlace place = BoardButtons[button].place;
   switch (place.ring) {
     case Ring::SingleBull:
     case Ring::DoubleBull:
@@ -176,7 +176,7 @@ void DrawShape(HDC dc, const BoardGeometry& g, int button) {
 
 // The segment's own region, for a label that does not fit in it.
 HRGN ShapeRegion(const BoardGeometry& g, int button) {
-  const BoardPlace place = BoardLayout[button];
+  const BoardPlace place = BoardButtons[button].place;
   if (place.ring == Ring::SingleBull || place.ring == Ring::DoubleBull) {
     const int r = static_cast<int>(std::lround(DrawnBand(place.ring).outer * g.radius));
     return CreateEllipticRgn(g.centreX - r, g.centreY - r, g.centreX + r + 1, g.centreY + r + 1);
@@ -377,12 +377,12 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         // The bulls over the inner singles' inner edge; the buttons with
         // their names above them.
         for (int b = 0; b < KeyCount; ++b) {
-          const BoardPlace place = BoardLayout[b];
+          const BoardPlace place = BoardButtons[b].place;
           if (place.ring == Ring::None || b == SingleBull || b == DoubleBull) continue;
           FillShape(dc.get(), g, b, FaceOf(place), wire.get());
         }
         for (int b : {SingleBull, DoubleBull})
-          FillShape(dc.get(), g, b, FaceOf(BoardLayout[b]), wire.get());
+          FillShape(dc.get(), g, b, FaceOf(BoardButtons[b].place), wire.get());
         Selected font(dc.get(), FontFor(p, p.sizes.captions, false));
         SetTextColor(dc.get(), Caption);
         static const wchar_t* const ControlNames[3] = {L"UP", L"DOWN", L"ENTER"};
@@ -401,7 +401,7 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (int b = 0; b < KeyCount; ++b) {
           job.labels[b] = FittedLabel{};
           job.inherited[b] = false;
-          if (BoardLayout[b].ring == Ring::None) continue;
+          if (BoardButtons[b].place.ring == Ring::None) continue;
           const SegmentLabel label = LabelOf(view, b);
           job.inherited[b] = label.inherited;
           measure.italic = label.inherited;
@@ -413,8 +413,9 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
       case Labels:
         for (; job.next < KeyCount && timeLeft(); ++job.next) {
           const int b = job.next;
-          if (BoardLayout[b].ring == Ring::None) continue;
-          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b, FaceOf(BoardLayout[b]));
+          if (BoardButtons[b].place.ring == Ring::None) continue;
+          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b,
+                    FaceOf(BoardButtons[b].place));
         }
         if (job.next == KeyCount) job.stage = Done;
         break;
@@ -455,7 +456,7 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   const BoardGeometry& g = layout.geometry;
   const int mark = view.hasDart && g.radius >= 1.0 && view.lastDart.button >= 0 &&
                            view.lastDart.button < KeyCount &&
-                           BoardLayout[view.lastDart.button].ring != Ring::None
+                           BoardButtons[view.lastDart.button].place.ring != Ring::None
                        ? view.lastDart.button
                        : -1;
   const int selected = g.radius >= 1.0 ? view.selected : -1;
@@ -477,13 +478,10 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   RestoreDC(target, saved);
   if (IsRectEmpty(&overlay)) return;
 
-  const int width = overlay.right - overlay.left, height = overlay.bottom - overlay.top;
-  MemoryDc back(target);
-  Bitmap buffer(CreateCompatibleBitmap(target, width, height));
-  if (!back || !buffer) return;
-  Selected backBitmap(back.get(), buffer.get());
-  BitBlt(back.get(), 0, 0, width, height, face.get(), overlay.left, overlay.top, SRCCOPY);
-  SetViewportOrgEx(back.get(), -overlay.left, -overlay.top, nullptr);
+  DoubleBuffer back(target, overlay);
+  if (!back) return;
+  BitBlt(back.get(), overlay.left, overlay.top, overlay.right - overlay.left,
+         overlay.bottom - overlay.top, face.get(), overlay.left, overlay.top, SRCCOPY);
   SetGraphicsMode(back.get(), GM_ADVANCED);
   SetBkMode(back.get(), TRANSPARENT);
   Pen wire(CreatePen(PS_SOLID, 1, Wire));
@@ -491,7 +489,7 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
     FillShape(back.get(), g, mark, Mark, wire.get());
     DrawLabel(p, back.get(), g, p.labels[mark], p.inherited[mark], mark, Mark);
     if (mark == SingleBull) {
-      const COLORREF bull = FaceOf(BoardLayout[DoubleBull]);
+      const COLORREF bull = FaceOf(BoardButtons[DoubleBull].place);
       FillShape(back.get(), g, DoubleBull, bull, wire.get());
       DrawLabel(p, back.get(), g, p.labels[DoubleBull], p.inherited[DoubleBull], DoubleBull, bull);
     }
@@ -502,12 +500,11 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
     Selected brush(back.get(), GetStockObject(NULL_BRUSH));
     DrawShape(back.get(), g, selected);
   }
-  SetViewportOrgEx(back.get(), 0, 0, nullptr);
-  BitBlt(target, overlay.left, overlay.top, width, height, back.get(), 0, 0, SRCCOPY);
+  back.Flush();
 }
 
 RECT ButtonBounds(const BoardGeometry& g, int button, UINT dpi) {
-  const BoardPlace place = BoardLayout[button];
+  const BoardPlace place = BoardButtons[button].place;
   RECT r = {0, 0, 0, 0};
   if (button < 0 || button >= KeyCount || place.ring == Ring::None) return r;
   if (place.ring == Ring::SingleBull || place.ring == Ring::DoubleBull) {

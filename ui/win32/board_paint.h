@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/board_labels.h"
+#include "app/board_status.h"
 #include "app/board_view.h"
 #include "ui/win32/gdi.h"
 

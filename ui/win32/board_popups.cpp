@@ -12,9 +12,8 @@ constexpr int CancelId = 3;
 constexpr int QuestionId = 4;
 
 UINT DpiOf(HWND window) {
-  HDC dc = GetDC(window);
-  const int dpi = dc != nullptr ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
-  if (dc != nullptr) ReleaseDC(window, dc);
+  const WindowDc dc(window);
+  const int dpi = dc.get() != nullptr ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 96;
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 

@@ -6,88 +6,11 @@
 #include <initializer_list>
 #include <new>
 
-#include "app/board_labels.h"
-#include "app/board_view.h"
-#include "app/foreground_program.h"
-#include "platform/win32/win32_platform.h"
-#include "res/resource.h"
-#include "settings/settings.h"
-#include "settings/settings_problems.h"
-#include "ui/win32/board_paint.h"
+#include "keys/key_label.h"
+#include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
-#include "ui/win32/gdi.h"
 
 namespace {
-
-constexpr wchar_t ClassName[] = L"velmorastine.board";
-constexpr int ComboId = 1;
-constexpr int StatusId = 2;
-constexpr int ProblemsId = 3;
-constexpr int TeachId = 4;
-constexpr UINT_PTR SelectionTimer = 1;
-constexpr UINT SelectionTimerPeriod = 1000;
-// The right-click menu's items, returned by TrackPopupMenu.
-constexpr UINT MenuNoKey = 1;
-constexpr UINT MenuBuiltIn = 2;
-constexpr UINT MenuUndo = 3;
-constexpr UINT MenuFirstProgram = 100;
-constexpr int MaxPrograms = 32;
-constexpr int PhraseCount = static_cast<int>(Phrase::Count);
-constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
-static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
-constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
-constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
-// The window is made in steps, one a turn of the utility's loop, so that
-// the board is read between them: each step posts the next.
-constexpr UINT MessageSetUp = WM_APP + 1;
-enum SetUpStep : WPARAM { MakeSelector = 1, MakeControls, MakeFonts, DrawFace, ShowIt, Activate };
-// A new face after a change of the labels is drawn the same way, a part a
-// turn, the old one shown until it is done.
-constexpr UINT MessageFaceStep = WM_APP + 2;
-constexpr unsigned FaceStepBudget = 5;  // ms of drawing in one turn
-
-constexpr int StatusCapacity = 1200;
-constexpr int ProblemsCapacity = MaxSettingsProblems * 1400 + 200;
-
-// Everything the window keeps, in one record reached through its user
-// data: made with the window, freed with it (WM_NCDESTROY).
-struct BoardContext {
-  HINSTANCE instance;
-  BoardView* view;
-  bool* taken;       // set once the window holds the record, while it is made
-  WPARAM setUp = 0;  // the last step done; Activate once shown
-  HWND combo = nullptr;
-  HWND teach = nullptr;
-  HWND problems = nullptr;
-  HWND status = nullptr;
-  HWND problemList = nullptr;  // the list's own window, once asked for
-  HWND titlePrompt = nullptr;
-  UINT dpi = 96;
-  WindowLayout layout = {};
-  bool placed = false;  // the controls stand at layout's places
-  Font uiFont;
-  Brush surround;
-  BoardPainter painter;
-  bool faceStepPosted = false;
-  std::uint32_t selectorGeneration = 0;
-  bool selectorFilled = false;
-  int drawnMark = -1;  // the mark and the selection as last painted
-  int drawnSelected = -1;
-  bool timerOn = false;
-  Phrases phrases = {};
-  char phraseText[PhraseCount][PhraseCapacity] = {};
-  ProblemPhrases problemPhrases = {};
-  char problemText[ProblemPhraseCount][PhraseCapacity] = {};
-  wchar_t statusShown[StatusCapacity] = L"";
-  wchar_t problemsShown[200] = L"";
-  char programs[MaxPrograms][MAX_PATH] = {};
-};
-
-BoardContext* ContextOf(HWND window) {
-  return reinterpret_cast<BoardContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-int Scale(const BoardContext& c, int pixels) { return MulDiv(pixels, static_cast<int>(c.dpi), 96); }
 
 // GetDpiForWindow where the system has it (Windows 10 1607 on), else the
 // screen's DPI.
@@ -99,46 +22,9 @@ UINT WindowDpi(HWND window) {
                                 : nullptr;
   UINT dpi = call != nullptr && window != nullptr ? call(window) : 0;
   if (dpi == 0) {
-    HDC screen = GetDC(nullptr);
-    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(nullptr, screen);
+    dpi = static_cast<UINT>(GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSX));
   }
   return dpi != 0 ? dpi : 96;
-}
-
-void Utf8ToWide(const char* text, wchar_t* wide, int capacity) {
-  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, capacity) == 0) wide[0] = L'\0';
-}
-
-// A name from the settings file (the ANSI code page) in the window's UTF-8.
-void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
-  wchar_t wide[4 * (MaxMapSectionName + 1)];
-  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
-      WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(capacity), nullptr,
-                          nullptr) == 0)
-    lstrcpynA(utf8, name, static_cast<int>(capacity));
-}
-
-// The phrases of the window's language, in UTF-8, English where one is
-// missing.
-void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const* english,
-                   char (*text)[PhraseCapacity], const char** phrases) {
-  for (int i = 0; i < count; ++i) {
-    wchar_t wide[PhraseCapacity];
-    LoadText(instance, first + static_cast<UINT>(i), wide, PhraseCapacity);
-    if (wide[0] == L'\0' ||
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text[i], PhraseCapacity, nullptr, nullptr) == 0)
-      lstrcpynA(text[i], english[i], PhraseCapacity);
-    phrases[i] = text[i];
-  }
-}
-
-void LoadPhrases(BoardContext& c) {
-  LoadPhraseSet(c.instance, IDS_PHRASE_FIRST, PhraseCount, EnglishPhrases.text, c.phraseText,
-                c.phrases.text);
-  c.phrases.nameText = AnsiToUtf8;
-  LoadPhraseSet(c.instance, IDS_PROBLEM_FIRST, ProblemPhraseCount, EnglishProblemPhrases.text,
-                c.problemText, c.problemPhrases.text);
 }
 
 // The controls' font at the window's DPI.
@@ -185,294 +71,6 @@ void Layout(HWND window, BoardContext& c) {
   }
 }
 
-SIZE ClientSize(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  return SIZE{client.right, client.bottom};
-}
-
-// A stale face of the right size is drawn anew in parts, each posted to a
-// turn of its own; one of another size is drawn whole by the next paint.
-void RenewFace(HWND window, BoardContext& c) {
-  BoardPainter& p = c.painter;
-  if (c.setUp < ShowIt || !p.faceStale) return;
-  const SIZE client = ClientSize(window);
-  if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy) {
-    InvalidateRect(window, nullptr, FALSE);
-    return;
-  }
-  if (!p.job.running || p.job.generation != c.view->generation) {
-    HDC dc = GetDC(window);
-    StartFace(p, dc, *c.view, client);
-    ReleaseDC(window, dc);
-  }
-  if (!c.faceStepPosted) c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
-}
-
-void OnFaceStep(HWND window, BoardContext& c) {
-  c.faceStepPosted = false;
-  BoardPainter& p = c.painter;
-  if (!p.job.running) return;
-  if (p.job.generation != c.view->generation) {
-    RenewFace(window, c);
-    return;
-  }
-  HDC dc = GetDC(window);
-  const bool done = ContinueFace(p, dc, *c.view, c.phrases, c.layout, FaceStepBudget);
-  ReleaseDC(window, dc);
-  if (done) {
-    c.drawnMark = c.drawnSelected = -2;  // every mark over the new face
-    InvalidateRect(window, nullptr, FALSE);
-  } else {
-    c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
-  }
-}
-
-void SetTimerFor(HWND window, BoardContext& c) {
-  const bool wanted = WantsTimer(*c.view);
-  if (wanted == c.timerOn) return;
-  if (wanted)
-    SetTimer(window, SelectionTimer, SelectionTimerPeriod, nullptr);
-  else
-    KillTimer(window, SelectionTimer);
-  c.timerOn = wanted;
-}
-
-// The combo's rows from the model's, the section names in the file's code
-// page; filled again only when they changed.
-void FillSelector(BoardContext& c) {
-  SendMessageW(c.combo, CB_RESETCONTENT, 0, 0);
-  const int rows = SelectorRowCount(*c.view);
-  for (int i = 0; i < rows; ++i) {
-    const SelectorRow row = SelectorRowAt(*c.view, i);
-    wchar_t text[MAX_PATH + 2] = L"";
-    switch (row.kind) {
-      case SelectorRowKind::AllPrograms:
-        LoadText(c.instance, IDS_ALL_PROGRAMS, text, MAX_PATH);
-        break;
-      case SelectorRowKind::Map:
-      case SelectorRowKind::NewMap:
-        if (MultiByteToWideChar(CP_ACP, 0, row.section, -1, text, MAX_PATH + 2) == 0)
-          text[0] = L'\0';
-        break;
-      case SelectorRowKind::NewForProgram:
-        LoadText(c.instance, IDS_NEW_MAP, text, MAX_PATH);
-        break;
-      case SelectorRowKind::NewForTitle:
-        LoadText(c.instance, IDS_NEW_TITLE_MAP, text, MAX_PATH);
-        break;
-    }
-    SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
-  }
-  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(SelectedSelectorRow(*c.view)), 0);
-  c.selectorGeneration = c.view->generation;
-  c.selectorFilled = true;
-}
-
-// A control's text, set only when it changed, so a refresh without a
-// change costs no repaint.
-void ShowText(HWND control, const char* utf8, wchar_t* shown, int capacity) {
-  wchar_t wide[StatusCapacity];
-  Utf8ToWide(utf8, wide, StatusCapacity);
-  if (lstrcmpW(wide, shown) == 0) return;
-  lstrcpynW(shown, wide, capacity);
-  SetWindowTextW(control, wide);
-}
-
-void ShowProblemsList(HWND window, BoardContext& c, bool open);
-
-// Everything the model shows, brought up to date: the texts, the teach
-// box, the selector, and the parts of the board whose marks moved.
-void Repaint(HWND window, BoardContext& c) {
-  if (c.setUp < MakeFonts) return;
-  const BoardView& view = *c.view;
-  char text[StatusCapacity];
-  StatusText(view, c.phrases, text, sizeof text);
-  ShowText(c.status, text, c.statusShown, StatusCapacity);
-  ProblemsSummary(view, c.phrases, text, sizeof text);
-  ShowText(c.problems, text, c.problemsShown, 200);
-  if ((IsWindowVisible(c.problems) != FALSE) != (text[0] != '\0'))
-    ShowWindow(c.problems, text[0] != '\0' ? SW_SHOWNA : SW_HIDE);
-  const WPARAM checked = view.teaching ? BST_CHECKED : BST_UNCHECKED;
-  if (static_cast<WPARAM>(SendMessageW(c.teach, BM_GETCHECK, 0, 0)) != checked)
-    SendMessageW(c.teach, BM_SETCHECK, checked, 0);
-  if (!c.selectorFilled || c.selectorGeneration != view.generation) {
-    FillSelector(c);
-    if (c.problemList != nullptr && IsWindowVisible(c.problemList))
-      ShowProblemsList(window, c, false);
-  }
-  SetTimerFor(window, c);
-
-  if (c.painter.faceGeneration != view.generation) c.painter.faceStale = true;
-  RenewFace(window, c);
-  if (!c.painter.faceBitmap) return;
-  // Only where a mark or the outline comes or goes.
-  const auto invalidate = [&](int button) {
-    if (button < 0) return;
-    const RECT bounds = ButtonBounds(c.layout.geometry, button, c.dpi);
-    InvalidateRect(window, &bounds, FALSE);
-  };
-  const int mark = view.hasDart ? view.lastDart.button : -1;
-  if (mark != c.drawnMark) {
-    invalidate(c.drawnMark);
-    invalidate(mark);
-  }
-  if (view.selected != c.drawnSelected) {
-    invalidate(c.drawnSelected);
-    invalidate(view.selected);
-  }
-}
-
-// The list of the settings' problems, in a window of its own; refilled
-// while it is open.
-void ShowProblemsList(HWND window, BoardContext& c, bool open) {
-  char* text = new (std::nothrow) char[ProblemsCapacity];
-  if (text == nullptr) return;
-  ProblemsList(*c.view, c.phrases, c.problemPhrases, text, ProblemsCapacity);
-  if (open)
-    c.problemList = ShowProblems(c.instance, window, c.problemList, text);
-  else
-    SetProblemsText(c.problemList, text);
-  delete[] text;
-}
-
-struct ProgramSearch {
-  BoardContext* context;
-  int count;
-  char folders[3][MAX_PATH];
-};
-
-// The file name of a program with a visible top-level window, read as the
-// program in front is read at a stroke; not the shell, not the system's.
-BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
-  auto* search = reinterpret_cast<ProgramSearch*>(parameter);
-  if (search->count >= MaxPrograms || !IsWindowVisible(window) ||
-      GetWindow(window, GW_OWNER) != nullptr)
-    return TRUE;
-  Win32Foreground programs;
-  const std::uint32_t processId = programs.ProcessId(window);
-  if (processId == 0 || processId == GetCurrentProcessId()) return TRUE;
-  char path[MAX_PATH];
-  if (!programs.Process(processId, path, sizeof path).named) return TRUE;
-  Win32ModulePath codePage;
-  const char* const folders[3] = {search->folders[0], search->folders[1], search->folders[2]};
-  if (!OffersProgram(path, folders, 3, codePage)) return TRUE;
-  const char* name = FileNameOf(path, codePage);
-  for (int i = 0; i < search->count; ++i)
-    if (lstrcmpiA(search->context->programs[i], name) == 0) return TRUE;
-  lstrcpynA(search->context->programs[search->count++], name, MAX_PATH);
-  return TRUE;
-}
-
-// "New map for a running program…": a menu of the games with a visible
-// window; the chosen one's map is shown, written with its first key.
-void ChooseProgram(HWND window, BoardContext& c) {
-  ProgramSearch search{&c, 0, {}};
-  if (GetWindowsDirectoryA(search.folders[0], MAX_PATH) == 0) search.folders[0][0] = '\0';
-  if (GetSystemDirectoryA(search.folders[1], MAX_PATH) == 0) search.folders[1][0] = '\0';
-  if (GetSystemWow64DirectoryA(search.folders[2], MAX_PATH) == 0) search.folders[2][0] = '\0';
-  EnumWindows(NoteProgram, reinterpret_cast<LPARAM>(&search));
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
-  for (int i = 0; i < search.count; ++i) {
-    wchar_t name[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, c.programs[i], -1, name, MAX_PATH);
-    AppendMenuW(menu, MF_STRING, MenuFirstProgram + i, name);
-  }
-  if (search.count == 0) {
-    wchar_t none[128];
-    LoadText(c.instance, IDS_NO_PROGRAMS, none, 128);
-    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, none);
-  }
-  RECT combo;
-  GetWindowRect(c.combo, &combo);
-  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, combo.left, combo.bottom,
-                                     0, window, nullptr);
-  DestroyMenu(menu);
-  if (chosen >= MenuFirstProgram && chosen < MenuFirstProgram + static_cast<UINT>(search.count))
-    SelectProgram(*c.view, c.programs[chosen - MenuFirstProgram]);
-}
-
-void OnSelectorChange(HWND window, BoardContext& c) {
-  const int row = static_cast<int>(SendMessageW(c.combo, CB_GETCURSEL, 0, 0));
-  // Rows filled before a change of the model's are not chosen from, nor
-  // is the row shown taken again.
-  if (c.selectorGeneration == c.view->generation && row != SelectedSelectorRow(*c.view)) {
-    const SelectorRowKind kind = SelectorRowAt(*c.view, row).kind;
-    ChooseSelectorRow(*c.view, row);
-    if (kind == SelectorRowKind::NewForProgram) ChooseProgram(window, c);
-    if (kind == SelectorRowKind::NewForTitle)
-      c.titlePrompt = AskTitle(c.instance, window, c.titlePrompt);
-  }
-  FillSelector(c);
-  if (c.titlePrompt == nullptr || !IsWindowVisible(c.titlePrompt))
-    SetFocus(window);  // keys are the board's again
-  Repaint(window, c);
-}
-
-void OnTitleChosen(HWND window, BoardContext& c, HWND prompt) {
-  char title[MaxMapSectionName + 1];
-  if (TakeTitle(prompt, title, sizeof title))
-    SelectTitle(*c.view, title);
-  else
-    RefuseTitle(*c.view, title);
-  DestroyWindow(prompt);
-  c.titlePrompt = nullptr;
-  SetForegroundWindow(window);
-  SetFocus(window);
-  Repaint(window, c);
-}
-
-// The right-click menu: a segment's no key or built-in key, and undo.
-void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
-  const int button = ButtonAtPoint(c.layout.geometry, x, y);
-  HMENU menu = CreatePopupMenu();
-  if (menu == nullptr) return;
-  wchar_t text[128];
-  if (button >= 0) {
-    LoadText(c.instance, IDS_MENU_NO_KEY, text, 128);
-    AppendMenuW(menu, MF_STRING, MenuNoKey, text);
-    wchar_t format[96];
-    LoadText(c.instance, IDS_MENU_BUILT_IN, format, 96);
-    char label[24];
-    KeyLabel(KeyTable[button].defaultCode, label, sizeof label);
-    wchar_t name[24];
-    Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
-    wsprintfW(text, format, name);
-    AppendMenuW(menu, MF_STRING, MenuBuiltIn, text);
-    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-  }
-  LoadText(c.instance, IDS_MENU_UNDO, text, 128);
-  AppendMenuW(menu, MF_STRING | (CanUndo(*c.view) ? 0u : MF_GRAYED), MenuUndo, text);
-  POINT at = {x, y};
-  ClientToScreen(window, &at);
-  const UINT chosen =
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
-  DestroyMenu(menu);
-  if (chosen == MenuNoKey) SetNoKey(*c.view, button);
-  if (chosen == MenuBuiltIn) SetBuiltInKey(*c.view, button);
-  if (chosen == MenuUndo) Undo(*c.view);
-  Repaint(window, c);
-}
-
-void OnPaint(HWND window, BoardContext& c) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window, &paint);
-  BoardPainter& p = c.painter;
-  const SIZE client = ClientSize(window);
-  if (c.setUp >= DrawFace) {
-    // A face of another size (the window was resized) is drawn whole now.
-    if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy)
-      BuildFace(p, dc, *c.view, c.phrases, c.layout, client);
-    PaintBoard(p, dc, paint.rcPaint, *c.view, c.layout);
-    c.drawnMark = c.view->hasDart ? c.view->lastDart.button : -1;
-    c.drawnSelected = c.view->selected;
-  } else {
-    FillRect(dc, &paint.rcPaint, c.surround.get());
-  }
-  EndPaint(window, &paint);
-}
-
 // --- Messages ---------------------------------------------------------
 
 HWND MakeControl(HWND window, const BoardContext& c, const wchar_t* cls, const wchar_t* text,
@@ -508,10 +106,10 @@ void SetUp(HWND window, BoardContext& c, WPARAM step) {
       break;
     case DrawFace: {
       // In parts, this step posted again until the face is done.
-      HDC dc = GetDC(window);
-      if (!c.painter.job.running) StartFace(c.painter, dc, *c.view, ClientSize(window));
-      const bool done = ContinueFace(c.painter, dc, *c.view, c.phrases, c.layout, FaceStepBudget);
-      ReleaseDC(window, dc);
+      const WindowDc dc(window);
+      if (!c.painter.job.running) StartFace(c.painter, dc.get(), *c.view, ClientSize(window));
+      const bool done =
+          ContinueFace(c.painter, dc.get(), *c.view, c.phrases, c.layout, FaceStepBudget);
       if (!done && c.painter.job.running) {
         PostMessageW(window, MessageSetUp, DrawFace, 0);
         return;
@@ -607,7 +205,7 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
       auto* made = static_cast<BoardContext*>(create->lpCreateParams);
       SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
-      if (made != nullptr && made->taken != nullptr) *made->taken = true;
+      if (made != nullptr && made->heldByWindow != nullptr) *made->heldByWindow = true;
       return DefWindowProcW(window, message, wParam, lParam);
     }
     case WM_NCDESTROY:
@@ -717,10 +315,10 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
   if (!RegisterWindowClass(instance, ClassName, BoardProc, nullptr)) return nullptr;
   auto* context = new (std::nothrow) BoardContext{};
   if (context == nullptr) return nullptr;
-  bool taken = false;
+  bool heldByWindow = false;
   context->instance = instance;
   context->view = view;
-  context->taken = &taken;
+  context->heldByWindow = &heldByWindow;
   wchar_t title[128];
   LoadText(instance, IDS_BOARD_TITLE, title, 128);
   // Its size at the screen's DPI, but never more than fits the work area:
@@ -739,16 +337,16 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
   // The record is the window's once WM_NCCREATE took it: a window that
   // failed later freed it at WM_NCDESTROY.
   if (window == nullptr) {
-    if (!taken) delete context;
+    if (!heldByWindow) delete context;
     return nullptr;
   }
-  context->taken = nullptr;
+  context->heldByWindow = nullptr;
   return window;
 }
 
 }  // namespace
 
-void BoardWindow::Show(BoardView* view) {
+void Win32BoardWindow::Show(BoardView* view) {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr) {
     window = MakeBoardWindow(static_cast<HINSTANCE>(instance_), view);
@@ -763,7 +361,7 @@ void BoardWindow::Show(BoardView* view) {
   SetFocus(window);
 }
 
-bool BoardWindow::InFront() {
+bool Win32BoardWindow::InFront() {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr || !IsWindowVisible(window)) return false;
   HWND front = GetForegroundWindow();
@@ -771,13 +369,13 @@ bool BoardWindow::InFront() {
   return front == window || (front != nullptr && GetWindow(front, GW_OWNER) == window);
 }
 
-void BoardWindow::Refresh() {
+void Win32BoardWindow::Refresh() {
   HWND window = static_cast<HWND>(window_);
   if (window == nullptr) return;
   if (BoardContext* c = ContextOf(window)) Repaint(window, *c);
 }
 
-void BoardWindow::Close() {
+void Win32BoardWindow::Close() {
   HWND window = static_cast<HWND>(window_);
   window_ = nullptr;
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);

@@ -12,9 +12,9 @@
 // board is read at its pace meanwhile; it lives until Close, and its close
 // box and Esc only hide it. InFront counts the windows it owns (the
 // settings' problems, the title question) as its own.
-class BoardWindow final : public BoardDisplay {
+class Win32BoardWindow final : public BoardDisplay {
  public:
-  explicit BoardWindow(InstanceHandle instance) : instance_(instance) {}
+  explicit Win32BoardWindow(InstanceHandle instance) : instance_(instance) {}
   void Show(BoardView* view) override;
   bool InFront() override;
   void Refresh() override;

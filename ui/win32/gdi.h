@@ -72,3 +72,71 @@ class MemoryDc {
  private:
   HDC dc_;
 };
+
+// A window's DC for a scope (GetDC / ReleaseDC); the screen's for a null
+// window.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  ~WindowDc() {
+    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  }
+  HDC get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// WM_PAINT's DC for the handler's scope (BeginPaint / EndPaint).
+class PaintDc {
+ public:
+  explicit PaintDc(HWND window) : window_(window), dc_(BeginPaint(window, &paint_)) {}
+  PaintDc(const PaintDc&) = delete;
+  PaintDc& operator=(const PaintDc&) = delete;
+  ~PaintDc() { EndPaint(window_, &paint_); }
+  HDC get() const { return dc_; }
+  const RECT& part() const { return paint_.rcPaint; }
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_ = {};
+  HDC dc_;
+};
+
+// A small double buffer over a part of a DC: drawn into in the target's own
+// coordinates, then put on the target at once, so that what is drawn in
+// layers never flickers there.
+class DoubleBuffer {
+ public:
+  DoubleBuffer(HDC target, const RECT& part)
+      : target_(target),
+        part_(part),
+        dc_(target),
+        bitmap_(CreateCompatibleBitmap(target, part.right - part.left, part.bottom - part.top)),
+        selected_(dc_.get(), bitmap_.get()) {
+    if (*this) SetViewportOrgEx(dc_.get(), -part.left, -part.top, nullptr);
+  }
+  DoubleBuffer(const DoubleBuffer&) = delete;
+  DoubleBuffer& operator=(const DoubleBuffer&) = delete;
+
+  HDC get() const { return dc_.get(); }
+  explicit operator bool() const { return dc_ && bitmap_; }
+  // The buffer onto the target, where its part lies.
+  void Flush() {
+    if (!*this) return;
+    SetViewportOrgEx(dc_.get(), 0, 0, nullptr);
+    BitBlt(target_, part_.left, part_.top, part_.right - part_.left, part_.bottom - part_.top,
+           dc_.get(), 0, 0, SRCCOPY);
+    SetViewportOrgEx(dc_.get(), -part_.left, -part_.top, nullptr);
+  }
+
+ private:
+  HDC target_;
+  RECT part_;
+  MemoryDc dc_;
+  Bitmap bitmap_;
+  Selected selected_;
+};

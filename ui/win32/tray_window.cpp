@@ -8,6 +8,7 @@
 #include <new>
 
 #include "app/menu_front.h"
+#include "app/tray_items.h"
 #include "res/resource.h"
 #include "ui/win32/wnd_proc.h"
 
@@ -121,7 +122,7 @@ void UnregisterForArrivals(HWND window) {
 // message, handled inside the loop's peek, after which the loop serves it.
 void NoteDevicesChanged(HWND window) {
   TrayRequests* requests = RequestsOf(window);
-  if (requests != nullptr) requests->devicesChanged = true;
+  if (requests != nullptr) requests->Note(TrayRequest::DevicesChanged);
 }
 
 void DeleteIcon(HWND window) {
@@ -212,34 +213,18 @@ void ShowTrayMenu(HWND window, const TrayContext& context) {
 // A chosen menu item. Exit closes the window at once; the settings items
 // are noted for the main loop, which serves them between its turns.
 void OnCommand(HWND window, WORD command) {
-  TrayRequests* requests = RequestsOf(window);
-  switch (command) {
-    case IDM_EXIT:
-      SendMessageA(window, WM_CLOSE, 0, 0);
-      return;
-    case IDM_OPEN_SETTINGS:
-      if (requests != nullptr) requests->openSettings = true;
-      return;
-    case IDM_RELOAD_SETTINGS:
-      if (requests != nullptr) requests->reloadSettings = true;
-      return;
-    case IDM_SHOW_BOARD:
-      if (requests != nullptr) requests->showBoard = true;
-      return;
-    case IDM_PAUSE:
-      if (requests != nullptr) requests->togglePause = true;
-      return;
-    case IDM_START_WITH_WINDOWS:
-      if (requests != nullptr) requests->toggleStartWithWindows = true;
-      return;
-    default:
-      return;
+  if (command == IDM_EXIT) {
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    return;
   }
+  TrayRequests* requests = RequestsOf(window);
+  TrayRequest request;
+  if (requests != nullptr && RequestOfCommand(command, &request)) requests->Note(request);
 }
 
 }  // namespace
 
-void TrayIconTip::SetTip(WindowHandle window, const char* tip) {
+void Win32TrayTip::SetTip(WindowHandle window, const char* tip) {
   TrayContext* context = ContextOf(static_cast<HWND>(window));
   if (context == nullptr) return;
   lstrcpynA(context->tip, tip, sizeof context->tip);
@@ -248,7 +233,7 @@ void TrayIconTip::SetTip(WindowHandle window, const char* tip) {
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
-void TrayIconPicture::ShowPaused(WindowHandle window, bool paused) {
+void Win32TrayIcon::ShowPaused(WindowHandle window, bool paused) {
   TrayContext* context = ContextOf(static_cast<HWND>(window));
   if (context == nullptr) return;
   context->paused = paused;
@@ -257,7 +242,7 @@ void TrayIconPicture::ShowPaused(WindowHandle window, bool paused) {
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
-void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice, int count) {
+void Win32TrayBalloon::Show(WindowHandle window, BalloonNotice notice, int count) {
   TrayContext* context = ContextOf(static_cast<HWND>(window));
   if (context == nullptr) return;
   static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED,     IDS_BALLOON_CONNECTED,
@@ -281,7 +266,7 @@ void TrayNoticeBalloon::Show(WindowHandle window, BalloonNotice notice, int coun
   Shell_NotifyIconW(NIM_MODIFY, &record);
 }
 
-HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
+HResult Win32TrayWindow::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                                 TrayRequests* requests, WindowHandle* window) {
   HINSTANCE module = static_cast<HINSTANCE>(instance);
   if (previous == nullptr) {
@@ -323,12 +308,12 @@ HResult TrayWindowSetup::Create(InstanceHandle instance, InstanceHandle previous
   return StatusOk;
 }
 
-void TrayWindowSetup::Destroy(WindowHandle window) {
+void Win32TrayWindow::Destroy(WindowHandle window) {
   HWND tray = static_cast<HWND>(window);
   if (IsWindow(tray)) DestroyWindow(tray);
 }
 
-void TrayWindowSetup::ShowRunningCopysBoard() {
+void Win32TrayWindow::ShowRunningCopysBoard() {
   // Hidden top-level windows are found too; of those of the class and
   // title, only one that carries the mark is a tray window of ours.
   HWND found = nullptr;

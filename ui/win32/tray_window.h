@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/tray_balloon.h"
-#include "platform/tray_icon_image.h"
+#include "platform/tray_icon.h"
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 #include "platform/types.h"
@@ -12,9 +12,9 @@
 // Registers the class "window" (unless previous is non-null), creates the
 // tray window (whose WM_CREATE adds the icon), shows it and hides it at once.
 // StatusFail when the class cannot be registered or the window not created.
-class TrayWindowSetup final : public WindowSetup {
+class Win32TrayWindow final : public TrayWindow {
  public:
-  TrayWindowSetup() = default;
+  Win32TrayWindow() = default;
   HResult Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                  TrayRequests* requests, WindowHandle* window) override;
   void Destroy(WindowHandle window) override;
@@ -23,24 +23,24 @@ class TrayWindowSetup final : public WindowSetup {
 
 // The icon's tip: NIM_MODIFY of the tray window's icon; the window adds the
 // icon with the tip set last (at first "velmorastine").
-class TrayIconTip final : public TrayTip {
+class Win32TrayTip final : public TrayTip {
  public:
-  TrayIconTip() = default;
+  Win32TrayTip() = default;
   void SetTip(WindowHandle window, const char* tip) override;
 };
 
 // The icon's picture: NIM_MODIFY of the tray window's icon with the plain or
 // the greyed one, at the notification area's small size.
-class TrayIconPicture final : public TrayIconImage {
+class Win32TrayIcon final : public TrayIcon {
  public:
-  TrayIconPicture() = default;
+  Win32TrayIcon() = default;
   void ShowPaused(WindowHandle window, bool paused) override;
 };
 
 // A balloon over the tray window's icon: Shell_NotifyIconW with NIF_INFO,
 // its text from the string table in the user's language.
-class TrayNoticeBalloon final : public TrayBalloon {
+class Win32TrayBalloon final : public TrayBalloon {
  public:
-  TrayNoticeBalloon() = default;
+  Win32TrayBalloon() = default;
   void Show(WindowHandle window, BalloonNotice notice, int count) override;
 };

@@ -3,7 +3,7 @@
 #include "platform/types.h"
 
 // Which picture the tray icon shows.
-class TrayIconImage {
+class TrayIcon {
  public:
   // Shell_NotifyIconA(NIM_MODIFY, NIF_ICON): the greyed picture while the
   // utility is paused, the plain one otherwise. The choice is kept: an icon
@@ -11,5 +11,5 @@ class TrayIconImage {
   virtual void ShowPaused(WindowHandle window, bool paused) = 0;
 
  protected:
-  ~TrayIconImage() = default;
+  ~TrayIcon() = default;
 };

@@ -1,0 +1,222 @@
+#include "app/board_status.h"
+
+#include "base/text_line.h"
+#include "keys/key_label.h"
+#include "settings/settings.h"
+#include "settings/settings_problems.h"
+
+namespace {
+
+// A name from the file in the window's text.
+template <std::size_t N>
+void AppendName(TextLine<N>& line, const Phrases& phrases, const char* name) {
+  if (phrases.nameText == nullptr) {
+    line << name;
+    return;
+  }
+  char utf8[4 * (MaxMapSectionName + 1)];
+  phrases.nameText(name, utf8, sizeof utf8);
+  line << utf8;
+}
+
+// Appends phrase with each "%s" replaced by the next of parts.
+template <std::size_t N>
+void AppendPhrase(TextLine<N>& line, const char* phrase, const char* first = nullptr,
+                  const char* second = nullptr) {
+  const char* parts[2] = {first, second};
+  int next = 0;
+  for (const char* p = phrase; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < 2) line << parts[next++];
+      ++p;
+      continue;
+    }
+    line << *p;
+  }
+}
+
+const char* BoardStatePhrase(const Phrases& phrases, BoardState state) {
+  switch (state) {
+    case BoardState::Ready:
+      return phrases[Phrase::BoardReady];
+    case BoardState::Lost:
+      return phrases[Phrase::BoardLost];
+    case BoardState::None:
+      break;
+  }
+  return phrases[Phrase::BoardNone];
+}
+
+const char* FatePhrase(const Phrases& phrases, DartFate fate) {
+  switch (fate) {
+    case DartFate::Sent:
+      return phrases[Phrase::Sent];
+    case DartFate::NoKey:
+      return phrases[Phrase::NotSentNoKey];
+    case DartFate::Paused:
+      return phrases[Phrase::NotSentPaused];
+    case DartFate::OwnWindowInFront:
+      return phrases[Phrase::NotSentOwnWindow];
+    case DartFate::BoardWindowInFront:
+      break;
+  }
+  return phrases[Phrase::NotSentInFront];
+}
+
+// "O (79)", or "no key (0)".
+template <std::size_t N>
+void AppendKey(TextLine<N>& line, const Phrases& phrases, std::int32_t code) {
+  AppendKeyCode(line, code, phrases[Phrase::NoKey]);
+}
+
+}  // namespace
+
+const Phrases EnglishPhrases = {
+    {
+        "Dartboard ready",
+        "No dartboard",
+        "Dartboard lost",
+        "Last dart: %s",
+        "sent",
+        "not sent: the board window is in front",
+        "not sent: no key",
+        "not sent: paused",
+        "no key",
+        "Click a segment to change its key, or tick Teach keys and "
+        "throw darts.",
+        "%s: press its new key (Esc cancels).",
+        "Not changed.",
+        "%s now sends %s.",
+        "Not saved: the settings file is read-only.",
+        "Not saved: there is no usable folder for the settings file.",
+        "Not saved: the settings file could not be written (error %s).",
+        "Teach keys: throw a dart at the segment to change (Esc stops).",
+        "Undone: %s sends %s again.",
+        "Nothing to undo.",
+        "[%s] is no longer in the settings file: All programs is shown.",
+        "Not a window title a map can be named after: %s",
+        "1 problem in velmorastine.ini (click to see it)",
+        "%s problems in velmorastine.ini (click to see them)",
+        "... and %s more.",
+        "Backslash",
+        "\\",
+        "not sent: velmorastine's own window is in front",
+    },
+    nullptr};
+
+void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity) {
+  TextLine<1200> line;
+  line << BoardStatePhrase(phrases, view.boardState);
+  if (view.hasDart) {
+    const DartReport& dart = view.lastDart;
+    TextLine<1100> detail;
+    detail << (dart.button >= 0 && dart.button < KeyCount ? BoardButtons[dart.button].keyName : "?")
+           << ", ";
+    AppendKey(detail, phrases, dart.code);
+    detail << ", [";
+    AppendName(detail, phrases, view.lastDartMap);
+    detail << "], " << FatePhrase(phrases, dart.fate);
+    line << ". ";
+    AppendPhrase(line, phrases[Phrase::LastDart], detail.text());
+  }
+  line << "\r\n";
+  switch (view.prompt) {
+    case BoardPrompt::Select:
+      break;
+    case BoardPrompt::Key:
+      AppendPhrase(line, phrases[Phrase::PromptKey], BoardButtons[view.selected].keyName);
+      break;
+    case BoardPrompt::Cancelled:
+      line << phrases[Phrase::Cancelled];
+      break;
+    case BoardPrompt::Saved:
+    case BoardPrompt::Undone: {
+      TextLine<48> key;
+      AppendKey(key, phrases, view.savedCode);
+      AppendPhrase(line,
+                   phrases[view.prompt == BoardPrompt::Saved ? Phrase::Saved : Phrase::Undone],
+                   BoardButtons[view.savedButton].keyName, key.text());
+      break;
+    }
+    case BoardPrompt::SaveFailed:
+      if (view.failure == WriteFailure::ReadOnly) {
+        line << phrases[Phrase::FailedReadOnly];
+      } else if (view.failure == WriteFailure::NoFolder) {
+        line << phrases[Phrase::FailedNoFolder];
+      } else {
+        TextLine<12> error;
+        error << static_cast<std::int32_t>(view.error);
+        AppendPhrase(line, phrases[Phrase::FailedOther], error.text());
+      }
+      break;
+    case BoardPrompt::NothingToUndo:
+      line << phrases[Phrase::NothingToUndo];
+      break;
+    case BoardPrompt::MapGone:
+    case BoardPrompt::TitleRefused: {
+      TextLine<4 * (MaxMapSectionName + 1)> name;
+      AppendName(name, phrases, view.goneSection);
+      AppendPhrase(
+          line,
+          phrases[view.prompt == BoardPrompt::MapGone ? Phrase::MapGone : Phrase::TitleRefused],
+          name.text());
+      break;
+    }
+  }
+  // What to do next, after whatever happened last.
+  if (view.prompt != BoardPrompt::Key) {
+    if (view.prompt != BoardPrompt::Select) line << " ";
+    line << phrases[view.teaching ? Phrase::PromptTeach : Phrase::PromptSelect];
+  }
+  CopyText(text, capacity, line.text());
+}
+
+void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
+                     std::size_t capacity) {
+  const int count = view.problems != nullptr ? view.problems->count : 0;
+  TextLine<160> line;
+  if (count == 1) {
+    line << phrases[Phrase::OneProblem];
+  } else if (count > 1) {
+    TextLine<12> number;
+    number << static_cast<std::int32_t>(count);
+    AppendPhrase(line, phrases[Phrase::Problems], number.text());
+  }
+  CopyText(text, capacity, line.text());
+}
+
+void ProblemsList(const BoardView& view, const Phrases& phrases,
+                  const ProblemPhrases& problemPhrases, char* text, std::size_t capacity) {
+  if (capacity == 0) return;
+  text[0] = '\0';
+  if (view.problems == nullptr) return;
+  std::size_t length = 0;
+  const auto append = [&](const char* part) {
+    while (*part != '\0' && length + 1 < capacity) text[length++] = *part++;
+    text[length] = '\0';
+  };
+  const int kept = ProblemsKept(*view.problems);
+  for (int i = 0; i < kept; ++i) {
+    // The texts from the file in the window's text, the phrase around them.
+    SettingsProblem shown = view.problems->items[i];
+    if (phrases.nameText != nullptr) {
+      char utf8[4 * ProblemFoundCapacity];
+      phrases.nameText(view.problems->items[i].section, utf8, sizeof utf8);
+      CopyText(shown.section, sizeof shown.section, utf8);
+      phrases.nameText(view.problems->items[i].found, utf8, sizeof utf8);
+      CopyText(shown.found, sizeof shown.found, utf8);
+    }
+    char one[1400];
+    ProblemLine(shown, problemPhrases, one, sizeof one);
+    if (i > 0) append("\r\n");
+    append(one);
+  }
+  if (view.problems->count > kept) {
+    TextLine<12> number;
+    number << static_cast<std::int32_t>(view.problems->count - kept);
+    TextLine<160> more;
+    AppendPhrase(more, phrases[Phrase::MoreProblems], number.text());
+    append("\r\n");
+    append(more.text());
+  }
+}

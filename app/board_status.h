@@ -1,0 +1,69 @@
+// What the board window says, in its language: the status line (the
+// board's state, the last dart, the prompt) and the settings' problems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/board_view.h"
+
+struct ProblemPhrases;
+
+// The texts the window shows, in its language (UTF-8). "%s" in a phrase
+// stands for the parts given with it, in order.
+enum class Phrase : std::uint8_t {
+  BoardReady,        // "Dartboard ready"
+  BoardNone,         // "No dartboard"
+  BoardLost,         // "Dartboard lost"
+  LastDart,          // "Last dart: %s"
+  Sent,              // "sent"
+  NotSentInFront,    // "not sent: the board window is in front"
+  NotSentNoKey,      // "not sent: no key"
+  NotSentPaused,     // "not sent: paused"
+  NoKey,             // "no key": a code of 0
+  PromptSelect,      // "Click a segment to change its key, or tick Teach keys and throw."
+  PromptKey,         // "%s: press its new key (Esc cancels)."
+  Cancelled,         // "Not changed."
+  Saved,             // "%s now sends %s."
+  FailedReadOnly,    // "Not saved: the settings file is read-only."
+  FailedNoFolder,    // "Not saved: there is no usable folder for the settings file."
+  FailedOther,       // "Not saved: the settings file could not be written (error %s)."
+  PromptTeach,       // "Teach keys: throw a dart at the segment to change (Esc stops)."
+  Undone,            // "Undone: %s sends %s again."
+  NothingToUndo,     // "Nothing to undo."
+  MapGone,           // "[%s] is no longer in the settings file: All programs is shown."
+  TitleRefused,      // "Not a window title a map can be named after: %s"
+  OneProblem,        // "1 problem in velmorastine.ini (click to see it)"
+  Problems,          // "%s problems in velmorastine.ini (click to see them)"
+  MoreProblems,      // "... and %s more."
+  BackslashLabel,    // VK_OEM_5's label: "Backslash", or "\\" where a font draws the key cap's sign
+  BackslashShort,    // its short form: "\\"
+  NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
+  Count
+};
+
+// A name from the settings file (a section, a window title, a text the
+// player wrote) in the window's UTF-8: the file holds the ANSI code page's
+// bytes. Null passes the bytes through.
+using NameToUtf8 = void (*)(const char* name, char* utf8, std::size_t capacity);
+
+struct Phrases {
+  const char* text[static_cast<int>(Phrase::Count)];
+  NameToUtf8 nameText;
+  const char* operator[](Phrase p) const { return text[static_cast<int>(p)]; }
+};
+
+// The English phrases; the window loads the ones of its language.
+extern const Phrases EnglishPhrases;
+
+// The status line: the board's state and the last dart on the first line,
+// the prompt on the second.
+void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity);
+
+// "2 problems in velmorastine.ini (click to see them)", or empty.
+void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
+                     std::size_t capacity);
+// Every problem kept, one line each ("\r\n" between), and how many more
+// were found.
+void ProblemsList(const BoardView& view, const Phrases& phrases,
+                  const ProblemPhrases& problemPhrases, char* text, std::size_t capacity);

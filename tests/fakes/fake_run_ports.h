@@ -1,0 +1,116 @@
+// The ports of a whole run, as the run test and the main loop's fuzzer
+// both use them: a guard, a tray window that hands out its requests
+// record, the plain fakes, and the one wiring of them into an AppPlatform
+// with the parts each test brings itself (DirectInput, the debug output,
+// the board window, the balloon, the key sender, the loop's simulation).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "app/app_platform.h"
+#include "app/tray_items.h"
+#include "fakes/fake_cursor.h"
+#include "fakes/fake_file_shell.h"
+#include "fakes/fake_folder_files.h"
+#include "fakes/fake_foreground.h"
+#include "fakes/fake_loop.h"
+#include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+#include "fakes/fake_program_list.h"
+#include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_tray_notices.h"
+#include "fakes/fake_tray_tip.h"
+
+class FakeGuard final : public InstanceGuard {
+ public:
+  bool another = false;
+  int calls = 0;
+  bool AnotherInstanceRuns() override {
+    ++calls;
+    return another;
+  }
+};
+
+// Made as the tray window is, it keeps what it was made with and the
+// requests record its messages note in; it may watch the settings file's
+// calls and the input's log, to tell what came before it.
+class FakeTrayWindow final : public TrayWindow {
+ public:
+  HResult status = StatusOk;
+  WindowHandle window = reinterpret_cast<WindowHandle>(0x2000);
+  int calls = 0;
+  InstanceHandle instance = nullptr, previous = nullptr;
+  int showCommand = 0;
+  TrayRequests* requests = nullptr;
+  std::vector<WindowHandle> destroyed;
+  int runningCopyAsked = 0;
+  const FakeProfileStore* profile = nullptr;
+  const std::vector<std::string>* inputLog = nullptr;
+  std::size_t profileCallsBefore = 0;
+  std::size_t inputCallsBeforeDestroy = 0;
+
+  HResult Create(InstanceHandle inst, InstanceHandle prev, int show, TrayRequests* noted,
+                 WindowHandle* out) override {
+    ++calls;
+    requests = noted;
+    if (profile != nullptr) profileCallsBefore = profile->calls.size();
+    instance = inst;
+    previous = prev;
+    showCommand = show;
+    if (status >= 0) *out = window;
+    return status;
+  }
+  void Destroy(WindowHandle handle) override {
+    destroyed.push_back(handle);
+    if (inputLog != nullptr) inputCallsBeforeDestroy = inputLog->size();
+  }
+  void ShowRunningCopysBoard() override { ++runningCopyAsked; }
+
+  // A menu command as the tray window handles it: the request its item
+  // notes, from the one table of items. False for a command that notes
+  // none, or before the window is made.
+  bool Choose(std::uint32_t command) {
+    TrayRequest request;
+    if (requests == nullptr || !RequestOfCommand(command, &request)) return false;
+    requests->Note(request);
+    return true;
+  }
+};
+
+struct FakeRunPorts {
+  FakeGuard guard;
+  FakeProfileStore profile;
+  FakeModulePath module;
+  FakeFileShell files{profile};
+  FakeFolderFiles folders;  // an empty maps folder
+  FakeForeground foreground;
+  FakeProgramList programs;
+  FakeRunAtLogon logon;
+  FakeNotificationState notifications;
+  FakeCursor cursor;
+  FakeTrayWindow window;
+  FakeTrayTip tip;
+  FakeTrayIcon icon;
+
+  // The parts a test brings itself.
+  struct Own {
+    DirectInputApi& di;
+    DebugOutput& debug;
+    BoardDisplay& board;
+    TrayBalloon& balloon;
+    LoopSim& sim;
+    KeySender& keys;
+    EventHandle boardEvent = nullptr;  // given: the board is read on arrival
+  };
+
+  AppPlatform Wire(const Own& own) {
+    return AppPlatform{
+        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, notifications,
+                    own.debug},
+        InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
+        LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.signal},
+        TrayPorts{window, tip, icon, own.balloon, own.board}};
+  }
+};

@@ -1,0 +1,114 @@
+#include <windows.h>
+
+#include <new>
+
+#include "keys/key_label.h"
+#include "ui/win32/board_context.h"
+#include "ui/win32/board_popups.h"
+
+namespace {
+
+// "New map for a running program…": a menu of the games with a visible
+// window; the chosen one's map is shown, written with its first key.
+void ChooseProgram(HWND window, BoardContext& c) {
+  OfferedPrograms& offered = c.offered;
+  offered.count = 0;
+  if (c.view->programs != nullptr)
+    ListOfferedPrograms(*c.view->programs, *c.view->module, &offered);
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  for (int i = 0; i < offered.count; ++i) {
+    wchar_t name[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, offered.names[i], -1, name, MAX_PATH);
+    AppendMenuW(menu, MF_STRING, MenuFirstProgram + i, name);
+  }
+  if (offered.count == 0) {
+    wchar_t none[128];
+    LoadText(c.instance, IDS_NO_PROGRAMS, none, 128);
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, none);
+  }
+  RECT combo;
+  GetWindowRect(c.combo, &combo);
+  const UINT chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_NONOTIFY, combo.left, combo.bottom,
+                                     0, window, nullptr);
+  DestroyMenu(menu);
+  if (chosen >= MenuFirstProgram && chosen < MenuFirstProgram + static_cast<UINT>(offered.count))
+    SelectProgram(*c.view, offered.names[chosen - MenuFirstProgram]);
+}
+
+}  // namespace
+
+// The list of the settings' problems, in a window of its own; refilled
+// while it is open.
+void ShowProblemsList(HWND window, BoardContext& c, bool open) {
+  char* text = new (std::nothrow) char[ProblemsCapacity];
+  if (text == nullptr) return;
+  ProblemsList(*c.view, c.phrases, c.problemPhrases, text, ProblemsCapacity);
+  if (open)
+    c.problemList = ShowProblems(c.instance, window, c.problemList, text);
+  else
+    SetProblemsText(c.problemList, text);
+  delete[] text;
+}
+
+void OnSelectorChange(HWND window, BoardContext& c) {
+  const int row = static_cast<int>(SendMessageW(c.combo, CB_GETCURSEL, 0, 0));
+  // Rows filled before a change of the model's are not chosen from, nor
+  // is the row shown taken again.
+  if (c.selectorGeneration == c.view->generation && row != SelectedSelectorRow(*c.view)) {
+    const SelectorRowKind kind = SelectorRowAt(*c.view, row).kind;
+    ChooseSelectorRow(*c.view, row);
+    if (kind == SelectorRowKind::NewForProgram) ChooseProgram(window, c);
+    if (kind == SelectorRowKind::NewForTitle)
+      c.titlePrompt = AskTitle(c.instance, window, c.titlePrompt);
+  }
+  FillSelector(c);
+  if (c.titlePrompt == nullptr || !IsWindowVisible(c.titlePrompt))
+    SetFocus(window);  // keys are the board's again
+  Repaint(window, c);
+}
+
+void OnTitleChosen(HWND window, BoardContext& c, HWND prompt) {
+  char title[MaxMapSectionName + 1];
+  if (TakeTitle(prompt, title, sizeof title))
+    SelectTitle(*c.view, title);
+  else
+    RefuseTitle(*c.view, title);
+  DestroyWindow(prompt);
+  c.titlePrompt = nullptr;
+  SetForegroundWindow(window);
+  SetFocus(window);
+  Repaint(window, c);
+}
+
+// The right-click menu: a segment's no key or built-in key, and undo.
+void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
+  const int button = ButtonAtPoint(c.layout.geometry, x, y);
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  wchar_t text[128];
+  if (button >= 0) {
+    LoadText(c.instance, IDS_MENU_NO_KEY, text, 128);
+    AppendMenuW(menu, MF_STRING, MenuNoKey, text);
+    wchar_t format[96];
+    LoadText(c.instance, IDS_MENU_BUILT_IN, format, 96);
+    char label[24];
+    KeyLabel(BoardButtons[button].defaultCode, label, sizeof label);
+    wchar_t name[24];
+    Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
+    wsprintfW(text, format, name);
+    AppendMenuW(menu, MF_STRING, MenuBuiltIn, text);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  }
+  LoadText(c.instance, IDS_MENU_UNDO, text, 128);
+  AppendMenuW(menu, MF_STRING | (CanUndo(*c.view) ? 0u : MF_GRAYED), MenuUndo, text);
+  POINT at = {x, y};
+  ClientToScreen(window, &at);
+  const UINT chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
+  DestroyMenu(menu);
+  if (chosen == MenuNoKey) SetNoKey(*c.view, button);
+  if (chosen == MenuBuiltIn) SetBuiltInKey(*c.view, button);
+  if (chosen == MenuUndo) Undo(*c.view);
+  Repaint(window, c);
+}

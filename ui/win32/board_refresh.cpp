@@ -1,0 +1,184 @@
+#include <windows.h>
+
+#include "ui/win32/board_context.h"
+#include "ui/win32/board_popups.h"
+
+namespace {
+
+// A name from the settings file (the ANSI code page) in the window's UTF-8.
+void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
+  wchar_t wide[4 * (MaxMapSectionName + 1)];
+  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
+      WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(capacity), nullptr,
+                          nullptr) == 0)
+    lstrcpynA(utf8, name, static_cast<int>(capacity));
+}
+
+// The phrases of the window's language, in UTF-8, English where one is
+// missing.
+void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const* english,
+                   char (*text)[PhraseCapacity], const char** phrases) {
+  for (int i = 0; i < count; ++i) {
+    wchar_t wide[PhraseCapacity];
+    LoadText(instance, first + static_cast<UINT>(i), wide, PhraseCapacity);
+    if (wide[0] == L'\0' ||
+        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text[i], PhraseCapacity, nullptr, nullptr) == 0)
+      lstrcpynA(text[i], english[i], PhraseCapacity);
+    phrases[i] = text[i];
+  }
+}
+
+void SetTimerFor(HWND window, BoardContext& c) {
+  const bool wanted = WantsTimer(*c.view);
+  if (wanted == c.timerOn) return;
+  if (wanted)
+    SetTimer(window, SelectionTimer, SelectionTimerPeriod, nullptr);
+  else
+    KillTimer(window, SelectionTimer);
+  c.timerOn = wanted;
+}
+
+// A control's text, set only when it changed, so a refresh without a
+// change costs no repaint.
+void ShowText(HWND control, const char* utf8, wchar_t* shown, int capacity) {
+  wchar_t wide[StatusCapacity];
+  Utf8ToWide(utf8, wide, StatusCapacity);
+  if (lstrcmpW(wide, shown) == 0) return;
+  lstrcpynW(shown, wide, capacity);
+  SetWindowTextW(control, wide);
+}
+
+}  // namespace
+
+void LoadPhrases(BoardContext& c) {
+  LoadPhraseSet(c.instance, IDS_PHRASE_FIRST, PhraseCount, EnglishPhrases.text, c.phraseText,
+                c.phrases.text);
+  c.phrases.nameText = AnsiToUtf8;
+  LoadPhraseSet(c.instance, IDS_PROBLEM_FIRST, ProblemPhraseCount, EnglishProblemPhrases.text,
+                c.problemText, c.problemPhrases.text);
+}
+
+// A stale face of the right size is drawn anew in parts, each posted to a
+// turn of its own; one of another size is drawn whole by the next paint.
+void RenewFace(HWND window, BoardContext& c) {
+  BoardPainter& p = c.painter;
+  if (c.setUp < ShowIt || !p.faceStale) return;
+  const SIZE client = ClientSize(window);
+  if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy) {
+    InvalidateRect(window, nullptr, FALSE);
+    return;
+  }
+  if (!p.job.running || p.job.generation != c.view->generation) {
+    const WindowDc dc(window);
+    StartFace(p, dc.get(), *c.view, client);
+  }
+  if (!c.faceStepPosted) c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
+}
+
+void OnFaceStep(HWND window, BoardContext& c) {
+  c.faceStepPosted = false;
+  BoardPainter& p = c.painter;
+  if (!p.job.running) return;
+  if (p.job.generation != c.view->generation) {
+    RenewFace(window, c);
+    return;
+  }
+  const bool done =
+      ContinueFace(p, WindowDc(window).get(), *c.view, c.phrases, c.layout, FaceStepBudget);
+  if (done) {
+    c.drawnMark = c.drawnSelected = -2;  // every mark over the new face
+    InvalidateRect(window, nullptr, FALSE);
+  } else {
+    c.faceStepPosted = PostMessageW(window, MessageFaceStep, 0, 0) != FALSE;
+  }
+}
+
+// The combo's rows from the model's, the section names in the file's code
+// page; filled again only when they changed.
+void FillSelector(BoardContext& c) {
+  SendMessageW(c.combo, CB_RESETCONTENT, 0, 0);
+  const int rows = SelectorRowCount(*c.view);
+  for (int i = 0; i < rows; ++i) {
+    const SelectorRow row = SelectorRowAt(*c.view, i);
+    wchar_t text[MAX_PATH + 2] = L"";
+    switch (row.kind) {
+      case SelectorRowKind::AllPrograms:
+        LoadText(c.instance, IDS_ALL_PROGRAMS, text, MAX_PATH);
+        break;
+      case SelectorRowKind::Map:
+      case SelectorRowKind::NewMap:
+        if (MultiByteToWideChar(CP_ACP, 0, row.section, -1, text, MAX_PATH + 2) == 0)
+          text[0] = L'\0';
+        break;
+      case SelectorRowKind::NewForProgram:
+        LoadText(c.instance, IDS_NEW_MAP, text, MAX_PATH);
+        break;
+      case SelectorRowKind::NewForTitle:
+        LoadText(c.instance, IDS_NEW_TITLE_MAP, text, MAX_PATH);
+        break;
+    }
+    SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
+  }
+  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(SelectedSelectorRow(*c.view)), 0);
+  c.selectorGeneration = c.view->generation;
+  c.selectorFilled = true;
+}
+
+// Everything the model shows, brought up to date: the texts, the teach
+// box, the selector, and the parts of the board whose marks moved.
+void Repaint(HWND window, BoardContext& c) {
+  if (c.setUp < MakeFonts) return;
+  const BoardView& view = *c.view;
+  char text[StatusCapacity];
+  StatusText(view, c.phrases, text, sizeof text);
+  ShowText(c.status, text, c.statusShown, StatusCapacity);
+  ProblemsSummary(view, c.phrases, text, sizeof text);
+  ShowText(c.problems, text, c.problemsShown, 200);
+  if ((IsWindowVisible(c.problems) != FALSE) != (text[0] != '\0'))
+    ShowWindow(c.problems, text[0] != '\0' ? SW_SHOWNA : SW_HIDE);
+  const WPARAM checked = view.teaching ? BST_CHECKED : BST_UNCHECKED;
+  if (static_cast<WPARAM>(SendMessageW(c.teach, BM_GETCHECK, 0, 0)) != checked)
+    SendMessageW(c.teach, BM_SETCHECK, checked, 0);
+  if (!c.selectorFilled || c.selectorGeneration != view.generation) {
+    FillSelector(c);
+    if (c.problemList != nullptr && IsWindowVisible(c.problemList))
+      ShowProblemsList(window, c, false);
+  }
+  SetTimerFor(window, c);
+
+  if (c.painter.faceGeneration != view.generation) c.painter.faceStale = true;
+  RenewFace(window, c);
+  if (!c.painter.faceBitmap) return;
+  // Only where a mark or the outline comes or goes.
+  const auto invalidate = [&](int button) {
+    if (button < 0) return;
+    const RECT bounds = ButtonBounds(c.layout.geometry, button, c.dpi);
+    InvalidateRect(window, &bounds, FALSE);
+  };
+  const int mark = view.hasDart ? view.lastDart.button : -1;
+  if (mark != c.drawnMark) {
+    invalidate(c.drawnMark);
+    invalidate(mark);
+  }
+  if (view.selected != c.drawnSelected) {
+    invalidate(c.drawnSelected);
+    invalidate(view.selected);
+  }
+}
+
+void OnPaint(HWND window, BoardContext& c) {
+  const PaintDc paint(window);
+  HDC dc = paint.get();
+  BoardPainter& p = c.painter;
+  const SIZE client = ClientSize(window);
+  if (c.setUp >= DrawFace) {
+    // A face of another size (the window was resized) is drawn whole now.
+    if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy)
+      BuildFace(p, dc, *c.view, c.phrases, c.layout, client);
+    PaintBoard(p, dc, paint.part(), *c.view, c.layout);
+    c.drawnMark = c.view->hasDart ? c.view->lastDart.button : -1;
+    c.drawnSelected = c.view->selected;
+  } else {
+    FillRect(dc, &paint.part(), c.surround.get());
+  }
+}
