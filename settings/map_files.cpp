@@ -105,14 +105,14 @@ bool IsForbidden(char c) {
 bool IsDropped(char c) { return c == ' ' || c == '.'; }
 
 // The device names Windows keeps for itself, whatever follows a dot:
-// "CON.txt" is the console too. COM and LPT take a digit or one of the
+// "CON.txt" is the console too, and so is "CONIN$". COM and LPT take a digit or one of the
 // superscripts 1, 2 and 3 of the Latin code page.
 bool IsReservedName(const char* name, std::size_t length) {
   const char* dot = static_cast<const char*>(std::memchr(name, '.', length));
   std::size_t stem = dot != nullptr ? static_cast<std::size_t>(dot - name) : length;
   while (stem > 0 && name[stem - 1] == ' ') --stem;
-  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-    if (SameAsciiText(name, stem, device, 3)) return true;
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
+    if (SameAsciiText(name, stem, device, std::strlen(device))) return true;
   if (stem != 4) return false;
   const auto last = static_cast<unsigned char>(name[3]);
   const bool numbered =

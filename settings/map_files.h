@@ -66,8 +66,9 @@ bool MapFilePath(ModulePath& module, const char* name, char* path);
 // - each of \ / : * ? " < > | and each control character becomes '_'
 //   (never the trail byte of a double-byte character of the code page);
 // - blanks and dots at its end, and blanks at its start, are dropped;
-// - a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to
-//   LPT9, in any case, before the first dot) gets a '_' in front;
+// - a reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to
+//   COM9, LPT0 to LPT9, in any case, before the first dot) gets a '_' in
+//   front;
 // - what is left is cut to fit, never inside a double-byte character, and
 //   an empty one is "map".
 // "DartsGame.exe" gives "DartsGame.ini"; "title:Darts: Online?" gives

@@ -214,6 +214,7 @@ TEST(MapsFolder, ASavedMapsFileNameIsSafe) {
       {"a numbered device", "title:com7", 100, "_com7.ini"},
       {"LPT0 too", "title:Lpt0", 100, "_Lpt0.ini"},
       {"a device name with blanks before the dot", "title:AUX .x", 100, "_AUX .x.ini"},
+      {"the console's input", "title:conin$", 100, "_conin$.ini"},
       {"no device: longer", "title:CONSOLE", 100, "CONSOLE.ini"},
       {"no device: COM alone", "title:COM", 100, "COM.ini"},
       {"nothing left", "title:...", 100, "map.ini"},
