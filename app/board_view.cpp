@@ -209,7 +209,7 @@ void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront) {
   view.hasDart = true;
   view.lastDart = dart;
   CopyText(view.lastDartMap, sizeof view.lastDartMap,
-           dart.mapSection != nullptr ? dart.mapSection : KeycodeSection);
+           dart.mapSection != nullptr ? dart.mapSection : "");
   view.lastDart.mapSection = nullptr;
   if (view.teaching && windowInFront && IsSegment(dart.button)) Select(view, dart.button);
 }

@@ -102,9 +102,11 @@ struct BoardView {
   BoardState boardState = BoardState::Ready;
   bool hasDart = false;
   DartReport lastDart = {};
-  char lastDartMap[MaxMapSectionName + 1] = "";  // a copy: the report's text may not outlive it
-  bool teaching = false;                         // "Teach keys": a dart selects its segment
-  int selected = -1;                             // the segment awaiting a key
+  // The section that served it, a copy (the report's text may not outlive
+  // it); empty for the built-in key.
+  char lastDartMap[MaxMapSectionName + 1] = "";
+  bool teaching = false;  // "Teach keys": a dart selects its segment
+  int selected = -1;      // the segment awaiting a key
   Tick selectedAt = 0;
   // A lone Shift, Ctrl or Alt is taken on its release: the one held down
   // since the selection began, and whether another key came meanwhile.

@@ -4,6 +4,7 @@
 #include "app/start_with_windows.h"
 #include "base/text_line.h"
 #include "keys/key_label.h"
+#include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
@@ -22,8 +23,8 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 }
 
 // "velmorastine: T20 -> . (190) [dartsgame.exe]": the segment's key in the
-// file, the key sent and its code, the game map that served it; a dart
-// that was not sent says why.
+// file, the key sent and its code, the section that served it (none for
+// the built-in key); a dart that was not sent says why.
 void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
   TextLine<400> line;  // room for the longest section name
   line << "velmorastine: " << BoardButtons[dart.button].keyName << " -> ";
@@ -41,6 +42,9 @@ void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
       break;
     case DartFate::OwnWindowInFront:
       line << " not sent: velmorastine's own window is in front";
+      break;
+    case DartFate::SettingsFileInFront:
+      line << " not sent: the settings file is in front";
       break;
   }
   line << "\n";
@@ -97,8 +101,7 @@ DartReport Session::Judge(std::int32_t button) {
   const SystemPorts& s = platform_.system;
   const ProgramInFront inFront = maps_.inFront.Read(s.foreground, s.module);
   const ServedKey served = ServeKey(settings_, SelectMapChain(maps_.maps, inFront.program), button);
-  DartReport dart{button, served.code, served.map != nullptr ? served.map->section : nullptr,
-                  DartFate::Sent};
+  DartReport dart{button, served.code, ServingSection(served), DartFate::Sent};
   dart.map = served.map;
   dart.hold = served.hold;
   dart.boardWindowInFront = platform_.tray.board.InFront();
@@ -109,6 +112,8 @@ DartReport Session::Judge(std::int32_t button) {
     dart.fate = DartFate::BoardWindowInFront;
   else if (inFront.ours)
     dart.fate = DartFate::OwnWindowInFront;
+  else if (TitleNamesSettingsFile(inFront.program.title))
+    dart.fate = DartFate::SettingsFileInFront;
   else if (!CodeSendsKey(dart.code))
     dart.fate = DartFate::NoKey;
   return dart;

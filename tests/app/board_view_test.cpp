@@ -207,13 +207,19 @@ TEST_F(ViewFixture, LabelsShowTheMapsKeysAndWhichAreInherited) {
 
 TEST_F(ViewFixture, ADartMarksWhereItLandedAndSelectsNothing) {
   EXPECT_FALSE(view.hasDart);
-  NoteDart(view, {T20, 190, nullptr, DartFate::Sent}, false);
+  NoteDart(view, {T20, 190, "KEYCODE", DartFate::Sent}, false);
   ClickAt(view, Wide, 0, 40);  // a click elsewhere leaves the mark
   EXPECT_EQ(view.lastDart.button, T20);
   EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(Status(),
             "Dartboard ready. Last dart: T20, . (190), [KEYCODE], sent\r\n"
             "Click a segment to change its key, or tick Teach keys and throw darts.");
+  // The section that served the dart, or the built-in key where none did.
+  NoteDart(view, {T20, 190, nullptr, DartFate::SettingsFileInFront}, false);
+  EXPECT_EQ(Status(),
+            "Dartboard ready. Last dart: T20, . (190), built-in key, not sent: the settings file "
+            "is in front\r\nClick a segment to change its key, or tick Teach keys and throw "
+            "darts.");
 
   char section[] = "darts.exe";
   NoteDart(view, {T03, 72, section, DartFate::BoardWindowInFront}, true);

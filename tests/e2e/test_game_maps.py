@@ -9,7 +9,9 @@ hold) where the title's map has none, and [KEYCODE]'s below both; a map's
 name that no key has passes the key on to [KEYCODE]. A game whose map lies
 in a file of the maps folder beside the exe gets that map's key, a section
 there that the settings file holds already changes nothing, and the folder
-is read again at the reload. The file also holds 300 junk sections and the
+is read again at the reload. An editor whose title names the settings file
+gets no key at all. Each dart's line names the section that served it,
+[KEYCODE] included. The file also holds 300 junk sections and the
 malformed names [.exe], [title:] and one of 261 characters, none of which
 may change a key or stop the utility."""
 
@@ -54,7 +56,8 @@ def map_files(game2_key):
 
 # The games by file name, and the window title each is started with.
 GAMES = {"dartsgame.exe": "Darts Game", "otherdarts.exe": "Other Darts",
-         "titlegame.exe": "Darts Online Lobby", "game2.exe": "Game Two"}
+         "titlegame.exe": "Darts Online Lobby", "game2.exe": "Game Two",
+         "notepad.exe": "velmorastine.ini - Notepad"}
 
 FIRST_DART_MS = 1000
 DART_EVERY_MS = 700
@@ -62,14 +65,15 @@ DART_EVERY_MS = 700
 TURNS = ([("dartsgame.exe", SI20), ("otherdarts.exe", SI20)] * 12
          + [("titlegame.exe", SI20)] * 2
          + [("titlegame.exe", SO20), ("titlegame.exe", T20), ("titlegame.exe", SI10),
-            ("dartsgame.exe", SI10), ("game2.exe", SI20)])
+            ("dartsgame.exe", SI10), ("game2.exe", SI20), ("notepad.exe", SI20)])
 SENDS = {("dartsgame.exe", SI20): VK_B, ("otherdarts.exe", SI20): VK_A,
          ("titlegame.exe", SI20): VK_C,   # the title's map over the program's
          ("titlegame.exe", SO20): VK_Z,   # the title's map alone gives it
          ("titlegame.exe", T20): VK_E,    # the program's map where the title's has none
          ("titlegame.exe", SI10): VK_X,   # [KEYCODE] below both
          ("dartsgame.exe", SI10): VK_X,   # a name no key has passes on to [KEYCODE]
-         ("game2.exe", SI20): VK_G}       # a map of the maps folder
+         ("game2.exe", SI20): VK_G,       # a map of the maps folder
+         ("notepad.exe", SI20): None}     # the settings file in front: nothing
 RELOAD_MS = FIRST_DART_MS + len(TURNS) * DART_EVERY_MS
 AFTER_RELOAD = [("dartsgame.exe", SI20), ("otherdarts.exe", SI20), ("game2.exe", SI20)]
 AFTER_SENDS = [VK_H, VK_A, VK_J]
@@ -82,9 +86,10 @@ SCRIPT = 'controller board "PC-DARTS 1" axes=2\n' + "".join(
     "at %d board press %d\nat %d board release %d\n" % (at, b, at + 30, b)
     for at, (_, b) in DARTS)
 
-# What each dart must send, in order, and the games whose chain holds a
-# map's KeyOnTime.
-EXPECTED = [SENDS[turn] for turn in TURNS] + AFTER_SENDS
+# What each dart sends (None: nothing), the keys sent in order, and the
+# games whose chain holds a map's KeyOnTime.
+SENT = [SENDS[turn] for turn in TURNS] + AFTER_SENDS
+EXPECTED = [vk for vk in SENT if vk is not None]
 MAP_HOLD_GAMES = ("dartsgame.exe", "titlegame.exe")
 
 
@@ -158,7 +163,7 @@ class GameMapsTest(unittest.TestCase):
 
     def test_each_game_received_its_own_key(self):
         def wanted(name):
-            return [vk for (_, (g, _)), vk in zip(DARTS, EXPECTED) if g == name]
+            return [vk for (_, (g, _)), vk in zip(DARTS, SENT) if g == name and vk is not None]
         for name in GAMES:
             with self.subTest(game=name):
                 self.assertEqual(self.received[name], wanted(name))
@@ -169,6 +174,7 @@ class GameMapsTest(unittest.TestCase):
                          "title's map, then the program's, then [KEYCODE]")
         self.assertEqual(self.received["game2.exe"], [VK_G, VK_J],
                          "the maps folder's map, read again at the reload")
+        self.assertEqual(self.received["notepad.exe"], [], "nothing typed into the settings")
 
     def test_a_maps_hold_is_its_own_key_on_time(self):
         keys = self.run_.keys()
@@ -176,8 +182,9 @@ class GameMapsTest(unittest.TestCase):
         for down, up in zip([k for k in keys if k.down], [k for k in keys if not k.down]):
             self.assertEqual(down.vk, up.vk)
             holds.append(up.tick - down.tick)
-        self.assertEqual(len(holds), len(DARTS))
-        for (_, (game, button)), hold in zip(DARTS, holds):
+        sent = [dart for dart, vk in zip(DARTS, SENT) if vk is not None]
+        self.assertEqual(len(holds), len(sent))
+        for (_, (game, button)), hold in zip(sent, holds):
             with self.subTest(game=game, button=button, hold=hold):
                 # A title's map without KeyOnTime takes its program map's.
                 wanted = MAP_HOLD_MS if game in MAP_HOLD_GAMES else PLAIN_HOLD_MS
@@ -193,16 +200,19 @@ class GameMapsTest(unittest.TestCase):
                          ["velmorastine: [DartsGame.EXE] SI10=Foo names no key; SI10 passes on "
                           "down the chain"] * 2, "at the start and at the reload")
 
-    def test_each_darts_line_names_the_map_that_served_it(self):
+    def test_each_darts_line_names_the_section_that_served_it(self):
         darts = [l for l in self.debug if " -> " in l]
-        self.assertEqual(darts[24:31], [
+        self.assertEqual(darts[22:32], [
+            "velmorastine: SI20 -> B (66) [DartsGame.EXE]",
+            "velmorastine: SI20 -> A (65) [KEYCODE]",
             "velmorastine: SI20 -> C (67) [title:Darts Online]",
             "velmorastine: SI20 -> C (67) [title:Darts Online]",
             "velmorastine: SO20 -> Z (90) [title:Darts Online]",
             "velmorastine: T20 -> E (69) [titlegame.exe]",
-            "velmorastine: SI10 -> X (88)",
-            "velmorastine: SI10 -> X (88)",
-            "velmorastine: SI20 -> G (71) [game2.exe]"])
+            "velmorastine: SI10 -> X (88) [KEYCODE]",
+            "velmorastine: SI10 -> X (88) [KEYCODE]",
+            "velmorastine: SI20 -> G (71) [game2.exe]",
+            "velmorastine: SI20 -> A (65) [KEYCODE] not sent: the settings file is in front"])
 
     def test_the_write_back_leaves_the_maps_as_they_were(self):
         self.assertEqual(self.maps_after, map_files(VK_J), "the maps folder is never written")

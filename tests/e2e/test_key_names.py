@@ -105,17 +105,17 @@ class KeyNamesTest(unittest.TestCase):
     def test_the_debug_output_tells_each_dart_and_the_name_no_key_has(self):
         unknown = "velmorastine: T19=Foo names no key; T19 keeps its built-in F6 (117)"
         darts = [
-            "velmorastine: T20 -> Num 5 (101)",
-            "velmorastine: D20 -> F8 (119)",
-            "velmorastine: SI20 -> PgUp (33)",
-            "velmorastine: T19 -> F6 (117)",
-            "velmorastine: T12 -> no key (0)",
-            "velmorastine: SO20 -> A (65)",
-            "velmorastine: D12 -> A (65)",
-            "velmorastine: T14 -> Digit 7 (55)",
+            "velmorastine: T20 -> Num 5 (101) [KEYCODE]",
+            "velmorastine: D20 -> F8 (119) [KEYCODE]",
+            "velmorastine: SI20 -> PgUp (33) [KEYCODE]",
+            "velmorastine: T19 -> F6 (117)",  # Foo gives nothing: the built-in key
+            "velmorastine: T12 -> no key (0) [KEYCODE]",
+            "velmorastine: SO20 -> A (65) [KEYCODE]",
+            "velmorastine: D12 -> A (65) [KEYCODE]",
+            "velmorastine: T14 -> Digit 7 (55) [KEYCODE]",
         ]
         # Told at start-up, and again by the reload, which reads the file anew.
-        self.assertEqual(self.lines, [unknown] + darts + [unknown, "velmorastine: T20 -> B (66)"])
+        self.assertEqual(self.lines, [unknown] + darts + [unknown, "velmorastine: T20 -> B (66) [KEYCODE]"])
 
 
 
@@ -205,7 +205,8 @@ class EveryListedNameTest(unittest.TestCase):
         self.assertEqual(self.keys, [(down, vk) for vk in sent for down in (True, False)])
 
     def test_each_darts_line_names_its_key_by_the_listed_name(self):
-        self.assertEqual(self.lines, ["velmorastine: %s -> %s (%d)" % (key, name, self.code_of[name])
+        self.assertEqual(self.lines, ["velmorastine: %s -> %s (%d) [KEYCODE]"
+                                      % (key, name, self.code_of[name])
                                       for key, name in self.darts])
 
     def test_the_names_stay_in_the_file_as_written(self):
