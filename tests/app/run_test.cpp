@@ -428,6 +428,32 @@ TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
   EXPECT_EQ(told[0].find("velmorastine: admin.exe runs as administrator"), 0u);
 }
 
+// The maps folder is read at start and at each reload, and never written:
+// neither the start's write-back, nor a reload that finds no file and
+// writes one, nor "Open settings file" writing a missing file, reach it.
+TEST(RunUtility, NoWriteEverReachesTheMapsFolder) {
+  World w({World::Choose(150, IDM_RELOAD_SETTINGS), World::Choose(300, IDM_OPEN_SETTINGS),
+           Quit(500, 0)});
+  w.files.exists = false;
+  w.files.opens = false;
+  w.folders.names = {{"game2.ini"}, {"shared.ini"}};
+  w.profile.LoadText("[game2.exe]\nSI20=66\n");
+  w.di.Attach("board", "PC-DARTS USB");
+  w.NoteMenuChoices();
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(w.folders.listed.size(), 2u) << "at the start and at the reload";
+  EXPECT_EQ(w.folders.readsAsked.size(), 4u);
+  std::size_t writes = 0;
+  for (const FakeProfileStore::Call& call : w.profile.calls) {
+    if (!call.isWrite) continue;
+    ++writes;
+    EXPECT_EQ(call.path.find("\\maps\\"), std::string::npos) << call.path;
+  }
+  EXPECT_EQ(writes, 3 * 130u) << "the start, the reload and the open each wrote the file";
+}
+
 TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
   World w({World::Choose(150, IDM_OPEN_SETTINGS), Quit(400, 2)});
   w.module.path = "C:\\darts\\velmorastine.exe";
