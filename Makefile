@@ -3,7 +3,7 @@
 # No "Entering directory" lines from the builds that make starts.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build run dist test test-host test-win32 bench fuzz keymap format clean
+.PHONY: all deps build run dist test test-format test-host test-win32 bench fuzz keymap format clean
 
 all: build
 
@@ -54,8 +54,9 @@ dist: build
 # Every test level: host unit tests (plain and with ASan/UBSan), then the
 # Windows tests and the end-to-end tests under Wine. Each level says when
 # it starts; ctest prints a line as each Wine case passes, and a failing
-# case's output.
-test: deps test-host test-win32
+# case's output. The code must already be as clang-format writes it: make
+# format mends it.
+test: deps test-format test-host test-win32
 
 # The Wine cases run side by side, each in a session of its own made from
 # one template prefix (scripts/wine-case.sh): as many at once as there are
@@ -63,9 +64,15 @@ test: deps test-host test-win32
 WINE_JOBS_MAX ?= 8
 WINE_JOBS ?= $(shell n=$$(nproc); echo $$(( n < $(WINE_JOBS_MAX) ? n : $(WINE_JOBS_MAX) )))
 
+test-format:
+	@echo "make test: the code as clang-format writes it (make format mends it)"
+	@clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
+
 test-host:
 	@echo "make test: host unit tests, then the same under ASan and UBSan"
 	cmake --workflow --preset host
+	@echo "make test: clang-tidy's chosen checks (.clang-tidy) over the host build"
+	bash scripts/tidy.sh build/host
 	cmake --workflow --preset host-asan
 
 test-win32: deps

@@ -84,8 +84,7 @@ const Phrases EnglishPhrases = {
         "not sent: no key",
         "not sent: paused",
         "no key",
-        "Click a segment to change its key, or tick Teach keys and "
-        "throw darts.",
+        "Click a segment to change its key, or tick Teach keys and throw darts.",
         "%s: press its new key (Esc cancels).",
         "Not changed.",
         "%s now sends %s.",

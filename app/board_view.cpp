@@ -447,8 +447,6 @@ void ChooseSelectorRow(BoardView& view, int row) {
       return;
     }
     case SelectorRowKind::NewMap:
-      EndSelection(view);
-      return;
     case SelectorRowKind::NewForProgram:
     case SelectorRowKind::NewForTitle:
       EndSelection(view);

@@ -10,7 +10,7 @@ class ModulePath {
   // path is not available; size when the path did not fit.
   virtual std::uint32_t FileName(char* buffer, std::uint32_t size) = 0;
   // IsDBCSLeadByte: true when the byte opens a double-byte character.
-  virtual bool IsLeadByte(std::uint8_t byte) = 0;
+  virtual bool IsLeadByte(std::uint8_t value) = 0;
 
  protected:
   ~ModulePath() = default;

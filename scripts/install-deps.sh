@@ -11,6 +11,7 @@ packages=(
   xvfb trayer xdotool x11-utils imagemagick
   fonts-ipafont-gothic  # Japanese glyphs for the tray menu under Wine
   clang-14 libclang-rt-14-dev  # make fuzz: libFuzzer and the sanitizers
+  clang-format clang-tidy  # make test checks the layout and runs the chosen checks
   librsvg2-bin fonts-dejavu-core  # the key map's PNG (rsvg-convert) and its font
   locales               # the Japanese and English locales of the menu tests
 )

@@ -42,7 +42,8 @@ Span Trimmed(const char* begin, const char* end) {
 // The button a key name stands for, KeyCount for KeyOnTime, -1 for none.
 int KeyIndexOf(Span key) {
   for (int i = 0; i < KeyCount; ++i)
-    if (SameAsciiText(key.text, key.length, BoardButtons[i].keyName, std::strlen(BoardButtons[i].keyName)))
+    if (SameAsciiText(key.text, key.length, BoardButtons[i].keyName,
+                      std::strlen(BoardButtons[i].keyName)))
       return i;
   if (SameAsciiText(key.text, key.length, KeyOnTimeKey, sizeof KeyOnTimeKey - 1)) return KeyCount;
   return -1;
@@ -123,8 +124,9 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   }
   // A key's value reads as in [KEYCODE], from the whole value; a text that
   // is neither a number nor a name is no key of the map's.
-  const KeyValue read = ReadKeyText(ValuePlace{map.section, key, true}, BoardButtons[index].defaultCode,
-                                    value.text, value.length, false, &debug, problems);
+  const KeyValue read =
+      ReadKeyText(ValuePlace{map.section, key, true}, BoardButtons[index].defaultCode, value.text,
+                  value.length, false, &debug, problems);
   if (read.kind == KeyValueKind::Unknown) return;
   map.hasKey[index] = true;
   map.keyCodes[index] = read.code;

@@ -32,8 +32,8 @@ WriteResult WriteKey(ProfileStore& profile, ModulePath& module, const char* sect
   return {readOnly ? WriteFailure::ReadOnly : WriteFailure::Other, error};
 }
 
-KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section,
-                    const char* key, const char* mapFile) {
+KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,
+                    const char* mapFile) {
   KeyText found{false, false, true, ""};
   char path[SettingsPathCapacity];
   if (!PathOf(module, mapFile, path)) return found;

@@ -38,5 +38,5 @@ struct KeyText {
   bool fits;           // the whole text is in text
   char text[KeyTextCapacity];
 };
-KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section,
-                    const char* key, const char* mapFile = "");
+KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,
+                    const char* mapFile = "");

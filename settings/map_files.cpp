@@ -210,8 +210,9 @@ void SafeMapFileName(const char* section, std::size_t most, ModulePath& codePage
   }
   std::size_t length = 0;
   if (cut == 0) {
-    std::memcpy(name, "map", 3);
-    length = 3;
+    constexpr char Fallback[] = "map";  // a name with nothing safe left in it
+    std::memcpy(name, Fallback, sizeof Fallback);
+    length = sizeof Fallback - 1;
   } else {
     if (reserved) name[length++] = '_';
     std::memcpy(name + length, text, cut);

@@ -23,7 +23,8 @@ template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {
   visit("CONFIG", "LoopTime", settings.LoopTime);
   visit("CONFIG", "KeyOnTime", settings.KeyOnTime);
-  for (int i = 0; i < KeyCount; ++i) visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
+  for (int i = 0; i < KeyCount; ++i)
+    visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
 }
 
 // One value in signed decimal, the only form the file is written in; true
@@ -68,8 +69,8 @@ KeyRead ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32
                     DebugOutput* debug, SettingsProblems* problems) {
   const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
   const KeyValue value =
-      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false}, BoardButtons[row].defaultCode,
-                  text.text, text.length, text.cut, debug, problems);
+      ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false},
+                  BoardButtons[row].defaultCode, text.text, text.length, text.cut, debug, problems);
   if (value.kind != KeyValueKind::Number) field = value.code;
   return KeyRead{value.kind, text.length == 0};
 }

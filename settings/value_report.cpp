@@ -1,8 +1,8 @@
 #include "settings/value_report.h"
 
 #include "base/text_line.h"
-#include "keys/key_stroke.h"
 #include "keys/key_label.h"
+#include "keys/key_stroke.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
 

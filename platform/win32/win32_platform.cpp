@@ -128,7 +128,7 @@ std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
   return GetModuleFileNameA(nullptr, buffer, size);
 }
 
-bool Win32ModulePath::IsLeadByte(std::uint8_t byte) { return IsDBCSLeadByte(byte) != FALSE; }
+bool Win32ModulePath::IsLeadByte(std::uint8_t value) { return IsDBCSLeadByte(value) != FALSE; }
 
 bool Win32FileShell::Exists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;

@@ -94,7 +94,7 @@ class Win32ProfileStore final : public ProfileStore {
 class Win32ModulePath final : public ModulePath {
  public:
   std::uint32_t FileName(char* buffer, std::uint32_t size) override;
-  bool IsLeadByte(std::uint8_t byte) override;
+  bool IsLeadByte(std::uint8_t value) override;
 };
 
 // Opens run on a worker thread of their own, one at a time: a file

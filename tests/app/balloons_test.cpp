@@ -66,7 +66,7 @@ const BoardRow BoardRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Balloons, BoardBalloons, ::testing::ValuesIn(BoardRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 // Ten drops and returns in one second, looked at every 25 ms for 5 s.
 TEST(Balloons, ABoardThatFlapsGivesAtMostTwo) {

@@ -145,7 +145,7 @@ const StartUpFailure StartUpFailureRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(RunUtility, StartUpFailures, ::testing::ValuesIn(StartUpFailureRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   World w({Quit(400, 5)});

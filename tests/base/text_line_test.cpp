@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecimalRow{"ten", 10, "10"}, DecimalRow{"minus_one", -1, "-1"},
                     DecimalRow{"largest", INT32_MAX, "2147483647"},
                     DecimalRow{"smallest", INT32_MIN, "-2147483648"}),
-    [](const testing::TestParamInfo<DecimalRow>& info) { return std::string(info.param.note); });
+    [](const testing::TestParamInfo<DecimalRow>& row) { return std::string(row.param.note); });
 
 TEST(TextLine, JoinsPartsAndStatusesInHex) {
   TextLine<128> line;

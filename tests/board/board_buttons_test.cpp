@@ -36,8 +36,11 @@ TEST(BoardButtons, OnlyButtons84To86FireHeldRepeat) {
 TEST(BoardButtons, TheBoardIsTheControllerNamedPcDartsWithAHundredButtons) {
   EXPECT_EQ(std::memcmp(DartBoard.productPrefix, "PC-DARTS", 8), 0);
   EXPECT_EQ(DartBoard.trackedButtons, 100);
-  for (int b = 0; b < KeyCount; ++b)
-    if (IsHeldRepeat(b)) EXPECT_LT(b, DartBoard.trackedButtons) << "a held-repeat button reports";
+  for (int b = 0; b < KeyCount; ++b) {
+    if (IsHeldRepeat(b)) {
+      EXPECT_LT(b, DartBoard.trackedButtons) << "a held-repeat button reports";
+    }
+  }
 }
 
 }  // namespace

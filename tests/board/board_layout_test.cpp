@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HitRow{"eleven_on_the_left", 0.8, 270, {Ring::SingleOuter, 11}},
                     HitRow{"on_the_double_edge_is_outside", 1.0, 0, NoPlace},
                     HitRow{"outside", 1.2, 45, NoPlace}),
-    [](const testing::TestParamInfo<HitRow>& info) { return std::string(info.param.note); });
+    [](const testing::TestParamInfo<HitRow>& row) { return std::string(row.param.note); });
 
 TEST(BoardLayout, NoRadiusHitsNothing) {
   EXPECT_EQ(PlaceAt(0, 0, 0), NoPlace);

@@ -37,5 +37,5 @@ class FakeModulePath final : public ModulePath {
     return static_cast<std::uint32_t>(path.size());
   }
 
-  bool IsLeadByte(std::uint8_t byte) override { return leadBytes.test(byte); }
+  bool IsLeadByte(std::uint8_t value) override { return leadBytes.test(value); }
 };

@@ -107,8 +107,8 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     return AppPlatform{
-        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, notifications,
-                    own.debug},
+        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon,
+                    notifications, own.debug},
         InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
         LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.signal},
         TrayPorts{window, tip, icon, own.balloon, own.board}};

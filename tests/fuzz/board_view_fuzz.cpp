@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/board_view.h"
@@ -77,7 +78,12 @@ std::vector<std::string> Sorted(const Entries& entries) {
     std::string section = e.section, key = e.key;
     for (char& c : section) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
     for (char& c : key) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    lines.push_back(section + "/" + key + "=" + e.text);
+    std::string line = section;
+    line += '/';
+    line += key;
+    line += '=';
+    line += e.text;
+    lines.push_back(std::move(line));
   }
   std::sort(lines.begin(), lines.end());
   return lines;

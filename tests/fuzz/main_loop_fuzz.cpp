@@ -167,8 +167,8 @@ struct Log {
 // reads its slot, and is unplugged for good once the slot is detached.
 class Device final : public InputDevice {
  public:
-  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slot)
-      : slot(slot), slots_(slots), clock_(clock), log_(log) {}
+  Device(std::vector<Slot>& slots, SimClock& clock, Log& log, int slotIndex)
+      : slot(slotIndex), slots_(slots), clock_(clock), log_(log) {}
 
   HResult SetDataFormat(DataFormat) override { return Use(); }
   HResult SetCooperativeLevel(WindowHandle, std::uint32_t) override { return Use(); }
@@ -541,6 +541,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The settings file at start: a few keys set, and the window in front.
   std::vector<Edit> edits;
   const int startEdits = input.Byte() % 12;
+  edits.reserve(static_cast<std::size_t>(startEdits));
   for (int i = 0; i < startEdits; ++i)
     edits.push_back(Edit{input.Byte(), input.Byte(), input.Byte(), 0});
   const Program& firstFront = Programs[input.Byte() % ProgramCount];
@@ -592,7 +593,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     messages.push_back(m);
   }
-  messages.push_back(Quit(at + 1 + loopTime * 2u));
+  messages.push_back(Quit(at + 1 + std::uint64_t{loopTime} * 2));
   const std::uint64_t start = std::uint64_t{input.Word()} << (input.Byte() & 1 ? 0 : 8);
   for (ScriptedMessage& m : messages) m.arrival += start;
 

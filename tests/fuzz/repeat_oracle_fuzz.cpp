@@ -77,7 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Start close below the wrap unless the first byte says otherwise.
   const std::uint8_t start = input.Byte();
   std::uint64_t now =
-      start & 0x80 ? input.Word() : (std::uint64_t{1} << 32) - 1 - (start & 0x7F) * 32u;
+      start & 0x80 ? input.Word()
+                   : (std::uint64_t{1} << 32) - 1 - static_cast<std::uint64_t>(start & 0x7F) * 32;
   ButtonModel buttonModel;
   KeyModel keyModel;
 

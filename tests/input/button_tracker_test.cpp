@@ -67,6 +67,18 @@ TEST_F(ButtonTracker, OnePassOfRecords) {
   }
 }
 
+TEST_F(ButtonTracker, OffsetsPastTheLastButtonTouchNoButton) {
+  // Offset 148 is the first past button 99: neither it nor the next may
+  // leave a press behind in any button's state.
+  EXPECT_EQ(RunPass(1000, {Record(148, 0x80), Record(149, 0x80)}), StatusOk);
+  for (int b = 0; b < DartBoard.trackedButtons; ++b) {
+    SCOPED_TRACE(b);
+    EXPECT_EQ(input->fired[b], 0u);
+    EXPECT_EQ(input->held[b], 0u);
+    EXPECT_EQ(input->pressCount[b], 0);
+  }
+}
+
 TEST_F(ButtonTracker, EachPassClearsTheLastOnesFires) {
   RunPasses({{0, {Press(5), Press(20)}, 5}, {10, {}, -1}});
   EXPECT_EQ(input->fired[20], 0u);
@@ -283,13 +295,13 @@ TEST_F(ButtonTracker, ReleasedBoardsAreLeftAlone) {
 
 TEST_F(ButtonTracker, WithoutABoardThePassDoesNothingAndTheQueryAnswersNone) {
   FakeDirectInput noBoards;
-  InputManager input(InputPlatform{noBoards, clock, cursor});
-  ASSERT_EQ(input.Init(nullptr, nullptr), StatusOk);
-  ASSERT_EQ(input.boardState, BoardState::None);
-  input.fired[3] = 1;  // even a stray flag is never reported
-  EXPECT_EQ(input.PollBoards(), StatusOk);
-  EXPECT_EQ(input.fired[3], 1u);
-  EXPECT_EQ(input.GetFiredButton(), -1);
+  InputManager bare(InputPlatform{noBoards, clock, cursor});
+  ASSERT_EQ(bare.Init(nullptr, nullptr), StatusOk);
+  ASSERT_EQ(bare.boardState, BoardState::None);
+  bare.fired[3] = 1;  // even a stray flag is never reported
+  EXPECT_EQ(bare.PollBoards(), StatusOk);
+  EXPECT_EQ(bare.fired[3], 1u);
+  EXPECT_EQ(bare.GetFiredButton(), -1);
 }
 
 }  // namespace

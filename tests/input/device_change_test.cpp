@@ -254,9 +254,9 @@ const FailureRow failureRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(EachStep, DeviceChangeFailure, ::testing::ValuesIn(failureRows),
-                         [](const ::testing::TestParamInfo<FailureRow>& info) {
+                         [](const ::testing::TestParamInfo<FailureRow>& row) {
                            std::string name;
-                           for (const char* c = info.param.note; *c; ++c)
+                           for (const char* c = row.param.note; *c; ++c)
                              if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
                            return name;
                          });

@@ -241,7 +241,7 @@ const FailingStep FailingSteps[] = {
 
 INSTANTIATE_TEST_SUITE_P(InputManagerSetup, EachStepFailingInTurn,
                          ::testing::ValuesIn(FailingSteps),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InputManagerSetup, MouseConfigurationFailureKeepsTheBoard) {
   AttachBoard();
@@ -302,7 +302,7 @@ const DiscoveryRow DiscoveryRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(InputManagerSetup, Discovery, ::testing::ValuesIn(DiscoveryRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(InputManagerSetup, WithoutABoardPollReadsMouseAndKeyboard) {
   InitAndClearLog();

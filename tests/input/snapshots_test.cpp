@@ -120,9 +120,9 @@ TEST_P(DeviceRead, UsesOnlyTrustedRecords) {
 INSTANTIATE_TEST_SUITE_P(Snapshots, DeviceRead,
                          ::testing::Combine(::testing::ValuesIn(ReadDevices),
                                             ::testing::ValuesIn(ReadRows)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  std::get<1>(info.param).name;
+                         [](const auto& row) {
+                           return std::string(std::get<0>(row.param).name) + "_" +
+                                  std::get<1>(row.param).name;
                          });
 
 // ---- keyboard ----
@@ -251,6 +251,13 @@ TEST_F(KeyboardSnapshot, FailedPassKeepsTheLastSnapshot) {
   EXPECT_EQ(input->keyPollTime, 10u);
 }
 
+TEST_F(KeyboardSnapshot, TheRepeatScanReachesTheFirstAndTheLastScanCode) {
+  PollAt(10, {Down(0x00, 0), Down(0xFF, 0)});
+  PollAt(1001);  // past the first repeat, due at 1000
+  EXPECT_EQ(input->keyFired[0x00], 1u);
+  EXPECT_EQ(input->keyFired[0xFF], 1u);
+}
+
 TEST_F(KeyboardSnapshot, OffsetsBeyondTheScanCodesAreIgnored) {
   EXPECT_EQ(PollAt(10, {Down(256), Down(0xFFFFFFFFu), Down(0xFF)}), StatusOk);
   EXPECT_EQ(input->keyDown[0xFF], 1);
@@ -299,6 +306,15 @@ TEST_F(MouseSnapshot, ButtonsNowAndOnePollEarlier) {
   EXPECT_EQ(input->prevMouseButtons[7], 1);
   EXPECT_EQ(input->mouseButtons[2], 1);
   EXPECT_EQ(input->mouseButtons[7], 0);
+}
+
+TEST_F(MouseSnapshot, OnlyTheEightButtonOffsetsAreButtons) {
+  // 12 is the first button; 11 is none, and 20, just past the eighth,
+  // touches neither this poll's buttons nor the last poll's.
+  PollWith({Record(12, 0x80), Record(11, 0x80), Record(20, 0x80)});
+  EXPECT_EQ(input->mouseButtons[0], 1);
+  for (int b = 1; b < 8; ++b) EXPECT_EQ(input->mouseButtons[b], 0) << b;
+  for (int b = 0; b < 8; ++b) EXPECT_EQ(input->prevMouseButtons[b], 0) << b;
 }
 
 TEST_F(MouseSnapshot, CursorInTheTrayWindowsClientCoordinates) {

@@ -84,7 +84,8 @@ TEST(Settings, DefaultsAreTheBuiltInValues) {
   const Settings s = DefaultSettings();
   EXPECT_EQ(s.LoopTime, 100);
   EXPECT_EQ(s.KeyOnTime, 10);
-  for (int row = 0; row < KeyCount; ++row) EXPECT_EQ(s.keyCodes[row], BoardButtons[row].defaultCode);
+  for (int row = 0; row < KeyCount; ++row)
+    EXPECT_EQ(s.keyCodes[row], BoardButtons[row].defaultCode);
 }
 
 // ------------------------------------------------------------ LoadSettings
@@ -541,8 +542,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, OpenSettingsFileTest,
                                            OpenRow{"FileMissingIsWrittenFirst", false, true},
                                            OpenRow{"OpenFails", true, false},
                                            OpenRow{"FileMissingAndOpenFails", false, false}),
-                         [](const ::testing::TestParamInfo<OpenRow>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<OpenRow>& row) {
+                           return std::string(row.param.name);
                          });
 
 // ------------------------------------------------------------ SettingsPath

@@ -41,8 +41,8 @@ TEST_P(ValueTextTable, EditedInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ValueTextTable, ::testing::ValuesIn(ValueTextRows),
-                         [](const ::testing::TestParamInfo<ValueTextRow>& info) {
-                           return ValueTextRowName(info.index, info.param);
+                         [](const ::testing::TestParamInfo<ValueTextRow>& row) {
+                           return ValueTextRowName(row.index, row.param);
                          });
 
 TEST(ValueText, NoTextIsAnEmptyOne) {

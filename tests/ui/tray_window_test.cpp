@@ -171,8 +171,8 @@ TEST_F(TrayWindowTest, EachMenuItemNotesTheRequestOfItsRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TrayMessageTest, ::testing::ValuesIn(MessageRows),
-                         [](const ::testing::TestParamInfo<MessageRow>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<MessageRow>& row) {
+                           return std::string(row.param.name);
                          });
 
 // Destroying the window from outside still ends the run; Destroy at

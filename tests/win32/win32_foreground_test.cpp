@@ -346,7 +346,8 @@ TEST_F(GameMapFileTest, CostOfAStrokesLook) {
     }
     QueryPerformanceCounter(&end);
     EXPECT_NE(chosen, nullptr);
-    return 1e6 * static_cast<double>(end.QuadPart - begin.QuadPart) / frequency.QuadPart / Rounds;
+    return 1e6 * static_cast<double>(end.QuadPart - begin.QuadPart) /
+           static_cast<double>(frequency.QuadPart) / Rounds;
   };
   std::printf(
       "stroke's look and choice among 64 maps: %.1f us in a window seen before, "

@@ -168,8 +168,8 @@ TEST_P(ProfileValueText, EditedInTheFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ProfileValueText, testing::ValuesIn(ValueTextRows),
-                         [](const testing::TestParamInfo<ValueTextRow>& info) {
-                           return ValueTextRowName(info.index, info.param);
+                         [](const testing::TestParamInfo<ValueTextRow>& row) {
+                           return ValueTextRowName(row.index, row.param);
                          });
 
 TEST_F(ProfileStoreTest, ReadStringCutsToTheBufferAndGivesTheDefaultWhenMissing) {
