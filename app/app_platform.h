@@ -8,6 +8,7 @@
 #include "platform/board_display.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
+#include "platform/folder_files.h"
 #include "platform/foreground.h"
 #include "platform/instance_guard.h"
 #include "platform/module_path.h"
@@ -20,14 +21,15 @@
 #include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 
-// The system: one copy at a time, the settings file, the program in front
-// and the others running, the log-on entry, whether the user is busy, and
-// the debug output.
+// The system: one copy at a time, the settings file and the maps folder
+// beside it, the program in front and the others running, the log-on
+// entry, whether the user is busy, and the debug output.
 struct SystemPorts {
   InstanceGuard& guard;
   ProfileStore& profile;
   ModulePath& module;
   FileShell& files;
+  FolderFiles& folders;  // the maps folder beside the exe
   Foreground& foreground;
   ProgramList& programs;
   RunAtLogon& logon;

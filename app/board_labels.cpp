@@ -228,7 +228,7 @@ const char* LabelName(const SegmentLabel& label, const Phrases& phrases) {
 
 const char* LabelShortForm(const SegmentLabel& label, const Phrases& phrases) {
   if (label.key == VkOem5) return phrases[Phrase::BackslashShort];
-  // A code the table cannot name shows its number, which has no other form.
+  // A code the table cannot name shows "key N", which has no other form.
   if (VirtualKeyName(label.key) == nullptr) return nullptr;
   return VirtualKeyShortName(label.key);
 }

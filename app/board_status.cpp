@@ -57,6 +57,8 @@ const char* FatePhrase(const Phrases& phrases, DartFate fate) {
       return phrases[Phrase::NotSentPaused];
     case DartFate::OwnWindowInFront:
       return phrases[Phrase::NotSentOwnWindow];
+    case DartFate::SettingsFileInFront:
+      return phrases[Phrase::NotSentSettingsFile];
     case DartFate::BoardWindowInFront:
       break;
   }
@@ -100,6 +102,8 @@ const Phrases EnglishPhrases = {
         "Backslash",
         "\\",
         "not sent: velmorastine's own window is in front",
+        "not sent: the settings file is in front",
+        "built-in key",
     },
     nullptr};
 
@@ -112,9 +116,15 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     detail << (dart.button >= 0 && dart.button < KeyCount ? BoardButtons[dart.button].keyName : "?")
            << ", ";
     AppendKey(detail, phrases, dart.code);
-    detail << ", [";
-    AppendName(detail, phrases, view.lastDartMap);
-    detail << "], " << FatePhrase(phrases, dart.fate);
+    detail << ", ";
+    if (view.lastDartMap[0] == '\0') {
+      detail << phrases[Phrase::BuiltInKey];
+    } else {
+      detail << "[";
+      AppendName(detail, phrases, view.lastDartMap);
+      detail << "]";
+    }
+    detail << ", " << FatePhrase(phrases, dart.fate);
     line << ". ";
     AppendPhrase(line, phrases[Phrase::LastDart], detail.text());
   }

@@ -39,6 +39,8 @@ enum class Phrase : std::uint8_t {
   BackslashLabel,    // VK_OEM_5's label: "Backslash", or "\\" where a font draws the key cap's sign
   BackslashShort,    // its short form: "\\"
   NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
+  NotSentSettingsFile,  // "not sent: the settings file is in front"
+  BuiltInKey,           // "built-in key": what served a dart no section gives
   Count
 };
 

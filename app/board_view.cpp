@@ -61,9 +61,19 @@ void Saved(BoardView& view, BoardPrompt prompt, int button, std::int32_t code) {
   Changed(view);
 }
 
+int MapIndexOf(const GameMaps* maps, const char* section);
+
+// The maps folder's file a section's keys are written to, where it is a
+// map read from one; empty for the settings file.
+const char* SectionFile(const BoardView& view, const char* section) {
+  const int index = MapIndexOf(view.maps, section);
+  return index >= 0 ? view.maps->maps[index].file : "";
+}
+
 // One write to the file; false, with the prompt saying why, when it failed.
 bool Write(BoardView& view, const char* section, const char* key, const char* value) {
-  const WriteResult written = WriteKey(*view.profile, *view.module, section, key, value);
+  const WriteResult written =
+      WriteKey(*view.profile, *view.module, section, key, value, SectionFile(view, section));
   if (written.failure == WriteFailure::None) return true;
   Failed(view, written.failure, written.error);
   return false;
@@ -97,7 +107,8 @@ void ShowMap(BoardView& view, MapKind kind, const char* section) {
 bool WriteChange(BoardView& view, const char* section, int button, const char* text, bool hadKey,
                  std::int32_t oldCode, bool addedMap) {
   const char* key = BoardButtons[button].keyName;
-  const KeyText old = ReadKeyText(*view.profile, *view.module, section, key);
+  const KeyText old =
+      ReadKeyText(*view.profile, *view.module, section, key, SectionFile(view, section));
   if (!Write(view, section, key, text)) return false;
   if (!old.fits) {
     view.undoCount = 0;
@@ -198,7 +209,7 @@ void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront) {
   view.hasDart = true;
   view.lastDart = dart;
   CopyText(view.lastDartMap, sizeof view.lastDartMap,
-           dart.mapSection != nullptr ? dart.mapSection : KeycodeSection);
+           dart.mapSection != nullptr ? dart.mapSection : "");
   view.lastDart.mapSection = nullptr;
   if (view.teaching && windowInFront && IsSegment(dart.button)) Select(view, dart.button);
 }
@@ -303,10 +314,11 @@ void SetKey(BoardView& view, int button, std::int32_t code) {
   char text[24];
   FileTextForKey(code, text, sizeof text);
   if (view.map.kind == MapKind::AllPrograms) {
-    if (!WriteChange(view, KeycodeSection, button, text, true, view.settings->keyCodes[button],
-                     false))
+    if (!WriteChange(view, KeycodeSection, button, text, view.settings->inKeycode[button],
+                     view.settings->keyCodes[button], false))
       return;
     view.settings->keyCodes[button] = code;
+    view.settings->inKeycode[button] = true;
     Saved(view, BoardPrompt::Saved, button, code);
     return;
   }
@@ -367,13 +379,16 @@ void Undo(BoardView& view) {
   const int button = change.button;
   if (keycode) {
     view.settings->keyCodes[button] = change.oldCode;
+    view.settings->inKeycode[button] = change.hadKey;
   } else if (GameMap* map = MapShown(view)) {
     map->hasKey[button] = change.hadKey;
     map->keyCodes[button] = change.oldCode;
     if (change.addedMap) {
       // The map came with this key: it goes with it, and so does its
       // section once nothing else is in it.
-      if (!ReadKeyText(*view.profile, *view.module, change.section, key).sectionExists)
+      if (!ReadKeyText(*view.profile, *view.module, change.section, key,
+                       SectionFile(view, change.section))
+               .sectionExists)
         Write(view, change.section, nullptr, nullptr);
       const int index = MapIndexOf(view.maps, change.section);
       std::memmove(&view.maps->maps[index], &view.maps->maps[index + 1],

@@ -80,7 +80,7 @@ struct KeyChange {
   std::int32_t button;
   bool hadText;                   // the key was in the section
   char oldText[KeyTextCapacity];  // its text as the file held it
-  bool hadKey;                    // a game map listed the key (always for [KEYCODE])
+  bool hadKey;                    // the map gave the key ([KEYCODE]: not the built-in key)
   std::int32_t oldCode;           // the code in force for it before
   bool addedMap;                  // the change wrote a new map's first key
 };
@@ -102,9 +102,11 @@ struct BoardView {
   BoardState boardState = BoardState::Ready;
   bool hasDart = false;
   DartReport lastDart = {};
-  char lastDartMap[MaxMapSectionName + 1] = "";  // a copy: the report's text may not outlive it
-  bool teaching = false;                         // "Teach keys": a dart selects its segment
-  int selected = -1;                             // the segment awaiting a key
+  // The section that served it, a copy (the report's text may not outlive
+  // it); empty for the built-in key.
+  char lastDartMap[MaxMapSectionName + 1] = "";
+  bool teaching = false;  // "Teach keys": a dart selects its segment
+  int selected = -1;      // the segment awaiting a key
   Tick selectedAt = 0;
   // A lone Shift, Ctrl or Alt is taken on its release: the one held down
   // since the selection began, and whether another key came meanwhile.

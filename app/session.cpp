@@ -4,6 +4,7 @@
 #include "app/start_with_windows.h"
 #include "base/text_line.h"
 #include "keys/key_label.h"
+#include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
@@ -22,8 +23,8 @@ void ReportBoardState(DebugOutput& debug, BoardState boardState) {
 }
 
 // "velmorastine: T20 -> . (190) [dartsgame.exe]": the segment's key in the
-// file, the key sent and its code, the game map that served it; a dart
-// that was not sent says why.
+// file, the key sent and its code, the section that served it (none for
+// the built-in key); a dart that was not sent says why.
 void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
   TextLine<400> line;  // room for the longest section name
   line << "velmorastine: " << BoardButtons[dart.button].keyName << " -> ";
@@ -42,6 +43,9 @@ void WriteDartLine(DebugOutput& debug, const DartReport& dart) {
     case DartFate::OwnWindowInFront:
       line << " not sent: velmorastine's own window is in front";
       break;
+    case DartFate::SettingsFileInFront:
+      line << " not sent: the settings file is in front";
+      break;
   }
   line << "\n";
   debug.Write(line.text());
@@ -58,7 +62,8 @@ struct Serving {
 }  // namespace
 
 void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& problems) {
-  LoadGameMaps(maps.maps, maps.text, system.profile, system.module, system.debug, &problems);
+  LoadGameMaps(maps.maps, maps.text, system.profile, system.module, system.debug, &problems,
+               &system.folders);
 }
 
 Session::Session(InputManager& input, TrayRequests& requests, WindowHandle window,
@@ -95,10 +100,10 @@ bool Session::KeepsPace() const {
 DartReport Session::Judge(std::int32_t button) {
   const SystemPorts& s = platform_.system;
   const ProgramInFront inFront = maps_.inFront.Read(s.foreground, s.module);
-  const GameMap* map = SelectGameMap(maps_.maps, inFront.program);
-  DartReport dart{button, KeyCodeFor(settings_, map, button),
-                  map != nullptr ? map->section : nullptr, DartFate::Sent};
-  dart.map = map;
+  const ServedKey served = ServeKey(settings_, SelectMapChain(maps_.maps, inFront.program), button);
+  DartReport dart{button, served.code, ServingSection(served), DartFate::Sent};
+  dart.map = served.map;
+  dart.hold = served.hold;
   dart.boardWindowInFront = platform_.tray.board.InFront();
   dart.elevatedProgram = inFront.elevated ? inFront.program.exeName : nullptr;
   if (paused_)
@@ -107,6 +112,8 @@ DartReport Session::Judge(std::int32_t button) {
     dart.fate = DartFate::BoardWindowInFront;
   else if (inFront.ours)
     dart.fate = DartFate::OwnWindowInFront;
+  else if (TitleNamesSettingsFile(inFront.program.title))
+    dart.fate = DartFate::SettingsFileInFront;
   else if (!CodeSendsKey(dart.code))
     dart.fate = DartFate::NoKey;
   return dart;
@@ -124,7 +131,7 @@ void Session::Tell(const DartReport& dart) {
 }
 
 PlannedStroke Session::StrokeOf(const DartReport& dart) const {
-  return StrokeForButton(settings_, dart.map, dart.button, platform_.loop.layout);
+  return StrokeForCode(dart.code, dart.hold, platform_.loop.layout);
 }
 
 void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {

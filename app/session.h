@@ -65,8 +65,9 @@ class Session final : public TrayMenuState {
   // with the board window in front nothing is sent either, since the
   // window would type into itself, nor with any other window of ours in
   // front (the hidden tray window, say, where an Alt or F10 would start
-  // its keyboard menu); a code that names no key sends nothing, and the
-  // loop paces on as if nothing had fired.
+  // its keyboard menu), nor with the settings file in front in an editor,
+  // where it would type into the player's own settings; a code that names
+  // no key sends nothing, and the loop paces on as if nothing had fired.
   DartReport Judge(std::int32_t button);
   // Tells the player of a judged dart, sent or not: one line of the debug
   // output and the board window, whether it is open or not; a program

@@ -22,3 +22,12 @@ inline bool SameAsciiText(const char* a, std::size_t aLength, const char* b, std
 inline bool SameAsciiName(const char* a, const char* b) {
   return SameAsciiText(a, std::strlen(a), b, std::strlen(b));
 }
+
+// part stands somewhere in text, letter case aside; an empty part always does.
+inline bool ContainsAsciiText(const char* text, const char* part) {
+  const std::size_t partLength = std::strlen(part);
+  const std::size_t textLength = std::strlen(text);
+  for (std::size_t at = 0; at + partLength <= textLength; ++at)
+    if (SameAsciiText(text + at, partLength, part, partLength)) return true;
+  return false;
+}

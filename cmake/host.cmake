@@ -33,6 +33,7 @@ add_executable(unit_tests
   tests/input/snapshots_test.cpp
   tests/settings/game_maps_test.cpp
   tests/settings/key_writer_test.cpp
+  tests/settings/map_files_test.cpp
   tests/settings/pacing_values_test.cpp
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp

@@ -106,11 +106,12 @@ def read_tables(program):
 
 
 def key_label(code, name):
-    """What a player reads for a code: the key's name, "none" for 0."""
+    """What a player reads for a code: the key's name, "key N" for a code
+    without one, "none" for 0."""
     low = code & 0xFF
     if low == 0:
         return "none"
-    return name or "code %d" % low
+    return name or "key %d" % low
 
 
 # -- the picture -----------------------------------------------------------
@@ -300,8 +301,8 @@ def draw_markdown(tables):
             key, tables.segment_words(button, ring, number), button, code,
             shown if shown == "none" else code_span(shown)))
     out += ["", "## Key codes", "",
-            "The decimal code to write for each key the utility can name. The character "
-            "keys (letters, digits, punctuation) are named as on a US keyboard; the key "
+            "The name or the decimal code to write for each key the utility can name. "
+            "The character keys (letters, digits, punctuation) are named as on a US keyboard; the key "
             "that sends the code is where the current layout puts it.", "",
             "| code | key |", "|---:|---|"]
     for code, name in tables.keys:

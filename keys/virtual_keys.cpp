@@ -40,8 +40,11 @@ const VirtualKeyFacts VirtualKeys[] = {
     {0x2C, "Print Screen",     F, 0x37, E0},  // VK_SNAPSHOT
     {0x2D, "Insert",           F, 0x52, E0},  // VK_INSERT
     {0x2E, "Delete",           F, 0x53, E0},  // VK_DELETE
-    {0x30, "0", L}, {0x31, "1", L}, {0x32, "2", L}, {0x33, "3", L}, {0x34, "4", L},
-    {0x35, "5", L}, {0x36, "6", L}, {0x37, "7", L}, {0x38, "8", L}, {0x39, "9", L},
+    // A value that begins with a digit or a sign is read as a code, so the
+    // digit keys, the minus key and the 102nd key have names that do not.
+    {0x30, "Digit 0", L}, {0x31, "Digit 1", L}, {0x32, "Digit 2", L}, {0x33, "Digit 3", L},
+    {0x34, "Digit 4", L}, {0x35, "Digit 5", L}, {0x36, "Digit 6", L}, {0x37, "Digit 7", L},
+    {0x38, "Digit 8", L}, {0x39, "Digit 9", L},
     {0x41, "A", L}, {0x42, "B", L}, {0x43, "C", L}, {0x44, "D", L}, {0x45, "E", L},
     {0x46, "F", L}, {0x47, "G", L}, {0x48, "H", L}, {0x49, "I", L}, {0x4A, "J", L},
     {0x4B, "K", L}, {0x4C, "L", L}, {0x4D, "M", L}, {0x4E, "N", L}, {0x4F, "O", L},
@@ -119,7 +122,7 @@ const VirtualKeyFacts VirtualKeys[] = {
     {0xBA, ";",                L},            // VK_OEM_1
     {0xBB, "=",                L},            // VK_OEM_PLUS
     {0xBC, ",",                L},            // VK_OEM_COMMA
-    {0xBD, "-",                L},            // VK_OEM_MINUS
+    {0xBD, "Minus",            L},            // VK_OEM_MINUS
     {0xBE, ".",                L},            // VK_OEM_PERIOD
     {0xBF, "/",                L},            // VK_OEM_2
     {0xC0, "`",                L},            // VK_OEM_3
@@ -128,7 +131,7 @@ const VirtualKeyFacts VirtualKeys[] = {
     {0xDD, "]",                L},            // VK_OEM_6
     {0xDE, "'",                L},            // VK_OEM_7
     {0xDF, "OEM 8",            L},            // VK_OEM_8
-    {0xE2, "102nd key",        L},            // VK_OEM_102: left of Z on ISO keyboards
+    {0xE2, "OEM 102",          L},            // VK_OEM_102: left of Z on ISO keyboards
 };
 // clang-format on
 
@@ -177,24 +180,13 @@ bool IsKeyboardCode(std::uint8_t virtualKey) {
 
 namespace {
 
-// The keys whose names would read back as numbers, with the names the file
-// writes them under.
-struct FileName {
+struct ShortName {
   std::uint8_t virtualKey;
   const char* name;
 };
-constexpr FileName FileNames[] = {
-    {0x30, "Digit 0"}, {0x31, "Digit 1"}, {0x32, "Digit 2"}, {0x33, "Digit 3"},
-    {0x34, "Digit 4"}, {0x35, "Digit 5"}, {0x36, "Digit 6"}, {0x37, "Digit 7"},
-    {0x38, "Digit 8"}, {0x39, "Digit 9"}, {0xBD, "Minus"},   {0xE2, "OEM 102"},
-};
-
-}  // namespace
-
-namespace {
 
 // clang-format off
-constexpr FileName ShortNames[] = {
+constexpr ShortName ShortNames[] = {
     {0x08, "Bksp"},    {0x0C, "Clr"},     {0x0D, "Ent"},     {0x10, "Shft"},
     {0x13, "Paus"},    {0x14, "Caps"},    {0x20, "Spc"},     {0x25, "Lft"},
     {0x27, "Rgt"},     {0x2C, "PrtSc"},   {0x2D, "Ins"},     {0x2E, "Del"},
@@ -210,28 +202,20 @@ constexpr FileName ShortNames[] = {
     {0xAA, "Br Sch"},  {0xAB, "Br Fav"},  {0xAC, "Br Hm"},
     {0xAE, "Vol -"},   {0xAF, "Vol +"},   {0xB0, "Next"},    {0xB1, "Prev"},
     {0xB2, "M Stp"},   {0xB3, "Play"},    {0xB5, "Media"},   {0xB6, "App 1"},
-    {0xB7, "App 2"},   {0xDF, "OEM8"},    {0xE2, "102nd"},
+    {0xB7, "App 2"},   {0xDF, "OEM8"},    {0xE2, "OE102"},
 };
 // clang-format on
 
 }  // namespace
 
 const char* VirtualKeyShortName(std::uint8_t virtualKey) {
-  for (const FileName& f : ShortNames)
+  for (const ShortName& f : ShortNames)
     if (f.virtualKey == virtualKey) return f.name;
   return nullptr;
 }
 
-const char* KeyNameForFile(std::uint8_t virtualKey) {
-  for (const FileName& f : FileNames)
-    if (f.virtualKey == virtualKey) return f.name;
-  return VirtualKeyName(virtualKey);
-}
-
 std::uint8_t KeyOfName(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
-  for (const FileName& f : FileNames)
-    if (SameAsciiName(f.name, name)) return f.virtualKey;
   for (const VirtualKeyFacts& k : VirtualKeys)
     if (SameAsciiName(k.name, name)) return k.virtualKey;
   return 0;

@@ -1,8 +1,9 @@
-// What the utility knows of each virtual key: the name a player reads on
-// its key cap, and where the key sits on a PC keyboard, so that a stroke
+// What the utility knows of each virtual key: the one name a player reads
+// and writes it by, and where the key sits on a PC keyboard, so that a stroke
 // can carry the scan code that games reading the keyboard by place need.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/key_layout.h"
@@ -16,7 +17,7 @@ enum class KeyPlace : std::uint8_t {
 
 struct VirtualKeyFacts {
   std::uint8_t virtualKey;
-  const char* name;  // as a player reads it: ".", "O", "F8", "Num 5", "PgUp"
+  const char* name;  // the one name of the key everywhere: ".", "O", "Digit 0", "F8", "Num 5"
   KeyPlace place;
   std::uint8_t scanCode = 0;  // set 1 make code, without the E0 prefix (Fixed only)
   bool extended = false;      // the key is sent with the E0 prefix (Fixed only)
@@ -29,8 +30,16 @@ extern const int VirtualKeyCount;
 // The row of a virtual key, or nullptr for a code the table does not know.
 const VirtualKeyFacts* FindVirtualKey(std::uint8_t virtualKey);
 
-// The name of a virtual key as a player reads it, or nullptr.
+// The name of a virtual key, or nullptr for a code the table does not know.
+// A key has one name, the same in the settings file, in every list of keys,
+// on the board and in the debug output, and it reads back as that key
+// through KeyOfName. A value that begins as a number (blanks, then a sign
+// or a digit) is read as that number, so the keys whose caps show a digit
+// or a sign are named "Digit 0" to "Digit 9", "Minus" and "OEM 102".
 const char* VirtualKeyName(std::uint8_t virtualKey);
+
+// The longest name of the table, and so the longest text KeyLabel gives.
+constexpr std::size_t LongestKeyName = 17;  // "Browser Favorites"
 
 // False for a code no keyboard key sends: the mouse buttons (1, 2, 4, 5,
 // 6) and the codes Windows leaves unassigned or reserved. Every other code
@@ -39,23 +48,18 @@ const char* VirtualKeyName(std::uint8_t virtualKey);
 bool IsKeyboardCode(std::uint8_t virtualKey);
 
 // A short form of a long name, for a label with little room ("L Alt" for
-// "Left Alt", "102nd" for "102nd key"), or nullptr where the name is short
-// already. No short form is another key's name, file name or a number.
+// "Left Alt"), or nullptr where the name is short already. Read as a
+// value, no short form is a number or a key's name: a player who copies it
+// into the file is told it names no key, never given another key.
 const char* VirtualKeyShortName(std::uint8_t virtualKey);
 
-// The name a virtual key is written under in the settings file, or nullptr
-// for a code the table does not know. A value that begins as a number
-// (blanks, then a sign or a digit) is read as that number, so the keys
-// whose names begin so have names of their own for the file: "Digit 0" to
-// "Digit 9", "Minus" for "-" and "OEM 102" for the 102nd key. Every other
-// key is written as it is named. Each name reads back as its key through
-// KeyOfName.
-const char* KeyNameForFile(std::uint8_t virtualKey);
+// The name a virtual key is written under in the settings file: its one
+// name (VirtualKeyName).
+inline const char* KeyNameForFile(std::uint8_t virtualKey) { return VirtualKeyName(virtualKey); }
 
 // The virtual key a name in the settings file stands for, its letter case
-// aside: a name as a player reads it ("A", "Num 5", "PgUp", ".") or one of
-// the file's own names ("Digit 0", "Minus"). 0 for a name the table does not
-// know.
+// aside ("A", "num 5", "PgUp", ".", "Digit 0"). 0 for a name the table does
+// not know.
 std::uint8_t KeyOfName(const char* name);
 
 // The stroke to send for a virtual key. A fixed key takes its place from

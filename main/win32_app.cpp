@@ -27,13 +27,14 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32TrayBalloon balloon;
   Win32NotificationState notifications;
   Win32RunAtLogon logon;
+  Win32FolderFiles folders;
   Win32BoardSignal signal;  // outlives the input manager, which takes it back from the board
   Settings settings = DefaultSettings();  // lives for the whole run
 
-  const AppPlatform platform{
-      SystemPorts{guard, profile, module, files, foreground, programs, logon, notifications, debug},
-      InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
-      LoopPlatform{clock, loopPump, keys, layout, signal},
-      TrayPorts{window, tip, icon, balloon, board}};
+  const AppPlatform platform{SystemPorts{guard, profile, module, files, folders, foreground,
+                                         programs, logon, notifications, debug},
+                             InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
+                             LoopPlatform{clock, loopPump, keys, layout, signal},
+                             TrayPorts{window, tip, icon, balloon, board}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

@@ -181,9 +181,11 @@ def key_map_text(markdown):
         out.append(line)
         last = group
     out += ["", "Key codes", "---------", "",
-            "The name or the code to write for each key the utility can send. Write",
-            "the digit keys as Digit 0 to Digit 9, the - key as Minus and the 102nd key",
-            "as OEM 102: a value that begins with a digit or a sign is read as a code.", ""]
+            "The name or the code to write for each key the utility can send. A key",
+            "is written by its name as listed here, in any letter case; the digit keys",
+            "are Digit 0 to Digit 9, since a value that begins with a digit or a sign",
+            "is read as a code. A code that has no name here is shown as \"key\" and",
+            "its number (key 5), and written as the number.", ""]
     out += columns([["code", "key"]] + markdown_rows(markdown, "Key codes"))
     return "\n".join(out) + "\n"
 

@@ -1,12 +1,15 @@
 #include "settings/game_maps.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "base/ascii.h"
 #include "base/text_line.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
+#include "platform/folder_files.h"
 #include "platform/profile_store.h"
+#include "settings/map_files.h"
 #include "settings/settings.h"
 #include "settings/value_report.h"
 #include "settings/value_text.h"
@@ -21,14 +24,6 @@ constexpr char KeyOnTimeKey[] = "KeyOnTime";
 // The sections of the utility's own values: a second of the same name
 // adds nothing to either, as the profile API reads the first.
 constexpr const char* OwnSections[2] = {"CONFIG", "KEYCODE"};
-
-bool Contains(const char* text, const char* part) {
-  const std::size_t partLength = std::strlen(part);
-  const std::size_t textLength = std::strlen(text);
-  for (std::size_t at = 0; at + partLength <= textLength; ++at)
-    if (SameAsciiText(text + at, partLength, part, partLength)) return true;
-  return false;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -94,9 +89,10 @@ void ForEachText(const char* list, std::uint32_t length, std::uint32_t capacity,
 }
 
 // One line of a map: "key=value". The first line of a key decides, as the
-// profile API's reading of a key finds it: an empty value there lists
-// nothing, whatever a later line of that key says. seen has a flag for
-// each button and one for KeyOnTime.
+// profile API's reading of a key finds it: a value that gives nothing
+// there lists nothing, whatever a later line of that key says, and the key
+// passes on down the chain. seen has a flag for each button and one for
+// KeyOnTime.
 void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length, DebugOutput& debug,
                  SettingsProblems* problems) {
   const char* const lineEnd = line + length;
@@ -105,25 +101,35 @@ void ReadMapLine(GameMap& map, bool* seen, const char* line, std::size_t length,
   const int index = KeyIndexOf(Trimmed(line, equals));
   if (index < 0 || seen[index]) return;
   seen[index] = true;
-  // An empty value, quoted or not, is the profile API's default: here
-  // [KEYCODE]'s or [CONFIG]'s.
+  const char* const key = index == KeyCount ? KeyOnTimeKey : BoardButtons[index].keyName;
+  // An empty value, quoted or not, gives nothing: the profile API's
+  // default, here what the chain holds lower down. A player may have meant
+  // "no key" (which is 0), so it is told.
   const Span value = Unquoted(Trimmed(equals + 1, lineEnd));
-  if (value.length == 0) return;
+  if (value.length == 0) {
+    AddProblem(problems, ProblemKind::MapEmptyValue, map.section, key, "", nullptr);
+    return;
+  }
   if (index == KeyCount) {
+    if (ShapeOfValue(value.text, value.length) == ValueShape::Other) {
+      AddProblem(problems, ProblemKind::MapNotANumber, map.section, KeyOnTimeKey,
+                 TextOf(value).text, nullptr);
+      return;
+    }
     map.hasKeyOnTime = true;
     map.KeyOnTime = ProfileIntOf(TextOf(value).text, DefaultKeyOnTime);
     TellTimingText(ValuePlace{map.section, KeyOnTimeKey, true}, value.text, value.length, false,
                    map.KeyOnTime, problems);
     return;
   }
-  // A key's value reads as in [KEYCODE], from the whole value: a text that
-  // is neither a number nor a name keeps the segment's built-in key, as it
-  // does there.
-  const KeyValue key = ReadKeyText(ValuePlace{map.section, BoardButtons[index].keyName, true},
-                                   BoardButtons[index].defaultCode, value.text, value.length, false,
-                                   &debug, problems);
+  // A key's value reads as in [KEYCODE], from the whole value; a text that
+  // is neither a number nor a name is no key of the map's.
+  const KeyValue read =
+      ReadKeyText(ValuePlace{map.section, key, true}, BoardButtons[index].defaultCode, value.text,
+                  value.length, false, &debug, problems);
+  if (read.kind == KeyValueKind::Unknown) return;
   map.hasKey[index] = true;
-  map.keyCodes[index] = key.code;
+  map.keyCodes[index] = read.code;
 }
 
 bool AlreadyMapped(const GameMaps& maps, const char* section) {
@@ -158,70 +164,169 @@ bool GameMapKindOf(const char* section, GameMapKind* kind) {
   return false;
 }
 
-void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
-                  DebugOutput& debug, SettingsProblems* problems) {
-  maps.count = 0;
-  char path[SettingsPathCapacity];
-  if (!GetSettingsPath(module, path)) return;
+namespace {
 
-  const std::uint32_t length = profile.ReadSectionNames(text.names, SectionNamesCapacity, path);
-  bool full = false;
-  int timesNamed[2] = {0, 0};  // [CONFIG] and [KEYCODE]
-  ForEachText(text.names, length, SectionNamesCapacity, [&](const char* name, std::size_t size) {
-    for (int i = 0; i < 2; ++i)
-      if (SameAsciiName(name, OwnSections[i]) && ++timesNamed[i] == 2)
-        AddProblem(problems, ProblemKind::SectionTwice, name, nullptr, nullptr, nullptr);
+// What reading one file after another keeps: whether the limit was met,
+// and how often the settings file names [CONFIG] and [KEYCODE].
+struct MapReading {
+  GameMaps& maps;
+  GameMapsText& text;
+  ProfileStore& profile;
+  DebugOutput& debug;
+  SettingsProblems* problems;
+  bool full;
+  int timesNamed[2];
+};
+
+// The maps of one file, after those read already. fileName: the maps
+// folder's file, empty for the settings file, whose [CONFIG] and [KEYCODE]
+// are counted too; found: how a problem names the file ("maps\a.ini").
+void ReadMapsOf(MapReading& r, const char* path, const char* fileName, const char* found) {
+  const std::uint32_t length = r.profile.ReadSectionNames(r.text.names, SectionNamesCapacity, path);
+  ForEachText(r.text.names, length, SectionNamesCapacity, [&](const char* name, std::size_t size) {
+    if (fileName[0] == '\0')
+      for (int i = 0; i < 2; ++i)
+        if (SameAsciiName(name, OwnSections[i]) && ++r.timesNamed[i] == 2)
+          AddProblem(r.problems, ProblemKind::SectionTwice, name, nullptr, nullptr, nullptr);
     GameMapKind kind;
-    if (full || !GameMapKindOf(name, &kind)) return;
-    if (AlreadyMapped(maps, name)) {
-      AddProblem(problems, ProblemKind::SectionTwice, name, nullptr, nullptr, nullptr);
+    if (r.full || !GameMapKindOf(name, &kind)) return;
+    if (AlreadyMapped(r.maps, name)) {
+      AddProblem(r.problems, ProblemKind::SectionTwice, name, nullptr, found, nullptr);
       return;
     }
-    if (maps.count == MaxGameMaps) {
-      full = true;
-      ReportIgnoredMaps(debug, name);
-      AddProblem(problems, ProblemKind::TooManyMaps, name, nullptr, nullptr, nullptr);
+    if (r.maps.count == MaxGameMaps) {
+      r.full = true;
+      ReportIgnoredMaps(r.debug, name);
+      AddProblem(r.problems, ProblemKind::TooManyMaps, name, nullptr, found, nullptr);
       return;
     }
-    GameMap& map = maps.maps[maps.count++];
+    GameMap& map = r.maps.maps[r.maps.count++];
     map.kind = kind;
     std::memcpy(map.section, name, size + 1);
     std::memset(map.hasKey, 0, sizeof map.hasKey);
     std::memset(map.keyCodes, 0, sizeof map.keyCodes);
     map.hasKeyOnTime = false;
     map.KeyOnTime = 0;
-    const std::uint32_t lines = profile.ReadSection(name, text.lines, SectionLinesCapacity, path);
+    std::memcpy(map.file, fileName, std::strlen(fileName) + 1);
+    const std::uint32_t lines =
+        r.profile.ReadSection(name, r.text.lines, SectionLinesCapacity, path);
     bool seen[KeyCount + 1] = {};
-    ForEachText(text.lines, lines, SectionLinesCapacity, [&](const char* line, std::size_t n) {
-      ReadMapLine(map, seen, line, n, debug, problems);
+    ForEachText(r.text.lines, lines, SectionLinesCapacity, [&](const char* line, std::size_t n) {
+      ReadMapLine(map, seen, line, n, r.debug, r.problems);
     });
   });
 }
 
-const GameMap* SelectGameMap(const GameMaps& maps, const ForegroundProgram& program) {
-  const GameMap* programMap = nullptr;
+// "maps\game2.ini", as a problem names a file of the maps folder.
+using FoundName = TextLine<sizeof MapsFolderPrefix + MaxMapFileName>;
+
+// The maps folder's files, in name order, after the settings file.
+void ReadMapsFolder(MapReading& r, FolderFiles& folder, ModulePath& module) {
+  MapFileList& files = r.text.files;
+  ListMapFiles(files, folder, module, r.problems);
+  for (int i = 0; i < files.count; ++i) {
+    const MapFileEntry& entry = files.entries[i];
+    FoundName found;
+    found << MapsFolderPrefix << entry.name;
+    char path[SettingsPathCapacity];
+    ProblemKind skipped = ProblemKind::MapFileUnreadable;
+    if (entry.kind == MapFileKind::Folder)
+      skipped = ProblemKind::MapSubfolder;
+    else if (entry.kind == MapFileKind::TooLong || !MapFilePath(module, entry.name, path))
+      skipped = ProblemKind::MapFileNameTooLong;
+    else if (folder.CanRead(path)) {
+      ReadMapsOf(r, path, entry.name, found.text());
+      continue;
+    }
+    AddProblem(r.problems, skipped, nullptr, nullptr, found.text(), nullptr);
+  }
+  if (files.past) {
+    FoundName found;
+    found << MapsFolderPrefix << files.firstPast;
+    AddProblem(r.problems, ProblemKind::TooManyMapFiles, nullptr, nullptr, found.text(), nullptr);
+  }
+}
+
+}  // namespace
+
+void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, ModulePath& module,
+                  DebugOutput& debug, SettingsProblems* problems, FolderFiles* folder) {
+  maps.count = 0;
+  text.files.count = 0;
+  char path[SettingsPathCapacity];
+  if (!GetSettingsPath(module, path)) return;
+  MapReading reading{maps, text, profile, debug, problems, false, {0, 0}};
+  ReadMapsOf(reading, path, "", nullptr);
+  if (folder != nullptr) ReadMapsFolder(reading, *folder, module);
+}
+
+bool GameMapFilePath(const GameMap& map, ModulePath& module, char* path) {
+  if (map.file[0] == '\0') return GetSettingsPath(module, path);
+  return MapFilePath(module, map.file, path);
+}
+
+MapChain SelectMapChain(const GameMaps& maps, const ForegroundProgram& program) {
+  MapChain chain{nullptr, nullptr};
   for (int i = 0; i < maps.count; ++i) {
     const GameMap& map = maps.maps[i];
     if (map.kind == GameMapKind::Title) {
-      if (Contains(program.title, map.section + TitleMarkLength)) return &map;
-    } else if (programMap == nullptr && SameAsciiName(map.section, program.exeName)) {
-      programMap = &map;
+      if (chain.title == nullptr && ContainsAsciiText(program.title, map.section + TitleMarkLength))
+        chain.title = &map;
+    } else if (chain.program == nullptr && SameAsciiName(map.section, program.exeName)) {
+      chain.program = &map;
     }
   }
-  return programMap;
+  return chain;
+}
+
+const GameMap* SelectGameMap(const GameMaps& maps, const ForegroundProgram& program) {
+  const MapChain chain = SelectMapChain(maps, program);
+  return chain.title != nullptr ? chain.title : chain.program;
+}
+
+MapChain ChainOf(const GameMap* map) {
+  if (map == nullptr) return MapChain{nullptr, nullptr};
+  return map->kind == GameMapKind::Title ? MapChain{map, nullptr} : MapChain{nullptr, map};
+}
+
+ServedKey ServeKey(const Settings& settings, const MapChain& chain, int button) {
+  ServedKey served{settings.keyCodes[button], settings.KeyOnTime,
+                   settings.inKeycode[button] ? KeySource::Keycode : KeySource::BuiltIn, nullptr};
+  // From the bottom up, so that the higher map's value stands last.
+  for (const GameMap* map : {chain.program, chain.title}) {
+    if (map == nullptr) continue;
+    if (map->hasKey[button]) {
+      served.code = map->keyCodes[button];
+      served.source = map == chain.title ? KeySource::TitleMap : KeySource::ProgramMap;
+      served.map = map;
+    }
+    if (map->hasKeyOnTime) served.hold = map->KeyOnTime;
+  }
+  return served;
+}
+
+const char* ServingSection(const ServedKey& served) {
+  if (served.map != nullptr) return served.map->section;
+  return served.source == KeySource::Keycode ? "KEYCODE" : nullptr;
+}
+
+bool KeyInherited(const Settings& settings, const GameMap* shown, int button) {
+  return shown != nullptr ? !shown->hasKey[button] : !settings.inKeycode[button];
 }
 
 std::int32_t KeyCodeFor(const Settings& settings, const GameMap* map, int button) {
-  if (map != nullptr && map->hasKey[button]) return map->keyCodes[button];
-  return settings.keyCodes[button];
+  return ServeKey(settings, ChainOf(map), button).code;
 }
 
 std::int32_t KeyOnTimeFor(const Settings& settings, const GameMap* map) {
-  if (map != nullptr && map->hasKeyOnTime) return map->KeyOnTime;
-  return settings.KeyOnTime;
+  return ServeKey(settings, ChainOf(map), 0).hold;
 }
 
 PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int button,
                               KeyLayout& layout) {
-  return StrokeForCode(KeyCodeFor(settings, map, button), KeyOnTimeFor(settings, map), layout);
+  return StrokeForKey(ServeKey(settings, ChainOf(map), button), layout);
+}
+
+PlannedStroke StrokeForKey(const ServedKey& served, KeyLayout& layout) {
+  return StrokeForCode(served.code, served.hold, layout);
 }

@@ -6,6 +6,7 @@
 #include "base/text_line.h"
 #include "platform/profile_store.h"
 #include "settings/game_maps.h"
+#include "settings/map_files.h"
 #include "settings/settings.h"
 
 namespace {
@@ -14,23 +15,28 @@ namespace {
 constexpr std::uint32_t ErrorAccessDenied = 5;
 constexpr std::uint32_t ErrorWriteProtect = 19;
 
+// The full path of the settings file, or of a file of the maps folder.
+bool PathOf(ModulePath& module, const char* mapFile, char* path) {
+  return mapFile[0] == '\0' ? GetSettingsPath(module, path) : MapFilePath(module, mapFile, path);
+}
+
 }  // namespace
 
 WriteResult WriteKey(ProfileStore& profile, ModulePath& module, const char* section,
-                     const char* key, const char* value) {
+                     const char* key, const char* value, const char* mapFile) {
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(module, path)) return {WriteFailure::NoFolder, 0};
+  if (!PathOf(module, mapFile, path)) return {WriteFailure::NoFolder, 0};
   const std::uint32_t error = profile.WriteString(section, key, value, path);
   if (error == 0) return {WriteFailure::None, 0};
   const bool readOnly = error == ErrorAccessDenied || error == ErrorWriteProtect;
   return {readOnly ? WriteFailure::ReadOnly : WriteFailure::Other, error};
 }
 
-KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section,
-                    const char* key) {
+KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,
+                    const char* mapFile) {
   KeyText found{false, false, true, ""};
   char path[SettingsPathCapacity];
-  if (!GetSettingsPath(module, path)) return found;
+  if (!PathOf(module, mapFile, path)) return found;
   char lines[SectionLinesCapacity];
   const std::uint32_t length = profile.ReadSection(section, lines, sizeof lines, path);
   found.sectionExists = length > 0;

@@ -13,7 +13,7 @@ class ProfileStore;
 enum class WriteFailure : std::uint8_t {
   None,
   ReadOnly,  // the file (or its folder) may not be changed
-  NoFolder,  // there is no usable path for the settings file
+  NoFolder,  // there is no usable path for the file
   Other,     // any other error of the system's, in WriteResult::error
 };
 
@@ -22,12 +22,13 @@ struct WriteResult {
   std::uint32_t error;  // the system's error; 0 when none was given
 };
 
-// Writes value as key's text in section of the settings file; a null value
-// removes the key, and a null key the whole section.
+// Writes value as key's text in section of the settings file, or of
+// mapFile, the maps folder's file a map was read from (empty: the settings
+// file); a null value removes the key, and a null key the whole section.
 WriteResult WriteKey(ProfileStore& profile, ModulePath& module, const char* section,
-                     const char* key, const char* value);
+                     const char* key, const char* value, const char* mapFile = "");
 
-// A key's text in a section as the file holds it (quotes and all). Room
+// A key's text in a section as the file (as for WriteKey) holds it (quotes and all). Room
 // for [KEYCODE]'s 130 lines many times over; a text longer than that is
 // cut, and told so by fits.
 constexpr std::size_t KeyTextCapacity = 400;
@@ -37,5 +38,5 @@ struct KeyText {
   bool fits;           // the whole text is in text
   char text[KeyTextCapacity];
 };
-KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section,
-                    const char* key);
+KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,
+                    const char* mapFile = "");

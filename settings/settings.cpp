@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "base/ascii.h"
 #include "base/text_line.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
@@ -26,12 +27,13 @@ void ForEachValue(Fields& settings, Visit visit) {
     visit("KEYCODE", BoardButtons[i].keyName, settings.keyCodes[i]);
 }
 
-// One value in signed decimal, the only form the file is written in.
-void WriteValue(ProfileStore& profile, const char* section, const char* key, std::int32_t value,
+// One value in signed decimal, the only form the file is written in; true
+// once written.
+bool WriteValue(ProfileStore& profile, const char* section, const char* key, std::int32_t value,
                 const char* path) {
   TextLine<12> text;  // "-2147483648" and the zero
   text << value;
-  profile.WriteString(section, key, text.text(), path);
+  return profile.WriteString(section, key, text.text(), path) == 0;
 }
 
 // The room a value's text is read into: a longer value is cut, and only a
@@ -54,20 +56,23 @@ ValueRead ReadValueText(ProfileStore& profile, const char* section, const char* 
   return value;
 }
 
-// A key whose value is no number: true when it named a key (field takes
-// its code) or is neither a number nor a name (field takes the row's
-// built-in code, and the debug output says so); either way the file keeps
-// the text. False for a number, which is read as one. The whole value
-// decides, and what is wrong with it is told to problems.
-bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
-                 DebugOutput* debug, SettingsProblems* problems) {
+// A key's value text, read whole: a key's name gives its code and a text
+// that is neither a number nor a name the row's built-in code (the debug
+// output says so); either way the file keeps the text. A number is left to
+// the integer reading. What is wrong with the text is told to problems.
+struct KeyRead {
+  KeyValueKind kind;
+  bool empty;  // no text: a missing key or an empty value
+};
+
+KeyRead ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
+                    DebugOutput* debug, SettingsProblems* problems) {
   const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
   const KeyValue value =
       ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false},
                   BoardButtons[row].defaultCode, text.text, text.length, text.cut, debug, problems);
-  if (value.kind == KeyValueKind::Number) return false;
-  field = value.code;
-  return true;
+  if (value.kind != KeyValueKind::Number) field = value.code;
+  return KeyRead{value.kind, text.length == 0};
 }
 
 // Reads every value in the file's order, numbers and keys' names alike;
@@ -78,9 +83,11 @@ bool ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t&
 // told as the player wrote it.
 void ReadValues(Settings& settings, ProfileStore& profile, const char* path, DebugOutput* debug,
                 SettingsProblems* problems, bool writeBack) {
+  // True when the number is now in the file: written back, or, without
+  // the write-back, read from a text that was there.
   auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
     field = profile.ReadInt(section, key, field, path);
-    if (writeBack) WriteValue(profile, section, key, field, path);
+    return writeBack && WriteValue(profile, section, key, field, path);
   };
   auto readTiming = [&](const char* key, std::int32_t& field) {
     const ValueRead text = ReadValueText(profile, "CONFIG", key, path);
@@ -92,9 +99,15 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
   readTiming("LoopTime", settings.LoopTime);
   readTiming("KeyOnTime", settings.KeyOnTime);
   ReadPacingValues(settings, profile, path, debug, problems);  // never written back
-  for (int row = 0; row < KeyCount; ++row)
-    if (!ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems))
-      readNumber("KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
+  for (int row = 0; row < KeyCount; ++row) {
+    const KeyRead key = ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems);
+    bool given = key.kind == KeyValueKind::Name;
+    if (key.kind == KeyValueKind::Number) {
+      const bool written = readNumber("KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
+      given = written || !key.empty;
+    }
+    settings.inKeycode[row] = given;
+  }
 }
 
 // The path the settings file cannot have: the folder's path with the
@@ -119,8 +132,15 @@ Settings DefaultSettings() {
   settings.KeyOnTime = DefaultKeyOnTime;
   settings.SettleTime = DefaultSettleTime;
   settings.ReadOnArrival = DefaultReadOnArrival;
-  for (int i = 0; i < KeyCount; ++i) settings.keyCodes[i] = BoardButtons[i].defaultCode;
+  for (int i = 0; i < KeyCount; ++i) {
+    settings.keyCodes[i] = BoardButtons[i].defaultCode;
+    settings.inKeycode[i] = false;
+  }
   return settings;
+}
+
+bool TitleNamesSettingsFile(const char* title) {
+  return title != nullptr && ContainsAsciiText(title, SettingsFileName);
 }
 
 bool GetSettingsPath(ModulePath& module, char* path) {

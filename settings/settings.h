@@ -41,6 +41,11 @@ struct Settings {
   std::int32_t LoopTime;
   std::int32_t KeyOnTime;
   std::int32_t keyCodes[KeyCount];
+  // [KEYCODE] gives the button's key: the file holds a number or a key's
+  // name for it (a start's write-back that wrote the number counts). False
+  // where the built-in key serves: no such key, an empty value, a name no
+  // key has, no usable file.
+  bool inKeycode[KeyCount];
   // How long after a record's time stamp the poll that reads it comes, in
   // ms, so that the contacts of one dart are read together.
   std::int32_t SettleTime;
@@ -56,8 +61,13 @@ inline std::uint32_t SettleTimeInForce(const Settings& settings) {
 }
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,
-// ReadOnArrival 1, the table's codes.
+// ReadOnArrival 1, the table's codes, none of them from [KEYCODE].
 Settings DefaultSettings();
+
+// Whether a window's title names the settings file: it holds
+// "velmorastine.ini", ASCII letters in any case. A dart then types into
+// the player's own settings, so it is not sent.
+bool TitleNamesSettingsFile(const char* title);
 
 // The settings file's path, "velmorastine.ini" next to the executable, into
 // path (SettingsPathCapacity bytes); a path that is not available gives the

@@ -39,6 +39,13 @@ const ProblemPhrases EnglishProblemPhrases = {{
     "the path is 260 characters or more; the built-in keys are used.",
     "control characters, read as blanks; %s is used.",
     "not a whole number in its range; %s is used.",
+    "no such key; the next map down the chain serves it.",
+    "empty; the next map down the chain serves it (0 is no key).",
+    "not a number; the next map down the chain serves it.",
+    "cannot be read; its maps are not used.",
+    "a folder; only the .ini files right in the maps folder are read.",
+    "the path is 260 characters or more; the file is not read.",
+    "more than 256 names in the maps folder; this one and those after it are not read.",
 }};
 
 void ClearProblems(SettingsProblems& problems) { problems.count = 0; }

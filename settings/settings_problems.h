@@ -19,6 +19,15 @@ enum class ProblemKind : std::uint8_t {
   PathTooLong,        // the settings file's path is 260 characters or more
   ControlCharacters,  // a value that holds control characters, read as blanks
   OutOfRange,         // a whole number outside its range, or none: SettleTime=abc
+  // A map's value that gives nothing: the key passes on down the chain.
+  MapNoSuchKey,   // a key's value is neither a number nor a key's name: SI20=Foo
+  MapEmptyValue,  // an empty value: SO20=
+  MapNotANumber,  // a KeyOnTime that is no number: KeyOnTime=abc
+  // A file of the maps folder that is not read; found is "maps\game2.ini".
+  MapFileUnreadable,   // it (or the folder) cannot be read
+  MapSubfolder,        // a folder in the maps folder: never looked into
+  MapFileNameTooLong,  // its name, or its path, is 260 characters or more
+  TooManyMapFiles,     // the first name past the most the folder's listing keeps
   Count
 };
 
@@ -30,9 +39,9 @@ constexpr std::size_t ProblemUsedCapacity = 64;
 
 struct SettingsProblem {
   ProblemKind kind;
-  char section[ProblemSectionCapacity];  // "KEYCODE", "notepad.exe"; empty for the file itself
+  char section[ProblemSectionCapacity];  // "KEYCODE", "notepad.exe"; empty for a file itself
   char key[ProblemKeyCapacity];          // "SI20", "KeyOnTime"; empty for a section or the file
-  char found[ProblemFoundCapacity];      // the text as the player wrote it
+  char found[ProblemFoundCapacity];      // the text as the player wrote it; a file, for a file
   char used[ProblemUsedCapacity];        // what is used instead: "O (79)", "10"; may be empty
 };
 

@@ -30,14 +30,20 @@ bool HasControlCharacter(const char* text, std::size_t length) {
 using UsedText = TextLine<ProblemUsedCapacity>;
 
 // "velmorastine: T20=Foo names no key; T20 keeps its built-in . (190)", and
-// for a map "velmorastine: [dartsgame.exe] T20=Foo ...".
+// for a map "velmorastine: [dartsgame.exe] T20=Foo names no key; T20 passes
+// on down the chain".
 void ReportNoKey(DebugOutput& debug, const ValuePlace& place, const char* found,
                  std::int32_t builtIn) {
   TextLine<400> line;  // room for the longest section name
   line << "velmorastine: ";
   if (place.inMap) line << "[" << place.section << "] ";
-  line << place.key << "=" << found << " names no key; " << place.key << " keeps its built-in ";
-  AppendKeyCode(line, builtIn);
+  line << place.key << "=" << found << " names no key; " << place.key;
+  if (place.inMap) {
+    line << " passes on down the chain";
+  } else {
+    line << " keeps its built-in ";
+    AppendKeyCode(line, builtIn);
+  }
   line << "\n";
   debug.Write(line.text());
 }
@@ -52,6 +58,11 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
   if (cut && value.kind != KeyValueKind::Number) value = {KeyValueKind::Unknown, builtIn};
   if (value.kind == KeyValueKind::Unknown) {
     if (debug != nullptr) ReportNoKey(*debug, place, found.text, builtIn);
+    if (place.inMap) {
+      AddProblem(problems, ProblemKind::MapNoSuchKey, place.section, place.key, found.text,
+                 nullptr);
+      return value;
+    }
     UsedText used;
     used << "the built-in ";
     AppendKeyCode(used, builtIn);

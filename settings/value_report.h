@@ -21,11 +21,12 @@ struct ValuePlace {
 
 // A key's value text, length bytes (cut: it filled the room it was read
 // into, so its end is unknown, and only a number can be told from it). A
-// text that is neither a number nor a key's name gives builtIn, with a
-// line of the debug output and a problem; so is a cut text that is no
-// number. A number with text after it, control characters and a code no
-// keyboard key has are problems too, and the code is used as read. An
-// empty text tells nothing.
+// text that is neither a number nor a key's name gives builtIn (kind
+// Unknown), with a line of the debug output and a problem; so is a cut
+// text that is no number. In a map such a text gives no key of the map's:
+// the key passes on down the chain, and the line and the problem say so. A number with text after
+// it, control characters and a code no keyboard key has are problems too, and the code is used as
+// read. An empty text tells nothing.
 KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* text,
                      std::size_t length, bool cut, DebugOutput* debug, SettingsProblems* problems);
 

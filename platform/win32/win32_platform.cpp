@@ -232,7 +232,50 @@ bool TokenIntegrity(HANDLE process, std::uint32_t* integrity) {
   return true;
 }
 
+// A search of FindFirstFileA, closed when it leaves scope.
+struct OwnedSearch {
+  HANDLE handle;
+  explicit OwnedSearch(HANDLE h) : handle(h) {}
+  OwnedSearch(const OwnedSearch&) = delete;
+  OwnedSearch& operator=(const OwnedSearch&) = delete;
+  ~OwnedSearch() {
+    if (handle != INVALID_HANDLE_VALUE) FindClose(handle);
+  }
+};
+
 }  // namespace
+
+std::uint32_t Win32FolderFiles::List(const char* folder, Visitor& visitor) {
+  // "folder\*": every name; the core picks the *.ini files itself, since
+  // the pattern "*.ini" also matches "x.ini1" by its short name.
+  char pattern[MAX_PATH + 1];
+  const std::size_t length = std::strlen(folder);
+  if (length + 2 > sizeof pattern) return ERROR_FILENAME_EXCED_RANGE;
+  std::memcpy(pattern, folder, length);
+  std::memcpy(pattern + length, "*", 2);
+  WIN32_FIND_DATAA found;
+  const OwnedSearch search(FindFirstFileA(pattern, &found));
+  if (search.handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? NoSuchFolder : error;
+  }
+  do {
+    const char* name = found.cFileName;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    visitor.Found(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+  } while (FindNextFileA(search.handle, &found));
+  const DWORD error = GetLastError();
+  return error == ERROR_NO_MORE_FILES ? 0 : error;
+}
+
+bool Win32FolderFiles::CanRead(const char* path) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const OwnedHandle owned(file);
+  return true;
+}
 
 WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }
 

@@ -9,6 +9,7 @@
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
+#include "platform/folder_files.h"
 #include "platform/foreground.h"
 #include "platform/instance_guard.h"
 #include "platform/key_layout.h"
@@ -112,6 +113,12 @@ class Win32FileShell final : public FileShell {
 
  private:
   HANDLE worker_ = nullptr;  // the latest open's thread, until it is seen to end
+};
+
+class Win32FolderFiles final : public FolderFiles {
+ public:
+  std::uint32_t List(const char* folder, Visitor& visitor) override;
+  bool CanRead(const char* path) override;
 };
 
 class Win32Cursor final : public Cursor {

@@ -207,13 +207,19 @@ TEST_F(ViewFixture, LabelsShowTheMapsKeysAndWhichAreInherited) {
 
 TEST_F(ViewFixture, ADartMarksWhereItLandedAndSelectsNothing) {
   EXPECT_FALSE(view.hasDart);
-  NoteDart(view, {T20, 190, nullptr, DartFate::Sent}, false);
+  NoteDart(view, {T20, 190, "KEYCODE", DartFate::Sent}, false);
   ClickAt(view, Wide, 0, 40);  // a click elsewhere leaves the mark
   EXPECT_EQ(view.lastDart.button, T20);
   EXPECT_EQ(view.selected, -1);
   EXPECT_EQ(Status(),
             "Dartboard ready. Last dart: T20, . (190), [KEYCODE], sent\r\n"
             "Click a segment to change its key, or tick Teach keys and throw darts.");
+  // The section that served the dart, or the built-in key where none did.
+  NoteDart(view, {T20, 190, nullptr, DartFate::SettingsFileInFront}, false);
+  EXPECT_EQ(Status(),
+            "Dartboard ready. Last dart: T20, . (190), built-in key, not sent: the settings file "
+            "is in front\r\nClick a segment to change its key, or tick Teach keys and throw "
+            "darts.");
 
   char section[] = "darts.exe";
   NoteDart(view, {T03, 72, section, DartFate::BoardWindowInFront}, true);
@@ -471,6 +477,31 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
   EXPECT_EQ(FileValue("darts.exe", "SI20"), "0");
   EXPECT_TRUE(maps->maps[0].hasKey[SI20]);
   EXPECT_EQ(settings.keyCodes[SI20], 79) << "[KEYCODE] is left as it was";
+}
+
+// A map read from the maps folder keeps its keys in its own file: a change
+// and its undo go there, never into the settings file, where a section of
+// its name would come first at the next read and hide the shared map.
+TEST_F(ViewFixture, AMapOfTheMapsFolderIsWrittenToItsOwnFile) {
+  GameMap& shared = AddMap("game2.exe");
+  std::strcpy(shared.file, "game2.ini");
+  SelectSection(view, "game2.exe");
+  SetNoKey(view, SI20);
+  ASSERT_FALSE(profile.calls.empty());
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
+  EXPECT_EQ(FileValue("game2.exe", "SI20"), "0");
+  Undo(view);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
+  EXPECT_EQ(profile.calls.back().text, "(null)");
+  SelectSection(view, "darts.exe");
+  SetNoKey(view, SI20);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
+  SelectAllPrograms(view);
+  SetNoKey(view, SI20);
+  EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
+  EXPECT_TRUE(settings.inKeycode[SI20]) << "[KEYCODE] gives the key now";
+  Undo(view);
+  EXPECT_FALSE(settings.inKeycode[SI20]) << "the built-in key serves again";
 }
 
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {

@@ -12,6 +12,7 @@
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_folder_files.h"
 #include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
@@ -188,7 +189,7 @@ TEST(RunUtility, NormalRunUsesTheLoadedSettingsAndReleasesEverything) {
   // Then the window, whose destruction takes the icon with it.
   EXPECT_EQ(w.window.destroyed, std::vector<WindowHandle>{w.window.window});
   EXPECT_EQ(w.window.inputCallsBeforeDestroy, w.di.log.size());
-  EXPECT_EQ(w.debug.lines, std::vector<std::string>{"velmorastine: SI20 -> A (321)\n"})
+  EXPECT_EQ(w.debug.lines, std::vector<std::string>{"velmorastine: SI20 -> A (321) [KEYCODE]\n"})
       << "the dart, and nothing else";
 }
 
@@ -298,9 +299,11 @@ TEST(RunUtility, BoardWindowInFrontTakesTheDartAndSendsNoKey) {
 
 // Any window of the utility's own process in front takes no dart: the
 // hidden tray window (where an Alt would start its keyboard menu) as the
-// board window does. Polls land about every 102 ms.
-TEST(RunUtility, AWindowOfOursInFrontTakesNoDart) {
-  World w({{450, 0x8001, 1}, {650, 0x8001, 0}, Quit(900)});
+// board window does; nor does an editor showing the settings file, where
+// the dart would type into the player's settings. Polls land about every
+// 102 ms.
+TEST(RunUtility, AWindowOfOursOrTheSettingsFileInFrontTakesNoDart) {
+  World w({{450, 0x8001, 1}, {650, 0x8001, 0}, Quit(1100)});
   w.sim.pump.handler = [&w](const ScriptedMessage& m) {
     if (m.message == 0x8001) w.board.inFront = m.wParam != 0;
   };
@@ -313,19 +316,25 @@ TEST(RunUtility, AWindowOfOursInFrontTakesNoDart) {
   p.processId = w.foreground.ownProcessId, p.path = "C:\\v\\velmorastine.exe";
   w.foreground.windows[tray] = p;
   w.foreground.windows[boardWindow] = p;
-  w.foreground.turns = {game, tray, boardWindow, game};
+  const auto editor = reinterpret_cast<WindowHandle>(0x40);
+  p.processId = 2, p.path = "C:\\w\\notepad.exe", p.title = "*VELMORASTINE.INI - Notepad";
+  w.foreground.windows[editor] = p;
+  w.foreground.turns = {game, tray, boardWindow, game, editor};
   w.di.Attach("board", "PC-DARTS USB");
-  w.ThrowDarts(4);
+  w.ThrowDarts(5);
 
   EXPECT_EQ(w.Run(), 0);
 
   EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 2u) << "the game's two darts";
-  EXPECT_EQ(w.debug.lines,
-            (std::vector<std::string>{
-                "velmorastine: SI20 -> O (79)\n",
-                "velmorastine: SI20 -> O (79) not sent: velmorastine's own window is in front\n",
-                "velmorastine: SI20 -> O (79) not sent: the board window is in front\n",
-                "velmorastine: SI20 -> O (79)\n"}));
+  EXPECT_EQ(
+      w.debug.lines,
+      (std::vector<std::string>{
+          "velmorastine: SI20 -> O (79) [KEYCODE]\n",
+          "velmorastine: SI20 -> O (79) [KEYCODE] not sent: velmorastine's own window is in "
+          "front\n",
+          "velmorastine: SI20 -> O (79) [KEYCODE] not sent: the board window is in front\n",
+          "velmorastine: SI20 -> O (79) [KEYCODE]\n",
+          "velmorastine: SI20 -> O (79) [KEYCODE] not sent: the settings file is in front\n"}));
 }
 
 TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
@@ -387,7 +396,7 @@ TEST(RunUtility, EachDartTakesTheMapOfTheWindowInFrontAtItsStroke) {
   // Each dart's line names the map that served it.
   ASSERT_EQ(w.debug.lines.size(), 4u);
   EXPECT_NE(w.debug.lines[0].find("[Game.exe]"), std::string::npos) << w.debug.lines[0];
-  EXPECT_EQ(w.debug.lines[1].find('['), std::string::npos) << w.debug.lines[1];
+  EXPECT_NE(w.debug.lines[1].find("[KEYCODE]"), std::string::npos) << w.debug.lines[1];
   EXPECT_NE(w.debug.lines[2].find("[title:"), std::string::npos) << w.debug.lines[2];
 }
 
@@ -417,6 +426,32 @@ TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
     if (line.find(" -> ") == std::string::npos) told.push_back(line);
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0].find("velmorastine: admin.exe runs as administrator"), 0u);
+}
+
+// The maps folder is read at start and at each reload, and never written:
+// neither the start's write-back, nor a reload that finds no file and
+// writes one, nor "Open settings file" writing a missing file, reach it.
+TEST(RunUtility, NoWriteEverReachesTheMapsFolder) {
+  World w({World::Choose(150, IDM_RELOAD_SETTINGS), World::Choose(300, IDM_OPEN_SETTINGS),
+           Quit(500, 0)});
+  w.files.exists = false;
+  w.files.opens = false;
+  w.folders.names = {{"game2.ini"}, {"shared.ini"}};
+  w.profile.LoadText("[game2.exe]\nSI20=66\n");
+  w.di.Attach("board", "PC-DARTS USB");
+  w.NoteMenuChoices();
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(w.folders.listed.size(), 2u) << "at the start and at the reload";
+  EXPECT_EQ(w.folders.readsAsked.size(), 4u);
+  std::size_t writes = 0;
+  for (const FakeProfileStore::Call& call : w.profile.calls) {
+    if (!call.isWrite) continue;
+    ++writes;
+    EXPECT_EQ(call.path.find("\\maps\\"), std::string::npos) << call.path;
+  }
+  EXPECT_EQ(writes, 3 * 130u) << "the start, the reload and the open each wrote the file";
 }
 
 TEST(RunUtility, OpenFromTheMenuWritesAMissingFileThenOpensIt) {
@@ -569,7 +604,7 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   // The debug output says the same.
   EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: no dartboard\n",
                                                      "velmorastine: dartboard ready\n",
-                                                     "velmorastine: SI20 -> O (79)\n"}));
+                                                     "velmorastine: SI20 -> O (79) [KEYCODE]\n"}));
 }
 
 // Each dart is one line of the debug output; a code that names no key
@@ -598,11 +633,11 @@ TEST(RunUtility, EachDartIsToldAndACodeThatNamesNoKeySendsNothing) {
   EXPECT_EQ(w.debug.lines,
             (std::vector<std::string>{
                 "velmorastine: T19=Foo names no key; T19 keeps its built-in F6 (117)\n",
-                "velmorastine: T20 -> A (65)\n",
-                "velmorastine: T12 -> no key (0)\n",
-                "velmorastine: D20 -> no key (256)\n",
-                "velmorastine: T19 -> F6 (117)\n",
-                "velmorastine: DBULL -> key 7 (263)\n",
+                "velmorastine: T20 -> A (65) [KEYCODE]\n",
+                "velmorastine: T12 -> no key (0) [KEYCODE]\n",
+                "velmorastine: D20 -> no key (256) [KEYCODE]\n",
+                "velmorastine: T19 -> F6 (117)\n",  // Foo gives nothing: the built-in key
+                "velmorastine: DBULL -> key 7 (263) [KEYCODE]\n",
             }));
 }
 
@@ -660,9 +695,10 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
   EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine"}));
   EXPECT_EQ(w.icon.shown, (std::vector<bool>{true, false}));
   EXPECT_EQ(w.debug.lines,
-            (std::vector<std::string>{"velmorastine: SI20 -> A (65)\n", "velmorastine: paused\n",
-                                      "velmorastine: SI12 -> B (66) not sent: paused\n",
-                                      "velmorastine: resumed\n", "velmorastine: SI08 -> D (68)\n"}))
+            (std::vector<std::string>{
+                "velmorastine: SI20 -> A (65) [KEYCODE]\n", "velmorastine: paused\n",
+                "velmorastine: SI12 -> B (66) [KEYCODE] not sent: paused\n",
+                "velmorastine: resumed\n", "velmorastine: SI08 -> D (68) [KEYCODE]\n"}))
       << "a dart of the pause is told as not sent; what came while the menu was open, not at all";
   EXPECT_TRUE(w.profile.calls.size() == 2 * 130) << "a pause is never written to the file";
 }

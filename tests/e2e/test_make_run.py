@@ -150,7 +150,8 @@ class MakeRunTest(unittest.TestCase):
         rc_status, status = in_session("board-status")
         terminal.read_until(lambda out: False, 1)  # a dart that came meanwhile
         lines = DART_LINE.findall(terminal.output)
-        self.assertEqual([l for l in lines if l[3].strip()], [], "no dart's line says more")
+        self.assertEqual([l for l in lines if l[3].strip() not in (b"", b"[KEYCODE]")], [],
+                         "no dart's line says more than the section that served it")
         self.assertEqual(rc, 0)
         self.assertTrue(text.startswith("".join(typed(key.decode()) for _, key, _, _ in seen)),
                         "each dart typed its key into Notepad: %r after %r" % (text, seen))

@@ -132,18 +132,20 @@ class ResourcesTest(unittest.TestCase):
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 213
-            # in blocks 13 and 14, its phrases' 220 to 246 in blocks 14 to
-            # 16, the settings' problems' 260 to 268 in block 17.
+            # in blocks 13 and 14, its phrases' 220 to 248 in blocks 14 to
+            # 16, the settings' problems' 260 to 275 in blocks 17 and 18.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
             (RT_STRING, 16, JAPANESE, "and the last"),
             (RT_STRING, 17, JAPANESE, "the settings' problems"),
+            (RT_STRING, 18, JAPANESE, "the rest of them"),
             (RT_STRING, 13, US_ENGLISH, "the same in English"),
             (RT_STRING, 14, US_ENGLISH, "the same in English"),
             (RT_STRING, 15, US_ENGLISH, "the same in English"),
             (RT_STRING, 16, US_ENGLISH, "the same in English"),
             (RT_STRING, 17, US_ENGLISH, "the same in English"),
+            (RT_STRING, 18, US_ENGLISH, "the same in English"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
             (RT_STRING, 321 // 16 + 1, JAPANESE, "the balloons' texts"),
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
@@ -232,7 +234,7 @@ class ResourcesTest(unittest.TestCase):
     def test_board_window_texts_in_both_languages(self):
         def strings(language):
             found = {}
-            for block in (13, 14, 15, 16, 17):
+            for block in (13, 14, 15, 16, 17, 18):
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -242,11 +244,13 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 214)) | set(range(220, 247)) | set(range(260, 269))
+        wanted = set(range(200, 214)) | set(range(220, 249)) | set(range(260, 276))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
         self.assertEqual(english[246], "not sent: velmorastine's own window is in front")
+        self.assertEqual(english[247], "not sent: the settings file is in front")
+        self.assertEqual(japanese[248], "既定のキー")
         self.assertEqual(japanese[220], "ダーツボード接続中")
         self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
         self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),

@@ -214,7 +214,7 @@ class TrayItemsTest(unittest.TestCase):
         self.assertEqual([l for l in lines if l in ("velmorastine: paused", "velmorastine: resumed")],
                          ["velmorastine: paused", "velmorastine: resumed"])
         # Each dart of the pause is told as not sent; none is sent late.
-        self.assertIn("velmorastine: SI12 -> PgDn (34) not sent: paused", lines)
+        self.assertIn("velmorastine: SI12 -> PgDn (34) [KEYCODE] not sent: paused", lines)
         self.assertGreater(plain, 0.05, "the plain icon is in colour")
         self.assertEqual(paused, 0, "the paused icon is grey")
         self.assertAlmostEqual(resumed, plain, delta=0.01, msg="the colour comes back")
@@ -337,8 +337,10 @@ class TrayItemsTest(unittest.TestCase):
         u.stop_keyrec()
 
         lines = u.debug_lines()
-        for line in ("velmorastine: SI20 -> Alt (18) not sent: velmorastine's own window is in front",
-                     "velmorastine: T20 -> A (65) not sent: velmorastine's own window is in front"):
+        for line in ("velmorastine: SI20 -> Alt (18) [KEYCODE] not sent: velmorastine's own window "
+                     "is in front",
+                     "velmorastine: T20 -> A (65) [KEYCODE] not sent: velmorastine's own window is "
+                     "in front"):
             self.assertIn(line, lines)
         self.assertEqual(in_front, GAME_CLASS, "still the game's at the end")
         wanted = [18] + [65] * 8

@@ -13,6 +13,7 @@
 #include "app/tray_items.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_file_shell.h"
+#include "fakes/fake_folder_files.h"
 #include "fakes/fake_foreground.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_module_path.h"
@@ -83,6 +84,7 @@ struct FakeRunPorts {
   FakeProfileStore profile;
   FakeModulePath module;
   FakeFileShell files{profile};
+  FakeFolderFiles folders;  // an empty maps folder
   FakeForeground foreground;
   FakeProgramList programs;
   FakeRunAtLogon logon;
@@ -105,8 +107,8 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     return AppPlatform{
-        SystemPorts{guard, profile, module, files, foreground, programs, logon, notifications,
-                    own.debug},
+        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon,
+                    notifications, own.debug},
         InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
         LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.signal},
         TrayPorts{window, tip, icon, own.balloon, own.board}};

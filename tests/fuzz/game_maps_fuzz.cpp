@@ -1,10 +1,12 @@
 // The game maps over any file text, then a program in front made of the
 // input's first line (file name, a tab, title): at most 64 maps, each a
 // well-formed name met once, each key the first line of its name, read
-// from its whole value; the map chosen is the one a plain search of the
-// file finds. The problems found: a map named again, one for the first
-// map past the limit, one for each value that is neither a number nor a
-// name, with its debug line.
+// from its whole value, and none where that value gives no key; the chain
+// chosen is the one a plain search of the file finds, and each key comes
+// from the first in it that gives the key. The problems found: a map named
+// again, one for the first map past the limit, one for each value that is
+// neither a number nor a name, with its debug line, one for each empty
+// value.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -87,9 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (problems->count <= MaxSettingsProblems) {
     FUZZ_CHECK(counted[static_cast<int>(ProblemKind::TooManyMaps)] == (wellFormed > MaxGameMaps));
     FUZZ_CHECK(counted[static_cast<int>(ProblemKind::SectionTwice)] == namedAgain);
-    FUZZ_CHECK(static_cast<std::size_t>(counted[static_cast<int>(ProblemKind::NoSuchKey)]) ==
+    FUZZ_CHECK(static_cast<std::size_t>(counted[static_cast<int>(ProblemKind::MapNoSuchKey)]) ==
                noKeyLines);
   }
+  int emptyValues = 0;
 
   for (int i = 0; i < maps->count; ++i) {
     const GameMap& map = maps->maps[i];
@@ -101,25 +104,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::string value = e ? e->text : "";
       if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
-      const bool listed = e != nullptr && !value.empty();
+      const KeyValue read = ReadKeyValue(value.data(), value.size(), BoardButtons[b].defaultCode);
+      const bool listed = e != nullptr && !value.empty() && read.kind != KeyValueKind::Unknown;
       FUZZ_CHECK(map.hasKey[b] == listed);
-      if (listed)
-        FUZZ_CHECK(map.keyCodes[b] ==
-                   ReadKeyValue(value.data(), value.size(), BoardButtons[b].defaultCode).code);
+      if (listed) FUZZ_CHECK(map.keyCodes[b] == read.code);
+      if (e != nullptr && value.empty()) ++emptyValues;
     }
+    const FakeProfileStore::Entry* hold = store.Find(map.section, "KeyOnTime");
+    if (hold != nullptr && FakeProfileStore::ValueText(hold->text).empty()) ++emptyValues;
   }
+  if (problems->count <= MaxSettingsProblems)
+    FUZZ_CHECK(counted[static_cast<int>(ProblemKind::MapEmptyValue)] == emptyValues);
 
-  // The choice: the first title map whose text the title holds, else the
-  // map of the file name.
-  const GameMap* expected = nullptr;
-  for (int i = 0; i < maps->count && expected == nullptr; ++i)
+  // The chain: the first title map whose text the title holds over the
+  // map of the file name; each key from the first of them that gives it.
+  const GameMap* titleMap = nullptr;
+  const GameMap* programMap = nullptr;
+  for (int i = 0; i < maps->count && titleMap == nullptr; ++i)
     if (maps->maps[i].kind == GameMapKind::Title &&
         Lower(title).find(Lower(maps->maps[i].section + 6)) != std::string::npos)
-      expected = &maps->maps[i];
-  for (int i = 0; i < maps->count && expected == nullptr; ++i)
+      titleMap = &maps->maps[i];
+  for (int i = 0; i < maps->count && programMap == nullptr; ++i)
     if (maps->maps[i].kind == GameMapKind::Program &&
         Lower(maps->maps[i].section) == Lower(exeName))
-      expected = &maps->maps[i];
-  FUZZ_CHECK(SelectGameMap(*maps, ForegroundProgram{exeName.c_str(), title.c_str()}) == expected);
+      programMap = &maps->maps[i];
+  const MapChain chain = SelectMapChain(*maps, ForegroundProgram{exeName.c_str(), title.c_str()});
+  FUZZ_CHECK(chain.title == titleMap && chain.program == programMap);
+  FUZZ_CHECK(SelectGameMap(*maps, ForegroundProgram{exeName.c_str(), title.c_str()}) ==
+             (titleMap != nullptr ? titleMap : programMap));
+  const Settings settings = DefaultSettings();
+  for (int b = 0; b < KeyCount; ++b) {
+    const ServedKey served = ServeKey(settings, chain, b);
+    const GameMap* from = titleMap != nullptr && titleMap->hasKey[b]       ? titleMap
+                          : programMap != nullptr && programMap->hasKey[b] ? programMap
+                                                                           : nullptr;
+    FUZZ_CHECK(served.map == from);
+    FUZZ_CHECK(served.code == (from != nullptr ? from->keyCodes[b] : settings.keyCodes[b]));
+  }
   return 0;
 }

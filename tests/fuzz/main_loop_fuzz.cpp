@@ -44,7 +44,8 @@ constexpr HResult OtherHolds = static_cast<HResult>(0x80070005u);   // DIERR_OTH
 
 // The windows that may be in front: games, a browser whose title has a
 // map, a program without one, the utility's own hidden tray window and
-// board window, a window whose process is not found, and none at all.
+// board window, an editor showing the settings file, a window whose
+// process is not found, and none at all.
 constexpr std::uint32_t OwnProcess = 0xC0DE;
 const auto TrayHandle = reinterpret_cast<WindowHandle>(0x2000);
 const auto BoardHandle = reinterpret_cast<WindowHandle>(0x3000);
@@ -61,6 +62,7 @@ const Program Programs[] = {
     {reinterpret_cast<WindowHandle>(0x13), 13, "C:\\w\\notepad.exe", "Untitled"},
     {TrayHandle, OwnProcess, "C:\\v\\velmorastine.exe", "\x83\x5E\x83\x43\x83\x67\x83\x8B"},
     {BoardHandle, OwnProcess, "C:\\v\\velmorastine.exe", "velmorastine - board"},
+    {reinterpret_cast<WindowHandle>(0x17), 13, "C:\\w\\notepad.exe", "velmorastine.INI - Notepad"},
     {reinterpret_cast<WindowHandle>(0x16), 0, "", "lost"},
     {nullptr, 0, "", ""},
 };
@@ -88,16 +90,21 @@ std::string Lower(std::string text) {
 // file taken when it was read.
 struct KeysInForce {
   FakeProfileStore file;
+  // The snapshot is of the file before the start's write-back, which adds
+  // each missing [KEYCODE] key and rewrites an empty one: [KEYCODE] then
+  // gives them. A reload's snapshot is taken after it read the file.
+  bool beforeWriteBack = true;
 
-  // The section that serves the program in front, "" for [KEYCODE]: a
+  // The maps that serve the program in front, in the chain's order: a
   // title map over a program map.
-  std::string SectionFor(const Program& p) const {
+  std::vector<std::string> ChainFor(const Program& p) const {
+    std::vector<std::string> chain;
     const std::string exe = Lower(std::strrchr(p.path, '\\') ? std::strrchr(p.path, '\\') + 1 : "");
     if (Lower(p.title).find("lobby") != std::string::npos && HasSection("title:lobby"))
-      return "title:lobby";
+      chain.push_back("title:lobby");
     for (const char* s : {"g0.exe", "g1.exe"})
-      if (exe == s && HasSection(s)) return s;
-    return "";
+      if (exe == s && HasSection(s)) chain.push_back(s);
+    return chain;
   }
   bool HasSection(const char* name) const {
     for (const std::string& s : file.sections)
@@ -106,17 +113,30 @@ struct KeysInForce {
       if (Lower(e.section) == name) return true;
     return false;
   }
-  // A button's code under a section: the map's own value where it lists
-  // one, else [KEYCODE]'s, else the built-in one.
+  // The first section of the chain whose value for the button gives a key:
+  // a map, then [KEYCODE]; "" for the built-in key below them.
+  std::string SectionFor(const Program& p, int button) const {
+    std::vector<std::string> chain = ChainFor(p);
+    chain.push_back("KEYCODE");
+    for (const std::string& section : chain) {
+      const FakeProfileStore::Entry* e =
+          const_cast<FakeProfileStore&>(file).Find(section, BoardButtons[button].keyName);
+      const std::string value = e != nullptr ? FakeProfileStore::ValueText(e->text) : "";
+      if (value.empty()) {
+        if (section == "KEYCODE" && beforeWriteBack) return section;
+        continue;
+      }
+      if (ReadKeyValue(value.c_str(), 0).kind != KeyValueKind::Unknown) return section;
+    }
+    return "";
+  }
+  // A button's code under the section that serves it: the map's own value,
+  // or [KEYCODE]'s, else the built-in one.
   std::int32_t CodeFor(const std::string& section, int button) const {
     FakeProfileStore& f = const_cast<FakeProfileStore&>(file);
     const std::int32_t builtIn = BoardButtons[button].defaultCode;
-    if (!section.empty()) {
-      const FakeProfileStore::Entry* e = f.Find(section, BoardButtons[button].keyName);
-      if (e != nullptr && !FakeProfileStore::ValueText(e->text).empty())
-        return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
-    }
-    const FakeProfileStore::Entry* e = f.Find("KEYCODE", BoardButtons[button].keyName);
+    const FakeProfileStore::Entry* e =
+        f.Find(section.empty() ? "KEYCODE" : section, BoardButtons[button].keyName);
     if (e == nullptr) return builtIn;
     return ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), builtIn).code;
   }
@@ -307,6 +327,7 @@ class Balloon final : public TrayBalloon {
       return;
     keys_.file.entries = file_.entries;
     keys_.file.sections = file_.sections;
+    keys_.beforeWriteBack = false;
   }
 
  private:
@@ -365,7 +386,7 @@ class StateLines final : public DebugOutput {
     const Program* front = &Programs[ProgramCount - 1];
     for (const Program& p : Programs)
       if (p.window == foreground_.front) front = &p;
-    FUZZ_CHECK(section == keys_.SectionFor(*front));
+    FUZZ_CHECK(section == keys_.SectionFor(*front, button));
     FUZZ_CHECK(code == keys_.CodeFor(section, button));
     const char* fate = "";
     if (paused)
@@ -374,6 +395,8 @@ class StateLines final : public DebugOutput {
       fate = " not sent: the board window is in front";
     else if (front->processId == OwnProcess)
       fate = " not sent: velmorastine's own window is in front";
+    else if (Lower(front->title).find("velmorastine.ini") != std::string::npos)
+      fate = " not sent: the settings file is in front";
     FUZZ_CHECK(rest == fate);
     strokeDue = rest.empty() && CodeSendsKey(code);
     strokeKey = static_cast<std::uint8_t>(code & 0xFF);

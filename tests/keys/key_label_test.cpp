@@ -28,7 +28,7 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
   } const rows[] = {
       {79, "O", "O", "O (79)"},
       {0x77, "F8", "F8", "F8 (119)"},
-      {0x30, "Digit 0", "0", "0 (48)"},  // a digit by its name for the file
+      {0x30, "Digit 0", "Digit 0", "Digit 0 (48)"},  // a digit by its one name
       {0, "0", "", "no key (0)"},
       {321, "321", "A", "A (321)"},               // only the low byte is sent
       {0xFF, "255", "key 255", "key 255 (255)"},  // no name in the table

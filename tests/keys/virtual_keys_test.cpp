@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "fakes/fake_key_layout.h"
+#include "keys/key_label.h"
 #include "settings/settings.h"
 #include "settings/value_text.h"
 
@@ -158,9 +160,9 @@ TEST(VirtualKeys, NamesAsAPlayerReadsThem) {
     std::uint8_t virtualKey;
     const char* name;
   } rows[] = {
-      {190, "."},       {79, "O"},      {48, "0"},      {119, "F8"},    {101, "Num 5"},
-      {33, "PgUp"},     {34, "PgDn"},   {111, "Num /"}, {106, "Num *"}, {110, "Num ."},
-      {8, "Backspace"}, {46, "Delete"}, {191, "/"},     {220, "\\"},    {226, "102nd key"},
+      {190, "."},       {79, "O"},      {48, "Digit 0"}, {119, "F8"},    {101, "Num 5"},
+      {33, "PgUp"},     {34, "PgDn"},   {111, "Num /"},  {106, "Num *"}, {110, "Num ."},
+      {8, "Backspace"}, {46, "Delete"}, {191, "/"},      {220, "\\"},    {226, "OEM 102"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -231,24 +233,77 @@ TEST(VirtualKeys, EveryFileNameReadsBackAsItsKey) {
   EXPECT_EQ(KeyNameForFile(0x07), nullptr);
 }
 
-TEST(VirtualKeys, KeysWhoseNamesBeginAsNumbersHaveFileNames) {
+// The round trip of a name: its text, read back as a value, gives its
+// code, and the code's name in the file gives that text again. The keys
+// whose caps show a digit or a sign have names that never read as numbers.
+TEST(VirtualKeys, EachNameReadsBackAsItsCodeAndTheCodeGivesTheName) {
   const struct {
-    std::uint8_t virtualKey;
-    const char* shown;  // on the key map
-    const char* file;   // in the settings file
+    const char* text;
+    std::uint8_t code;
   } rows[] = {
-      {0x30, "0", "Digit 0"}, {0x35, "5", "Digit 5"},   {0x39, "9", "Digit 9"},
-      {0xBD, "-", "Minus"},   {0x6D, "Num -", "Num -"}, {0xBE, ".", "."},
+      {"Digit 0", 0x30},    {"Digit 5", 0x35},
+      {"Digit 9", 0x39},    {"Minus", 0xBD},
+      {"OEM 102", 0xE2},    {"Num -", 0x6D},
+      {".", 0xBE},          {"A", 0x41},
+      {"Num 5", 0x65},      {"PgUp", 0x21},
+      {"\\", 0xDC},         {"'", 0xDE},
+      {"OEM 8", 0xDF},      {"Browser Favorites", 0xAB},
+      {"Play/Pause", 0xB3}, {";", 0xBA},
   };
   for (const auto& r : rows) {
-    SCOPED_TRACE(r.file);
-    EXPECT_STREQ(VirtualKeyName(r.virtualKey), r.shown);
-    EXPECT_STREQ(KeyNameForFile(r.virtualKey), r.file);
+    SCOPED_TRACE(r.text);
+    const KeyValue value = ReadKeyValue(r.text, -7);
+    EXPECT_EQ(value.kind, KeyValueKind::Name);
+    EXPECT_EQ(value.code, r.code);
+    EXPECT_STREQ(KeyNameForFile(r.code), r.text);
+    char text[LongestKeyName + 1];
+    KeyLabel(r.code, text, sizeof text);
+    EXPECT_STREQ(text, r.text) << "lists and labels name it as the file does";
   }
   EXPECT_EQ(KeyOfName("digit 5"), 0x35);
   EXPECT_EQ(KeyOfName(""), 0);
   EXPECT_EQ(KeyOfName(nullptr), 0);
   EXPECT_EQ(KeyOfName("Digit"), 0);
+  for (const char* number : {"0", "-", "102nd key"}) {
+    EXPECT_EQ(ReadKeyValue(number, -7).kind, KeyValueKind::Number) << number << " is a code";
+  }
+  std::size_t longest = 0;
+  for (int i = 0; i < VirtualKeyCount; ++i)
+    longest = std::max(longest, std::strlen(VirtualKeys[i].name));
+  EXPECT_EQ(longest, LongestKeyName);
+}
+
+// A code with no name is "key N" wherever a key is named, a text no key
+// has; 0 is named by each caller in its own words.
+TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
+  const struct {
+    std::int32_t code;
+    const char* name;  // KeyLabel
+    const char* line;  // AppendKeyCode
+  } rows[] = {
+      {5, "key 5", "key 5 (5)"},
+      {0x35, "Digit 5", "Digit 5 (53)"},
+      {263, "key 7", "key 7 (263)"},
+      {321, "A", "A (321)"},
+      {0, "", "no key (0)"},
+      {256, "", "no key (256)"},
+      {0xFF, "key 255", "key 255 (255)"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.code);
+    char text[LongestKeyName + 1];
+    KeyLabel(r.code, text, sizeof text);
+    EXPECT_STREQ(text, r.name);
+    TextLine<32> line;
+    AppendKeyCode(line, r.code);
+    EXPECT_STREQ(line.text(), r.line);
+    if (std::strncmp(r.name, "key ", 4) == 0) {
+      EXPECT_EQ(ReadKeyValue(text, -7).kind, KeyValueKind::Unknown) << "no key's name";
+    }
+  }
+  char small[4];
+  KeyLabel(0xAB, small, sizeof small);
+  EXPECT_STREQ(small, "Bro") << "cut to the room";
 }
 
 }  // namespace
@@ -276,11 +331,13 @@ TEST(VirtualKeys, ShortFormsAreShorterAndNeverAnotherKeysText) {
     ++forms;
     EXPECT_LT(std::strlen(form), std::strlen(k.name));
     EXPECT_TRUE(taken.insert(shouted(form)).second) << "another key's text, or a form twice";
-    for (int code = 0; code < 256; ++code) EXPECT_NE(form, std::to_string(code));
+    // Copied into the file, it is told as no key's name: never a number
+    // ("102nd" would read as 102) and never another key.
+    EXPECT_EQ(ReadKeyValue(form, -7).kind, KeyValueKind::Unknown);
   }
   EXPECT_GT(forms, 40);
   EXPECT_STREQ(VirtualKeyShortName(0xA4), "L Alt");
-  EXPECT_STREQ(VirtualKeyShortName(0xE2), "102nd");
+  EXPECT_STREQ(VirtualKeyShortName(0xE2), "OE102") << "not 102nd, which reads as 102";
   EXPECT_EQ(VirtualKeyShortName(0x41), nullptr) << "A is short already";
 }
 

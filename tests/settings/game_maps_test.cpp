@@ -6,6 +6,8 @@
 #include <string>
 
 #include "fakes/fake_debug_output.h"
+#include "fakes/fake_file_shell.h"
+#include "fakes/fake_key_layout.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
@@ -22,6 +24,14 @@ struct MapsOf {
   const GameMap* Select(const char* exeName, const char* title) const {
     return SelectGameMap(*maps, ForegroundProgram{exeName, title});
   }
+  // [CONFIG] and [KEYCODE] as a reload reads them: a key the file does not
+  // list is the built-in key's.
+  Settings ReadKeycode() {
+    Settings settings = DefaultSettings();
+    FakeFileShell files(profile);
+    ReloadSettings(settings, profile, module, files);
+    return settings;
+  }
   std::string SectionOf(const char* exeName, const char* title) const {
     const GameMap* map = Select(exeName, title);
     return map ? map->section : "KEYCODE";
@@ -30,6 +40,7 @@ struct MapsOf {
   FakeProfileStore profile;
   FakeModulePath module;
   FakeDebugOutput debug;
+  FakeKeyLayout layout;
   std::unique_ptr<GameMaps> maps = std::make_unique<GameMaps>();
   std::unique_ptr<GameMapsText> text = std::make_unique<GameMapsText>();
 };
@@ -97,6 +108,107 @@ TEST(GameMaps, KeysAndHoldTheMapDoesNotListFallThrough) {
   EXPECT_FALSE(darts->hasKey[24]) << "an inherited key is not the map's own";
 }
 
+// Each key is looked up in a chain: the first title map that matches, the
+// program's map, [KEYCODE], the built-in key; the first that gives the key
+// serves it, and a value that gives none passes it on. KeyOnTime follows
+// the same chain, with [CONFIG] under the maps.
+const char* const ChainFile =
+    "[CONFIG]\nKeyOnTime=30\n"
+    "[KEYCODE]\nSI20=79\nSO20=79\nSI10=X\nT19=Foo\nD20=\n"
+    "[notepad.exe]\nSI20=A\nSI10=Foo\nD20=\nKeyOnTime=50\n"
+    "[title:untitled]\nSO20=Z\nSI10=\nT19=abc\n"
+    "[title:Untitled - Notepad]\nSI20=B\nD14=C\n"
+    "[title:online]\nT20=D\nKeyOnTime=abc\n"
+    "[title:stats]\nKeyOnTime=70\n"
+    "[darts.exe]\nT20=E\n";
+
+struct ChainRow {
+  const char* note;
+  const char* exeName;
+  const char* title;
+  const char* key;
+  std::int32_t code;
+  const char* section;  // nullptr: the built-in key
+  std::int32_t hold;
+};
+
+const ChainRow ChainRows[] = {
+    {"the program's map where the title's has no such key", "notepad.exe", "Untitled - Notepad",
+     "SI20", 'A', "notepad.exe", 50},
+    {"the title's map over the program's", "notepad.exe", "Untitled - Notepad", "SO20", 'Z',
+     "title:untitled", 50},
+    {"a name no key has passes on to [KEYCODE]", "notepad.exe", "Untitled - Notepad", "SI10", 'X',
+     "KEYCODE", 50},
+    {"an empty value passes on too", "notepad.exe", "Untitled - Notepad", "D20", 76, nullptr, 50},
+    {"[KEYCODE]'s name no key has: the built-in key", "notepad.exe", "Untitled - Notepad", "T19",
+     117, nullptr, 50},
+    {"only the first title map that matches is in the chain", "notepad.exe", "Untitled - Notepad",
+     "D14", 191, nullptr, 50},
+    {"a key [KEYCODE] does not list: the built-in key", "notepad.exe", "Untitled - Notepad", "T20",
+     190, nullptr, 50},
+    {"the program's map alone", "notepad.exe", "notes.txt - Notepad", "SI10", 'X', "KEYCODE", 50},
+    {"a title map over a program without one", "browser.exe", "Darts online", "T20", 'D',
+     "title:online", 30},
+    {"a title map's KeyOnTime that is no number passes on", "darts.exe", "play online", "T20", 'D',
+     "title:online", 30},
+    {"a title map's KeyOnTime over nothing else of it", "darts.exe", "stats", "T20", 'E',
+     "darts.exe", 70},
+    {"no map: [KEYCODE] and [CONFIG]", "other.exe", "", "SI20", 79, "KEYCODE", 30},
+};
+
+TEST(GameMaps, EachKeyIsServedByTheFirstInTheChainThatGivesIt) {
+  MapsOf file(ChainFile);
+  const Settings settings = file.ReadKeycode();
+  for (const ChainRow& r : ChainRows) {
+    SCOPED_TRACE(r.note);
+    int button = 0;
+    while (std::string(BoardButtons[button].keyName) != r.key) ++button;
+    const MapChain chain = SelectMapChain(*file.maps, ForegroundProgram{r.exeName, r.title});
+    const ServedKey served = ServeKey(settings, chain, button);
+    EXPECT_EQ(served.code, r.code);
+    EXPECT_EQ(served.hold, r.hold);
+    const char* section = ServingSection(served);
+    EXPECT_EQ(section != nullptr ? std::string(section) : "(built-in)",
+              r.section != nullptr ? std::string(r.section) : "(built-in)");
+    EXPECT_EQ(served.source == KeySource::TitleMap, served.map == chain.title && chain.title);
+    EXPECT_EQ(StrokeForKey(served, file.layout).key.virtualKey, r.code & 0xFF);
+  }
+}
+
+// The board window shows one map over [KEYCODE]: a key is drawn as
+// inherited where that map does not give it, and in [KEYCODE] where the
+// built-in key serves.
+TEST(GameMaps, AKeyIsInheritedWhereALowerPlaceServesIt) {
+  MapsOf file(ChainFile);
+  const Settings settings = file.ReadKeycode();
+  const GameMap* notepad = file.Select("notepad.exe", "");
+  const GameMap* untitled = file.Select("x.exe", "untitled");
+  ASSERT_TRUE(notepad && untitled);
+  const struct {
+    const GameMap* shown;
+    int button;
+    bool inherited;
+    std::int32_t code;  // KeyCodeFor the map shown
+  } rows[] = {
+      {notepad, 0 /* SI20 */, false, 'A'},
+      {notepad, 63 /* SI10 */, true, 'X'},
+      {notepad, 8 /* SO20 */, true, 79},
+      {untitled, 8, false, 'Z'},
+      {untitled, 0, true, 79},
+      {untitled, 63, true, 'X'},
+      {nullptr, 63, false, 'X'},
+      {nullptr, 29 /* T19=Foo */, true, 117},
+      {nullptr, 24 /* not listed */, true, 190},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.button);
+    EXPECT_EQ(KeyInherited(settings, r.shown, r.button), r.inherited);
+    EXPECT_EQ(KeyCodeFor(settings, r.shown, r.button), r.code);
+  }
+  EXPECT_EQ(KeyOnTimeFor(settings, untitled), 30) << "over [CONFIG] alone";
+  EXPECT_EQ(KeyOnTimeFor(settings, notepad), 50);
+}
+
 // The lines of a map are read as the profile API reads a key's value.
 TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   const MapsOf file(
@@ -111,7 +223,7 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
       "D20=\n"         // an empty value lists nothing,
       "D20=9\n"        // nor does a later line of that key
       "D14=\"\"\n"     // nor a value of quotes alone
-      "D12=abc\n"      // a name no key has: the built-in key, as in [KEYCODE]
+      "D12=abc\n"      // a name no key has: no key of the map's, it passes on
       "T12=num 5\n"    // a key's name, in any case
       "LoopTime=5\n"   // one poll pace for all: not a map's
       "Fire=7\n"       // no such key
@@ -124,8 +236,7 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   EXPECT_EQ(map.keyCodes[1], 66);
   EXPECT_EQ(map.keyCodes[24], 321);
   EXPECT_FALSE(map.hasKey[16]);
-  EXPECT_TRUE(map.hasKey[17]);
-  EXPECT_EQ(map.keyCodes[17], BoardButtons[17].defaultCode);
+  EXPECT_FALSE(map.hasKey[17]) << "D12 passes on down the chain";
   EXPECT_EQ(map.keyCodes[25], 0x65);
   EXPECT_FALSE(map.hasKey[2]);
   EXPECT_TRUE(map.hasKeyOnTime);
@@ -133,7 +244,7 @@ TEST(GameMaps, MapLinesAreReadAsTheKeyValuesAre) {
   EXPECT_EQ(map.keyCodes[23 /* D11 */], 119) << "a name behind 40 control characters";
   int listed = 0;
   for (bool has : map.hasKey) listed += has;
-  EXPECT_EQ(listed, 6);
+  EXPECT_EQ(listed, 5);
 }
 
 TEST(GameMaps, MalformedAndForeignSectionsAreNoMaps) {

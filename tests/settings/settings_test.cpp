@@ -403,6 +403,65 @@ TEST_F(LoadSettingsTest, ReloadReadsAnExistingFileAndWritesNothing) {
   EXPECT_EQ(store.Find("CONFIG", "LoopTime")->text, "0030") << "left in its own form";
 }
 
+// Whether [KEYCODE] gives a key or the built-in key serves it, the chain's
+// bottom: a start that writes a key back puts it in the file, a reload
+// only finds what the file holds.
+TEST_F(LoadSettingsTest, KeycodeGivesAKeyOnlyWhereTheFileHoldsIt) {
+  const struct {
+    const char* note;
+    const char* value;  // T20's text in the file, nullptr for none
+    bool atStart;       // [KEYCODE] gives T20 after a start
+    bool atReload;      // after a reload
+  } rows[] = {
+      {"a number", "65", true, true},
+      {"the built-in number written out", "190", true, true},
+      {"a key's name", "Digit 5", true, true},
+      {"a name no key has: the built-in key", "Foo", false, false},
+      {"an empty value: the start writes the built-in number back", "", true, false},
+      {"no line at all: likewise", nullptr, true, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    for (const bool start : {true, false}) {
+      FakeProfileStore file;
+      if (r.value != nullptr) file.entries = {{"KEYCODE", "T20", r.value}};
+      Settings read = DefaultSettings();
+      FakeFileShell files(file);
+      if (start)
+        LoadSettings(read, file, module);
+      else
+        ReloadSettings(read, file, module, files);
+      EXPECT_EQ(read.inKeycode[RowNamed("T20")], start ? r.atStart : r.atReload) << start;
+      EXPECT_EQ(read.inKeycode[RowNamed("D20")], start) << "a key the file lacks";
+    }
+  }
+  FakeProfileStore readOnly;
+  readOnly.writeError = 5;
+  Settings read = DefaultSettings();
+  LoadSettings(read, readOnly, module);
+  EXPECT_FALSE(read.inKeycode[RowNamed("T20")]) << "a write-back that failed wrote nothing";
+  for (bool given : DefaultSettings().inKeycode) EXPECT_FALSE(given);
+}
+
+// A dart at the settings file in an editor would type into it.
+TEST(Settings, ATitleNamesTheSettingsFileInAnyLetterCase) {
+  const struct {
+    const char* title;
+    bool names;
+  } rows[] = {
+      {"velmorastine.ini - Notepad", true},
+      {"*VELMORASTINE.INI - Notepad++", true},
+      {"C:\\Games\\Velmorastine.Ini (read-only) - Editor", true},
+      {"velmorastine.ini", true},
+      {"velmorastine.in - Notepad", false},
+      {"velmorastine.exe", false},
+      {"maps\\game2.ini - Notepad", false},
+      {"", false},
+  };
+  for (const auto& r : rows) EXPECT_EQ(TitleNamesSettingsFile(r.title), r.names) << r.title;
+  EXPECT_FALSE(TitleNamesSettingsFile(nullptr));
+}
+
 TEST_F(LoadSettingsTest, ReloadWritesAMissingFileWholeAsStartUpDoes) {
   settings.LoopTime = 30;
   FakeFileShell files(store);

@@ -105,7 +105,7 @@ TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {
   EXPECT_EQ(Shown(), window) << "showing again keeps the one window";
 
   EXPECT_EQ(StatusText(window).find(L"Dartboard ready"), 0u);
-  NoteDart(view_, {T20, 190, nullptr, DartFate::Sent}, false);
+  NoteDart(view_, {T20, 190, "KEYCODE", DartFate::Sent}, false);
   board_.Refresh();
   EXPECT_NE(StatusText(window).find(L"Last dart: T20, . (190), [KEYCODE], sent"),
             std::wstring::npos);

@@ -12,6 +12,7 @@
 #include "platform/win32/win32_platform.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"
+#include "settings/settings_problems.h"
 #include "settings/value_text.h"
 #include "test_window.h"
 
@@ -208,9 +209,10 @@ class GameMapFileTest : public testing::Test {
 };
 
 // A map's value text gives what the same text gives under [KEYCODE]: a
-// number as GetPrivateProfileIntA reads it, anything else as a key's name
-// (one no key has: the segment's built-in key). The sections call hands
-// the lines over raw, and the map's reading must come to the same code.
+// number as GetPrivateProfileIntA reads it, anything else as a key's name;
+// one no key has is no key of the map's, which passes it on down the
+// chain. The sections call hands the lines over raw, and the map's reading
+// must come to the same code.
 TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
   const char* const texts[] = {"65",    " 66 ",  "\"67\"", "'68'",      "0x45",           "-1",
                                "12abc", "+7",    "0b101",  "0o17",      "  0x1F  ; note", "\"70",
@@ -220,10 +222,11 @@ TEST_F(GameMapFileTest, MapValuesReadAsTheProfileApiReadsKeyValues) {
     Write(std::string("[KEYCODE]\r\nSI20=") + value + "\r\n[game.exe]\r\nSI20=" + value + "\r\n");
     Load();
     ASSERT_EQ(maps_->count, 1);
-    ASSERT_TRUE(maps_->maps[0].hasKey[0]);
     char text[64];
     store_.ReadString("KEYCODE", "SI20", "", text, sizeof text, ini_.c_str());
     const KeyValue asKeyCode = ReadKeyValue(text, 79);
+    ASSERT_EQ(maps_->maps[0].hasKey[0], asKeyCode.kind != KeyValueKind::Unknown);
+    if (!maps_->maps[0].hasKey[0]) continue;
     const std::int32_t want = asKeyCode.kind == KeyValueKind::Number
                                   ? store_.ReadInt("KEYCODE", "SI20", 79, ini_.c_str())
                                   : asKeyCode.code;
@@ -260,6 +263,54 @@ TEST_F(GameMapFileTest, SectionsOfARealFile) {
   EXPECT_TRUE(maps_->maps[1].hasKey[24]);
   EXPECT_STREQ(maps_->maps[2].section, "empty.exe");
   EXPECT_FALSE(maps_->maps[2].hasKeyOnTime);
+}
+
+// The maps folder as the real listing and profile API read it: the
+// settings file's maps first, then each file's in name order; a section
+// seen already and a file another program holds unshared are told.
+TEST_F(GameMapFileTest, TheMapsFolderIsReadAfterTheSettingsFile) {
+  Write("[KEYCODE]\r\nSI20=65\r\n[game.exe]\r\nSI20=66\r\n");
+  const std::string maps = dir_ + "\\maps\\";
+  ASSERT_TRUE(CreateDirectoryA(maps.c_str(), nullptr));
+  const struct {
+    const char* name;
+    const char* text;
+  } files[] = {
+      {"b.ini", "[game2.exe]\r\nSI20=67\r\n[GAME.exe]\r\nSI20=68\r\n"},
+      {"A.ini", "[title:Lobby]\r\nSI20=69\r\n"},
+      {"held.ini", "[held.exe]\r\nSI20=70\r\n"},
+      {"notes.txt", "[notes.exe]\r\nSI20=71\r\n"},
+  };
+  for (const auto& f : files) {
+    FILE* file = std::fopen((maps + f.name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs(f.text, file);
+    std::fclose(file);
+  }
+  HANDLE held = CreateFileA((maps + "held.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Win32FolderFiles folder;
+  auto problems = std::make_unique<SettingsProblems>();
+  ClearProblems(*problems);
+  LoadGameMaps(*maps_, *text_, store_, module_, debug_, problems.get(), &folder);
+  CloseHandle(held);
+  for (const auto& f : files) DeleteFileA((maps + f.name).c_str());
+  RemoveDirectoryA(maps.c_str());
+
+  ASSERT_EQ(maps_->count, 3);
+  EXPECT_STREQ(maps_->maps[0].section, "game.exe");
+  EXPECT_STREQ(maps_->maps[0].file, "");
+  EXPECT_EQ(maps_->maps[0].keyCodes[0], 66) << "the first one counts";
+  EXPECT_STREQ(maps_->maps[1].section, "title:Lobby");
+  EXPECT_STREQ(maps_->maps[1].file, "A.ini");
+  EXPECT_STREQ(maps_->maps[2].section, "game2.exe");
+  EXPECT_EQ(maps_->maps[2].keyCodes[0], 67);
+  ASSERT_EQ(problems->count, 2);
+  EXPECT_EQ(problems->items[0].kind, ProblemKind::SectionTwice);
+  EXPECT_STREQ(problems->items[0].found, "maps\\b.ini");
+  EXPECT_EQ(problems->items[1].kind, ProblemKind::MapFileUnreadable);
+  EXPECT_STREQ(problems->items[1].found, "maps\\held.ini");
 }
 
 // ------------------------------------------------------------------ cost

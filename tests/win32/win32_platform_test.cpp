@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -230,6 +231,66 @@ TEST_F(FileShellTest, OpenOfAnOverLongPathIsNotHandedOn) {
   const std::string longPath = dir_ + std::string(300, 'x') + ".ini";
   EXPECT_FALSE(shell.Open(longPath.c_str()));
   EXPECT_TRUE(shell.WaitForOpen(0));
+}
+
+// ----------------------------------------------------------- folder files
+
+// The names a listing hands out, sorted here: a real listing's order is
+// the file system's.
+struct Names final : FolderFiles::Visitor {
+  std::vector<std::string> found;
+  void Found(const char* name, bool folder) override {
+    found.push_back(std::string(name) + (folder ? "\\" : ""));
+  }
+};
+
+using FolderFilesTest = ProfileStoreTest;
+
+TEST_F(FolderFilesTest, ListsEveryNameButTheDotsAndTellsFoldersApart) {
+  Win32FolderFiles folder;
+  const std::string maps = dir_ + "\\maps\\";
+  Names none;
+  EXPECT_EQ(folder.List(maps.c_str(), none), FolderFiles::NoSuchFolder);
+  EXPECT_TRUE(none.found.empty());
+
+  ASSERT_TRUE(CreateDirectoryA(maps.c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryA((maps + "sub").c_str(), nullptr));
+  const char* const files[] = {"b.ini", "A.INI", "notes.txt", "game.ini1"};
+  for (const char* name : files) {
+    FILE* file = std::fopen((maps + name).c_str(), "wb");
+    ASSERT_NE(file, nullptr) << name;
+    std::fputs("[game.exe]\r\nSI20=65\r\n", file);
+    std::fclose(file);
+  }
+  Names names;
+  EXPECT_EQ(folder.List(maps.c_str(), names), 0u);
+  std::sort(names.found.begin(), names.found.end());
+  EXPECT_EQ(names.found,
+            (std::vector<std::string>{"A.INI", "b.ini", "game.ini1", "notes.txt", "sub\\"}));
+
+  // A file another program holds without sharing it cannot be read; one
+  // it writes while sharing it can.
+  const std::string locked = maps + "b.ini";
+  EXPECT_TRUE(folder.CanRead(locked.c_str()));
+  HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(folder.CanRead(locked.c_str()));
+  CloseHandle(held);
+  held = CreateFileA(locked.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(folder.CanRead(locked.c_str()));
+  CloseHandle(held);
+  EXPECT_FALSE(folder.CanRead((maps + "missing.ini").c_str()));
+  EXPECT_FALSE(folder.CanRead((maps + "sub").c_str())) << "a folder is no file to read";
+
+  for (const char* name : files) DeleteFileA((maps + name).c_str());
+  RemoveDirectoryA((maps + "sub").c_str());
+  Names empty;
+  EXPECT_EQ(folder.List(maps.c_str(), empty), 0u) << "an empty folder is listed whole";
+  EXPECT_TRUE(empty.found.empty());
+  RemoveDirectoryA(maps.c_str());
 }
 
 // ------------------------------------------------------------ module path

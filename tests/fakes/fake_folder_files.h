@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_profile_store.h"
+#include "platform/folder_files.h"
+
+// A folder as a test lays it out: its names, handed out in the order
+// given (a real listing need not be in name order), whether each is a
+// folder and whether it can be read; and every folder and file asked for.
+class FakeFolderFiles final : public FolderFiles {
+ public:
+  struct Name {
+    std::string name;
+    bool folder = false;
+    bool readable = true;
+  };
+  std::vector<Name> names;
+  std::uint32_t answer = 0;  // NoSuchFolder, or a system error
+  std::vector<std::string> listed;
+  std::vector<std::string> readsAsked;
+
+  // The visitor is the core's, built without RTTI, which the sanitizer's
+  // check of a virtual call needs.
+  __attribute__((no_sanitize("vptr"))) std::uint32_t List(const char* folder,
+                                                          Visitor& visitor) override {
+    listed.push_back(folder);
+    if (answer == 0)
+      for (const Name& n : names) visitor.Found(n.name.c_str(), n.folder);
+    return answer;
+  }
+
+  // A path ends in its name; an unlisted one cannot be read.
+  bool CanRead(const char* path) override {
+    readsAsked.push_back(path);
+    const std::string asked = path;
+    for (const Name& n : names)
+      if (asked.size() > n.name.size() &&
+          asked.compare(asked.size() - n.name.size(), n.name.size(), n.name) == 0 &&
+          asked[asked.size() - n.name.size() - 1] == '\\')
+        return n.readable;
+    return false;
+  }
+};
+
+// Settings files by their full paths, each an in-memory file of its own;
+// a path no test gave a file reads as an empty one. Every path written is
+// noted.
+class FakeProfileFiles final : public ProfileStore {
+ public:
+  std::map<std::string, FakeProfileStore> files;
+  std::vector<std::string> written;
+
+  FakeProfileStore& File(const std::string& path) { return files[path]; }
+
+  std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
+                       const char* path) override {
+    return files[path].ReadInt(section, key, defaultValue, path);
+  }
+  std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
+                           char* text, std::uint32_t capacity, const char* path) override {
+    return files[path].ReadString(section, key, defaultText, text, capacity, path);
+  }
+  std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                            const char* path) override {
+    written.push_back(path);
+    return files[path].WriteString(section, key, value, path);
+  }
+  std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char* path) override {
+    return files[path].ReadSectionNames(buffer, size, path);
+  }
+  std::uint32_t ReadSection(const char* section, char* buffer, std::uint32_t size,
+                            const char* path) override {
+    return files[path].ReadSection(section, buffer, size, path);
+  }
+};

@@ -1,0 +1,283 @@
+#include "settings/map_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_debug_output.h"
+#include "fakes/fake_folder_files.h"
+#include "fakes/fake_module_path.h"
+#include "settings/game_maps.h"
+#include "settings/settings.h"
+#include "settings/settings_problems.h"
+
+namespace {
+
+constexpr char MainFile[] = "C:\\velmorastine\\velmorastine.ini";
+constexpr char Folder[] = "C:\\velmorastine\\maps\\";
+
+// The settings file and a maps folder beside it, read as a start reads the
+// maps; the records are large, so they live on the heap.
+struct MapsFolderFixture {
+  void Put(const std::string& name, const std::string& contents, bool readable = true) {
+    folder.names.push_back({name, false, readable});
+    profile.File(Folder + name).LoadText(contents);
+  }
+  void Load() {
+    ClearProblems(*problems);
+    LoadGameMaps(*maps, *text, profile, module, debug, problems.get(), &folder);
+  }
+  std::vector<std::string> Sections() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < maps->count; ++i)
+      out.push_back(std::string(maps->maps[i].file) + ":" + maps->maps[i].section);
+    return out;
+  }
+  std::vector<std::string> Problems() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < ProblemsKept(*problems); ++i) {
+      char line[600];
+      ProblemLine(problems->items[i], EnglishProblemPhrases, line, sizeof line);
+      out.push_back(line);
+    }
+    return out;
+  }
+  const GameMap* Map(const char* exeName) const {
+    return SelectGameMap(*maps, ForegroundProgram{exeName, ""});
+  }
+
+  FakeProfileFiles profile;
+  FakeFolderFiles folder;
+  FakeModulePath module;
+  FakeDebugOutput debug;
+  std::unique_ptr<GameMaps> maps = std::make_unique<GameMaps>();
+  std::unique_ptr<GameMapsText> text = std::make_unique<GameMapsText>();
+  std::unique_ptr<SettingsProblems> problems = std::make_unique<SettingsProblems>();
+};
+
+// The settings file's maps come first, then each file's in name order; a
+// section seen already, in any file, adds nothing and is told; what cannot
+// be read is told and skipped; nothing is ever written.
+TEST(MapsFolder, FilesAreReadInNameOrderAfterTheSettingsFile) {
+  MapsFolderFixture f;
+  f.profile.File(MainFile).LoadText(
+      "[KEYCODE]\nSI20=79\n[dartsgame.exe]\nSI20=65\n[title:Lobby]\nSI20=70\n");
+  f.Put("b.ini", "[game2.exe]\nSI20=66\n[DartsGame.EXE]\nSI20=90\n[game2.exe]\nSI20=91\n");
+  f.folder.names.push_back({"sub", true, true});
+  f.Put("A.ini", "[title:Darts Online]\nSI20=67\n[title:lobby]\nSI20=92\n");
+  f.Put("notes.txt", "[notes.exe]\nSI20=93\n");
+  f.Put("locked.ini", "[locked.exe]\nSI20=94\n", false);
+  f.Put(std::string(MaxMapFileName - 4, 'z') + ".ini", "[long.exe]\nSI20=95\n");
+  f.Put(std::string(300, 'y') + ".ini", "[longer.exe]\nSI20=97\n");
+  f.Put("c.INI", "[CONFIG]\nLoopTime=5\n[KEYCODE]\nSI20=96\n[game3.exe]\nT20=68\n");
+  f.Put(".ini", "[dot.exe]\nT20=69\n");
+  f.Load();
+
+  EXPECT_EQ(f.Sections(), (std::vector<std::string>{":dartsgame.exe", ":title:Lobby",
+                                                    ".ini:dot.exe", "A.ini:title:Darts Online",
+                                                    "b.ini:game2.exe", "c.INI:game3.exe"}));
+  EXPECT_EQ(f.Problems(),
+            (std::vector<std::string>{
+                "[title:lobby] maps\\A.ini: named twice; the first one counts.",
+                "[DartsGame.EXE] maps\\b.ini: named twice; the first one counts.",
+                "[game2.exe] maps\\b.ini: named twice; the first one counts.",
+                "maps\\locked.ini: cannot be read; its maps are not used.",
+                "maps\\sub: a folder; only the .ini files right in the maps folder are read.",
+                "maps\\" + std::string(MaxMapFileName, 'y') +
+                    ": the path is 260 characters or more; the file is not read.",
+                "maps\\" + std::string(MaxMapFileName - 4, 'z') +
+                    ".ini: the path is 260 characters or more; the file is not read."}));
+  EXPECT_EQ(f.Map("dartsgame.exe")->keyCodes[0], 65) << "the first one counts";
+  EXPECT_EQ(f.Map("game2.exe")->keyCodes[0], 66);
+  EXPECT_EQ(f.folder.listed, std::vector<std::string>{Folder});
+  EXPECT_EQ(f.folder.readsAsked,
+            (std::vector<std::string>{std::string(Folder) + ".ini", std::string(Folder) + "A.ini",
+                                      std::string(Folder) + "b.ini", std::string(Folder) + "c.INI",
+                                      std::string(Folder) + "locked.ini"}));
+  EXPECT_TRUE(f.profile.written.empty()) << "no write-back, least of all in the maps folder";
+
+  // Each map knows its file, where a changed key of it is written.
+  char path[SettingsPathCapacity];
+  ASSERT_TRUE(GameMapFilePath(*f.Map("game2.exe"), f.module, path));
+  EXPECT_STREQ(path, "C:\\velmorastine\\maps\\b.ini");
+  ASSERT_TRUE(GameMapFilePath(*f.Map("dartsgame.exe"), f.module, path));
+  EXPECT_STREQ(path, MainFile);
+
+  // A reload reads the folder afresh.
+  f.folder.names.clear();
+  f.Load();
+  EXPECT_EQ(f.Sections(), (std::vector<std::string>{":dartsgame.exe", ":title:Lobby"}));
+  EXPECT_TRUE(f.Problems().empty());
+}
+
+// Without a maps folder, or without the folder port, the maps are the
+// settings file's alone, as they always were.
+TEST(MapsFolder, NoFolderReadsTheSettingsFileAlone) {
+  const struct {
+    const char* note;
+    std::uint32_t answer;
+    bool port;
+    std::vector<std::string> problems;
+  } rows[] = {
+      {"no maps folder", FolderFiles::NoSuchFolder, true, {}},
+      {"no port given", 0, false, {}},
+      {"a folder that cannot be listed",
+       5,
+       true,
+       {"maps\\: cannot be read; its maps are not used."}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    MapsFolderFixture f;
+    f.profile.File(MainFile).LoadText("[dartsgame.exe]\nSI20=65\n");
+    f.Put("b.ini", "[game2.exe]\nSI20=66\n");
+    f.folder.answer = r.answer;
+    ClearProblems(*f.problems);
+    LoadGameMaps(*f.maps, *f.text, f.profile, f.module, f.debug, f.problems.get(),
+                 r.port ? &f.folder : nullptr);
+    EXPECT_EQ(f.Sections(), std::vector<std::string>{":dartsgame.exe"});
+    EXPECT_EQ(f.Problems(), r.problems);
+  }
+  MapsFolderFixture bare;
+  bare.module.available = false;  // the bare settings file's name: no folder of ours to read
+  bare.Put("b.ini", "[game2.exe]\nSI20=66\n");
+  bare.Load();
+  EXPECT_TRUE(bare.folder.listed.empty());
+}
+
+// At most 64 maps in all, the settings file's first; and the listing keeps
+// the first MaxMapFiles names in name order, whatever order they come in.
+TEST(MapsFolder, LimitsCountOverEveryFile) {
+  MapsFolderFixture maps;
+  std::string main;
+  for (int i = 0; i < MaxGameMaps - 1; ++i) main += "[main" + std::to_string(i) + ".exe]\n";
+  maps.profile.File(MainFile).LoadText(main);
+  maps.Put("a.ini", "[last.exe]\nSI20=65\n[past.exe]\nSI20=66\n");
+  maps.Put("b.ini", "[later.exe]\nSI20=67\n");
+  maps.Load();
+  EXPECT_EQ(maps.maps->count, MaxGameMaps);
+  EXPECT_STREQ(maps.maps->maps[MaxGameMaps - 1].section, "last.exe");
+  EXPECT_EQ(maps.Problems(),
+            std::vector<std::string>{"[past.exe] maps\\a.ini: more than 64 game maps; this one "
+                                     "and those after it are not used."});
+  EXPECT_EQ(maps.debug.lines.size(), 1u);
+
+  MapsFolderFixture names;
+  for (int i = 299; i >= 0; --i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "m%03d.ini", i);
+    names.Put(name, i == MaxMapFiles - 1 ? "[kept.exe]\n" : i == MaxMapFiles ? "[past.exe]\n" : "");
+  }
+  names.Load();
+  EXPECT_EQ(names.Sections(), std::vector<std::string>{"m255.ini:kept.exe"});
+  EXPECT_EQ(names.Problems(),
+            std::vector<std::string>{"maps\\m256.ini: more than 256 names in the maps folder; "
+                                     "this one and those after it are not read."});
+}
+
+TEST(MapsFolder, NamesAreOrderedWithTheirLettersInAnyCase) {
+  const struct {
+    const char* a;
+    const char* b;
+    int order;
+  } rows[] = {
+      {"a.ini", "B.ini", -1},        {"B.ini", "a.ini", 1},   {"Game.ini", "game.ini", 0},
+      {"game.ini", "game2.ini", -1}, {"_x.ini", "a.ini", -1}, {"z.ini", "\x81\x40.ini", -1},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.a) + " " + r.b);
+    const int order = CompareMapFileNames(r.a, r.b);
+    EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, r.order);
+  }
+}
+
+// "Save map as file…" names the file after the map, made safe for Windows.
+TEST(MapsFolder, ASavedMapsFileNameIsSafe) {
+  const std::string longTitle = "title:" + std::string(300, 'x');
+  const struct {
+    const char* note;
+    std::string section;
+    std::size_t most;
+    const char* name;
+  } rows[] = {
+      {"a program without its .exe", "DartsGame.exe", 100, "DartsGame.ini"},
+      {"the mark in any case", "DARTS.EXE", 100, "DARTS.ini"},
+      {"a title map's text", "title:Darts Online", 100, "Darts Online.ini"},
+      {"each forbidden character", "title:a\\b/c:d*e?f\"g<h>i|j", 100, "a_b_c_d_e_f_g_h_i_j.ini"},
+      {"control characters", "title:a\tb\x01", 100, "a_b_.ini"},
+      {"blanks and dots at the end, blanks in front", "title:  Darts . . ", 100, "Darts.ini"},
+      {"a device name", "title:CON", 100, "_CON.ini"},
+      {"a device name in any case, before a dot", "title:nul.txt", 100, "_nul.txt.ini"},
+      {"a numbered device", "title:com7", 100, "_com7.ini"},
+      {"LPT0 too", "title:Lpt0", 100, "_Lpt0.ini"},
+      {"a device name with blanks before the dot", "title:AUX .x", 100, "_AUX .x.ini"},
+      {"the console's input", "title:conin$", 100, "_conin$.ini"},
+      {"no device: longer", "title:CONSOLE", 100, "CONSOLE.ini"},
+      {"no device: COM alone", "title:COM", 100, "COM.ini"},
+      {"nothing left", "title:...", 100, "map.ini"},
+      {"a program named .exe alone", ".exe", 100, "map.ini"},
+      {"cut to the room", longTitle, 259, nullptr},
+      {"cut, then its end dropped", "title:abc.  def", 10, "abc.ini"},
+      {"cut so a device name would show: cut once more", "title:COM1X", 8, "COM.ini"},
+      {"a device name in the least room", "title:PRN", 8, "_PRN.ini"},
+  };
+  FakeModulePath latin;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    char name[MaxMapFileName + 1];
+    SafeMapFileName(r.section.c_str(), r.most, latin, name);
+    if (r.name != nullptr) {
+      EXPECT_STREQ(name, r.name);
+    } else {
+      EXPECT_EQ(std::string(name), std::string(255, 'x') + ".ini");
+    }
+    EXPECT_LE(std::string(name).size(), r.most);
+  }
+}
+
+// In the Japanese code page a character's second byte may be a '\' or a
+// '|': it is never replaced, and a cut never falls inside a character.
+TEST(MapsFolder, ASavedMapsFileNameKeepsDoubleByteCharacters) {
+  FakeModulePath japanese;
+  japanese.UseCp932();
+  const struct {
+    const char* section;
+    std::size_t most;
+    const char* name;
+  } rows[] = {
+      {"title:\x83\x5C\x83\x74\x83\x67", 100, "\x83\x5C\x83\x74\x83\x67.ini"},  // "ソフト"
+      {"title:\x95\x7C|", 100, "\x95\x7C_.ini"},                                // "表|"
+      {"title:ab\x83\x5C", 10, "ab\x83\x5C.ini"},
+      {"title:abc\x83\x5C", 8, "abc.ini"},
+      {"title:ab\x83", 100, "ab_.ini"},  // a lead byte without its trail byte
+  };
+  for (const auto& r : rows) {
+    char name[MaxMapFileName + 1];
+    SafeMapFileName(r.section, r.most, japanese, name);
+    EXPECT_STREQ(name, r.name);
+  }
+}
+
+TEST(MapsFolder, ASavedMapGoesIntoTheMapsFolderBesideTheExecutable) {
+  FakeModulePath module;
+  char path[SettingsPathCapacity];
+  char name[MaxMapFileName + 1];
+  ASSERT_TRUE(MapSaveFilePath(module, "title:Darts: Online", path, name));
+  EXPECT_STREQ(path, "C:\\velmorastine\\maps\\Darts_ Online.ini");
+  EXPECT_STREQ(name, "Darts_ Online.ini");
+
+  // The whole path stays within the 259 characters the profile API takes.
+  module.path = "C:\\" + std::string(240, 'd') + "\\velmorastine.exe";
+  ASSERT_TRUE(MapSaveFilePath(module, ("title:" + std::string(40, 't')).c_str(), path, name));
+  EXPECT_EQ(std::string(path).size(), LongestSettingsPath);
+  module.path = "C:\\" + std::string(250, 'd') + "\\velmorastine.exe";
+  EXPECT_FALSE(MapSaveFilePath(module, "title:Darts", path, name)) << "no room for a name";
+  EXPECT_STREQ(path, "");
+  module.available = false;
+  EXPECT_FALSE(MapSaveFilePath(module, "title:Darts", path, name)) << "no folder of ours";
+}
+
+}  // namespace
