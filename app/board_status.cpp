@@ -35,6 +35,30 @@ void AppendPhrase(TextLine<N>& line, const char* phrase, const char* first = nul
   }
 }
 
+// Where "Save map as file…" put the map shown, or why it did not.
+template <std::size_t N>
+void AppendMapSave(TextLine<N>& line, const BoardView& view, const Phrases& phrases) {
+  if (view.prompt == BoardPrompt::MapNotSaved && view.failure == WriteFailure::NoFolder) {
+    line << phrases[Phrase::MapNoFolder];
+    return;
+  }
+  TextLine<4 * (MaxMapFileName + 8)> file;
+  TextLine<sizeof MapsFolderPrefix + MaxMapFileName> path;
+  path << MapsFolderPrefix << view.savedFile;
+  AppendName(file, phrases, path.text());
+  if (view.prompt == BoardPrompt::MapSaved) {
+    TextLine<4 * (MaxMapSectionName + 1)> section;
+    AppendName(section, phrases, view.savedSection);
+    AppendPhrase(line, phrases[Phrase::MapSaved], section.text(), file.text());
+  } else if (view.prompt == BoardPrompt::MapFileThere) {
+    AppendPhrase(line, phrases[Phrase::MapFileThere], file.text());
+  } else {
+    TextLine<12> error;
+    error << static_cast<std::int32_t>(view.error);
+    AppendPhrase(line, phrases[Phrase::MapNotWritten], file.text(), error.text());
+  }
+}
+
 const char* BoardStatePhrase(const Phrases& phrases, BoardState state) {
   switch (state) {
     case BoardState::Ready:
@@ -104,6 +128,10 @@ const Phrases EnglishPhrases = {
         "not sent: velmorastine's own window is in front",
         "not sent: the settings file is in front",
         "built-in key",
+        "[%s] saved to %s.",
+        "%s is there already: choose Save map as file\xE2\x80\xA6 again to replace it.",
+        "Not saved: there is no usable maps folder.",
+        "Not saved: %s could not be written (error %s).",
     },
     nullptr};
 
@@ -171,6 +199,11 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
           name.text());
       break;
     }
+    case BoardPrompt::MapSaved:
+    case BoardPrompt::MapFileThere:
+    case BoardPrompt::MapNotSaved:
+      AppendMapSave(line, view, phrases);
+      break;
   }
   // What to do next, after whatever happened last.
   if (view.prompt != BoardPrompt::Key) {

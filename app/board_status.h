@@ -41,6 +41,10 @@ enum class Phrase : std::uint8_t {
   NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
   NotSentSettingsFile,  // "not sent: the settings file is in front"
   BuiltInKey,           // "built-in key": what served a dart no section gives
+  MapSaved,             // "[%s] saved to %s."
+  MapFileThere,         // "%s is there already: choose Save map as file… again to replace it."
+  MapNoFolder,          // "Not saved: there is no usable maps folder."
+  MapNotWritten,        // "Not saved: %s could not be written (error %s)."
   Count
 };
 

@@ -8,8 +8,10 @@
 #include "base/text_line.h"
 #include "keys/key_label.h"
 #include "platform/clock.h"
+#include "platform/folder_files.h"
 #include "platform/profile_store.h"
 #include "settings/key_writer.h"
+#include "settings/map_files.h"
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
@@ -198,7 +200,9 @@ const GameMap* SelectedMap(const BoardView& view) { return MapShown(const_cast<B
 SegmentLabel LabelOf(const BoardView& view, int button) {
   SegmentLabel label{};
   const GameMap* map = SelectedMap(view);
-  label.inherited = view.map.kind == MapKind::NewMap || (map != nullptr && !map->hasKey[button]);
+  // A new map gives no key yet; any other place inherits a key that a
+  // place below it in the chain serves.
+  label.inherited = view.map.kind == MapKind::NewMap || KeyInherited(*view.settings, map, button);
   const std::int32_t code = KeyCodeFor(*view.settings, map, button);
   KeyLabel(code, label.text, sizeof label.text);
   label.key = static_cast<std::uint8_t>(code & 0xFF);
@@ -404,19 +408,35 @@ void Undo(BoardView& view) {
 
 int SelectorRowCount(const BoardView& view) {
   if (view.maps == nullptr) return 1;
-  return 1 + view.maps->count + (view.map.kind == MapKind::NewMap ? 1 : 0) + 2;
+  return 1 + view.maps->count + (view.map.kind == MapKind::NewMap ? 1 : 0) + 2 +
+         (CanSaveMapAsFile(view) ? 1 : 0);
 }
 
 SelectorRow SelectorRowAt(const BoardView& view, int row) {
-  if (row <= 0 || view.maps == nullptr) return {SelectorRowKind::AllPrograms, KeycodeSection};
+  if (row <= 0 || view.maps == nullptr) return {SelectorRowKind::AllPrograms, KeycodeSection, ""};
   const int maps = view.maps->count;
-  if (row <= maps) return {SelectorRowKind::Map, view.maps->maps[row - 1].section};
+  if (row <= maps) {
+    const GameMap& map = view.maps->maps[row - 1];
+    return {SelectorRowKind::Map, map.section, map.file};
+  }
   row -= maps + 1;
   if (view.map.kind == MapKind::NewMap) {
-    if (row == 0) return {SelectorRowKind::NewMap, view.map.section};
+    if (row == 0) return {SelectorRowKind::NewMap, view.map.section, ""};
     --row;
   }
-  return {row == 0 ? SelectorRowKind::NewForProgram : SelectorRowKind::NewForTitle, nullptr};
+  constexpr SelectorRowKind Last[] = {SelectorRowKind::NewForProgram, SelectorRowKind::NewForTitle,
+                                      SelectorRowKind::SaveAsFile};
+  return {Last[row < 2 ? row : 2], nullptr, ""};
+}
+
+void SelectorRowText(const BoardView& view, int row, char* text, std::size_t capacity) {
+  const SelectorRow shown = SelectorRowAt(view, row);
+  TextLine<SelectorTextCapacity> line;
+  if (shown.kind == SelectorRowKind::Map || shown.kind == SelectorRowKind::NewMap) {
+    line << shown.section;
+    if (shown.file[0] != '\0') line << " (" << MapsFolderPrefix << shown.file << ")";
+  }
+  CopyText(text, capacity, line.text());
 }
 
 int SelectedSelectorRow(const BoardView& view) {
@@ -451,6 +471,56 @@ void ChooseSelectorRow(BoardView& view, int row) {
     case SelectorRowKind::NewForTitle:
       EndSelection(view);
       return;
+    case SelectorRowKind::SaveAsFile:
+      SaveMapAsFile(view);
+      return;
+  }
+}
+
+bool CanSaveMapAsFile(const BoardView& view) {
+  const GameMap* map = SelectedMap(view);
+  // A map of the maps folder is a file to share already.
+  return view.folders != nullptr && map != nullptr && map->file[0] == '\0';
+}
+
+void SaveMapAsFile(BoardView& view) {
+  EndSelection(view);
+  if (!CanSaveMapAsFile(view)) return;
+  const GameMap& map = *SelectedMap(view);
+  // Asked again, with nothing between, for the same map and file: the
+  // player has been told it is there, and wants it replaced.
+  const bool askedAgain =
+      view.prompt == BoardPrompt::MapFileThere && std::strcmp(view.savedSection, map.section) == 0;
+  CopyText(view.savedSection, sizeof view.savedSection, map.section);
+  char path[SettingsPathCapacity];
+  char name[MaxMapFileName + 1];
+  view.prompt = BoardPrompt::MapNotSaved;
+  view.error = 0;
+  if (!MapSaveFilePath(*view.module, map.section, path, name)) {
+    view.failure = WriteFailure::NoFolder;
+    view.savedFile[0] = '\0';
+    return;
+  }
+  const bool replace = askedAgain && std::strcmp(view.savedFile, name) == 0;
+  CopyText(view.savedFile, sizeof view.savedFile, name);
+  // The folder is the path without its last part.
+  char folder[SettingsPathCapacity];
+  CopyText(folder, sizeof folder, path);
+  folder[std::strlen(path) - std::strlen(name) - 1] = '\0';
+  std::uint32_t error = view.folders->MakeFolder(folder);
+  if (error == 0) {
+    char text[MapFileTextCapacity];
+    const std::size_t length = MapFileText(map, text, sizeof text);
+    error = view.folders->WriteWhole(path, text, static_cast<std::uint32_t>(length), replace);
+  }
+  if (error == FolderFiles::AlreadyThere) {
+    view.prompt = BoardPrompt::MapFileThere;
+  } else if (error != 0) {
+    view.failure = WriteFailure::Other;
+    view.error = error;
+  } else {
+    view.prompt = BoardPrompt::MapSaved;
+    view.failure = WriteFailure::None;
   }
 }
 

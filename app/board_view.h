@@ -4,7 +4,9 @@
 // texts are in app/board_status.h). The Win32 window only paints this
 // record and forwards clicks, keys, its activation, a timer and menu
 // choices to the functions here, which write a changed key to the settings
-// file through settings/key_writer.h.
+// file through settings/key_writer.h: a map read from a file of the maps
+// folder into that file. "Save map as file…" writes a map of the settings
+// file into the maps folder as a file of its own, to be shared.
 //
 // A key changes only on purpose: a click selects a segment, and only in
 // "Teach keys" mode does a dart at the window in front select its own. A
@@ -24,6 +26,7 @@
 #include "settings/key_writer.h"
 
 class Clock;
+class FolderFiles;
 class ModulePath;
 class ProfileStore;
 class ProgramList;
@@ -57,6 +60,9 @@ enum class BoardPrompt : std::uint8_t {
   NothingToUndo,
   MapGone,       // a reload took away the map shown
   TitleRefused,  // a window title no map can be named after
+  MapSaved,      // "Save map as file…" wrote the map shown to savedFile
+  MapFileThere,  // savedFile is there already: the same choice again replaces it
+  MapNotSaved,   // savedFile could not be written (failure, error)
 };
 
 // The map the selector shows, held by its section's name, so that a
@@ -97,6 +103,9 @@ struct BoardView {
   const SettingsProblems* problems = nullptr;
   // The programs running now, for a new map; null: none are offered.
   ProgramList* programs = nullptr;
+  // The maps folder a map is saved into; null: "Save map as file…" is not
+  // offered.
+  FolderFiles* folders = nullptr;
 
   MapChoice map = {MapKind::AllPrograms, ""};
   BoardState boardState = BoardState::Ready;
@@ -118,7 +127,11 @@ struct BoardView {
   int savedButton = -1;
   std::int32_t savedCode = 0;
   char goneSection[MaxMapSectionName + 1] = "";  // MapGone's section; TitleRefused's text
-  KeyChange undo[UndoDepth] = {};                // the last changes, oldest first
+  // The maps folder's file of the last "Save map as file…", and the map it
+  // was for.
+  char savedFile[MaxMapFileName + 1] = "";
+  char savedSection[MaxMapSectionName + 1] = "";
+  KeyChange undo[UndoDepth] = {};  // the last changes, oldest first
   int undoCount = 0;
   // Counts every change of the selector's rows, the map shown or a label,
   // so that the window refills and redraws only when something changed.
@@ -194,19 +207,35 @@ bool CanUndo(const BoardView& view);
 
 // --- The map selector ------------------------------------------------
 
-// Its rows: All programs, the file's maps in the file's order, a new map
-// not written yet, then the two choices of a new map.
-enum class SelectorRowKind : std::uint8_t { AllPrograms, Map, NewMap, NewForProgram, NewForTitle };
+// Its rows: All programs, the maps in the order they were read (the
+// settings file's, then the maps folder's), a new map not written yet, the
+// two choices of a new map, then "Save map as file…" while a map of the
+// settings file is shown.
+enum class SelectorRowKind : std::uint8_t {
+  AllPrograms,
+  Map,
+  NewMap,
+  NewForProgram,
+  NewForTitle,
+  SaveAsFile,
+};
 struct SelectorRow {
   SelectorRowKind kind;
-  const char* section;  // Map and NewMap: the name shown
+  const char* section;  // Map and NewMap: the section's name
+  const char* file;     // Map: its file in the maps folder; empty for the settings file
 };
+// A Map or NewMap row's text in the file's code page: the section's name,
+// and for a map of the maps folder its file, "game2.exe (maps\game2.ini)".
+// Empty for the other rows, whose texts are the window's own.
+constexpr std::size_t SelectorTextCapacity = MaxMapSectionName + MaxMapFileName + 16;
+void SelectorRowText(const BoardView& view, int row, char* text, std::size_t capacity);
 int SelectorRowCount(const BoardView& view);
 SelectorRow SelectorRowAt(const BoardView& view, int row);
 int SelectedSelectorRow(const BoardView& view);
 // A row chosen: All programs, a map or the new map is shown; the two
 // choices of a new map change nothing here (the window asks which, then
-// calls SelectProgram or SelectTitle).
+// calls SelectProgram or SelectTitle); "Save map as file…" saves the map
+// shown (SaveMapAsFile).
 void ChooseSelectorRow(BoardView& view, int row);
 
 // Shows [KEYCODE], or the map of that section (any letter case); an
@@ -222,6 +251,17 @@ void SelectTitle(BoardView& view, const char* title);
 // A title the window could not hand over whole (a character the file's
 // code page has not), refused as SelectTitle refuses.
 void RefuseTitle(BoardView& view, const char* title);
+
+// "Save map as file…": whether it is offered (a map of the settings file
+// is shown, and the maps folder is known), and the map shown written as
+// the whole of maps\<name>.ini (settings/map_files.h's SafeMapFileName),
+// its own keys and KeyOnTime, the maps folder made when missing, the
+// settings file never touched. A file of that name there already is not
+// replaced: the prompt says so, and the same choice again, with nothing
+// else done between, replaces it. The prompt tells where the map went, or
+// why it did not.
+bool CanSaveMapAsFile(const BoardView& view);
+void SaveMapAsFile(BoardView& view);
 
 // The settings were read again: the map shown is found again by its name;
 // a map that is gone shows All programs, says so and ends a selection.

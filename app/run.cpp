@@ -82,6 +82,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
       MakeBoardView(settings, &maps->maps, p.system.profile, p.system.module, p.loop.clock);
   boardView.problems = problems;  // what the last read of the settings found
   boardView.programs = &p.system.programs;
+  boardView.folders = &p.system.folders;  // where "Save map as file…" writes
   Session session(*input, requests, window, p, settings, *maps, *problems, boardView);
   session.ShowState();  // no board found shows at once, not at the first poll
   requests.menuState = &session;

@@ -28,6 +28,7 @@
 #define IDS_TITLE_PROMPT_TEXT 211
 #define IDS_OK 212
 #define IDS_CANCEL 213
+#define IDS_SAVE_MAP_AS_FILE 214
 #define IDS_PHRASE_FIRST 220
 // The settings' problems, in the order of settings/settings_problems.h's
 // ProblemKind.

@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/text_line.h"
+#include "keys/key_label.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
 #include "platform/folder_files.h"
@@ -329,4 +330,19 @@ PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int 
 
 PlannedStroke StrokeForKey(const ServedKey& served, KeyLayout& layout) {
   return StrokeForCode(served.code, served.hold, layout);
+}
+
+std::size_t MapFileText(const GameMap& map, char* text, std::size_t capacity) {
+  TextLine<MapFileTextCapacity> file;
+  file << "[" << map.section << "]\r\n";
+  for (int button = 0; button < KeyCount; ++button) {
+    if (!map.hasKey[button]) continue;
+    char value[24];
+    FileTextForKey(map.keyCodes[button], value, sizeof value);
+    file << BoardButtons[button].keyName << "=" << value << "\r\n";
+  }
+  if (map.hasKeyOnTime) file << KeyOnTimeKey << "=" << map.KeyOnTime << "\r\n";
+  CopyText(text, capacity, file.text());
+  return capacity > 0 && file.length() < capacity ? file.length()
+                                                  : (capacity > 0 ? capacity - 1 : 0);
 }

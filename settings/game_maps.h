@@ -92,6 +92,14 @@ void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, Mod
 // usable path.
 bool GameMapFilePath(const GameMap& map, ModulePath& module, char* path);
 
+// A map's own keys and KeyOnTime as a file of the maps folder holds them,
+// "[section]" and a line "key=value" for each, the keys by their names,
+// lines ending in CR LF: the whole text of the file "Save map as file…"
+// writes. Room for the longest section and every key many times over;
+// text is cut to fit capacity, and the length without the zero returned.
+constexpr std::size_t MapFileTextCapacity = 8192;
+std::size_t MapFileText(const GameMap& map, char* text, std::size_t capacity);
+
 // What is known of the window in front at a stroke; empty texts when a
 // step of finding it failed.
 struct ForegroundProgram {

@@ -277,6 +277,34 @@ bool Win32FolderFiles::CanRead(const char* path) {
   return true;
 }
 
+std::uint32_t Win32FolderFiles::MakeFolder(const char* path) {
+  if (CreateDirectoryA(path, nullptr) != FALSE) return 0;
+  const DWORD error = GetLastError();
+  if (error != ERROR_ALREADY_EXISTS) return error;
+  const DWORD attributes = GetFileAttributesA(path);
+  // A file of the folder's name is no folder to write into.
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+             ? 0
+             : error;
+}
+
+std::uint32_t Win32FolderFiles::WriteWhole(const char* path, const char* bytes, std::uint32_t size,
+                                           bool replace) {
+  const HANDLE file =
+      CreateFileA(path, GENERIC_WRITE, 0, nullptr, replace ? CREATE_ALWAYS : CREATE_NEW,
+                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return !replace && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) ? AlreadyThere
+                                                                                     : error;
+  }
+  const OwnedHandle owned(file);
+  DWORD written = 0;
+  if (WriteFile(file, bytes, size, &written, nullptr) == FALSE) return GetLastError();
+  // A short write without an error: the disk is full.
+  return written == size ? 0 : ERROR_DISK_FULL;
+}
+
 WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }
 
 std::uint32_t Win32Foreground::ProcessId(WindowHandle window) {

@@ -119,6 +119,9 @@ class Win32FolderFiles final : public FolderFiles {
  public:
   std::uint32_t List(const char* folder, Visitor& visitor) override;
   bool CanRead(const char* path) override;
+  std::uint32_t MakeFolder(const char* path) override;
+  std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
+                           bool replace) override;
 };
 
 class Win32Cursor final : public Cursor {

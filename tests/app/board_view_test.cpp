@@ -11,6 +11,7 @@
 
 #include "app/board_status.h"
 #include "fakes/fake_clock.h"
+#include "fakes/fake_folder_files.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
@@ -190,7 +191,7 @@ struct ViewFixture : ::testing::Test {
 TEST_F(ViewFixture, LabelsShowTheMapsKeysAndWhichAreInherited) {
   EXPECT_STREQ(LabelOf(view, T20).text, ".");
   EXPECT_EQ(LabelOf(view, T20).key, 190);
-  EXPECT_FALSE(LabelOf(view, T20).inherited) << "[KEYCODE] inherits nothing";
+  EXPECT_TRUE(LabelOf(view, T20).inherited) << "[KEYCODE] lists no T20: the built-in key serves";
   EXPECT_STREQ(LabelOf(view, 88 /* UP */).text, "") << "code 0 has no label";
 
   SelectSection(view, "DARTS.EXE");
@@ -502,6 +503,145 @@ TEST_F(ViewFixture, AMapOfTheMapsFolderIsWrittenToItsOwnFile) {
   EXPECT_TRUE(settings.inKeycode[SI20]) << "[KEYCODE] gives the key now";
   Undo(view);
   EXPECT_FALSE(settings.inKeycode[SI20]) << "the built-in key serves again";
+}
+
+// A label is drawn as inherited wherever a place below the map shown, in
+// the chain a dart follows (the map, [KEYCODE], the built-in key), serves
+// its key. The window shows a title map over [KEYCODE], as no program is
+// known with it.
+TEST_F(ViewFixture, ALabelIsInheritedWhereALowerPlaceServesItsKey) {
+  settings.inKeycode[SI20] = true;
+  settings.keyCodes[SI20] = 'X';
+  GameMap& title = AddMap("title:Darts");
+  title.hasKey[SO20] = true;
+  title.keyCodes[SO20] = 'Z';
+  const struct Row {
+    const char* shown;  // nullptr: All programs; "new.exe": a new map
+    int button;
+    const char* text;
+    bool inherited;
+    const char* note;
+  } rows[] = {
+      {nullptr, SI20, "X", false, "[KEYCODE] gives it"},
+      {nullptr, T20, ".", true, "the built-in key under [KEYCODE]"},
+      {"darts.exe", T20, "A", false, "the program map gives it"},
+      {"darts.exe", SI20, "X", true, "[KEYCODE] under the program map"},
+      {"darts.exe", SO20, "O", true, "the built-in key under both"},
+      {"title:Darts", SO20, "Z", false, "the title map gives it"},
+      {"title:Darts", SI20, "X", true, "[KEYCODE] under the title map"},
+      {"title:Darts", T20, ".", true, "another map's key is not the title's"},
+      {"new.exe", SI20, "X", true, "a new map gives nothing yet"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.note);
+    if (row.shown == nullptr)
+      SelectAllPrograms(view);
+    else if (std::strcmp(row.shown, "new.exe") == 0)
+      SelectProgram(view, row.shown);
+    else
+      SelectSection(view, row.shown);
+    const SegmentLabel label = LabelOf(view, row.button);
+    EXPECT_STREQ(label.text, row.text);
+    EXPECT_EQ(label.inherited, row.inherited);
+    const GameMap* shown = SelectedMap(view);
+    EXPECT_EQ(label.inherited, view.map.kind == MapKind::NewMap ||
+                                   ServeKey(settings, ChainOf(shown), row.button).map != shown ||
+                                   (shown == nullptr && !settings.inKeycode[row.button]))
+        << "as ServeKey serves it";
+  }
+}
+
+// The selector lists the maps folder's maps after the settings file's,
+// each with its file; "Save map as file…" is offered for a map of the
+// settings file alone, and only where the maps folder is known.
+TEST_F(ViewFixture, TheSelectorNamesEachMapsFolderMapsFile) {
+  FakeFolderFiles folders;
+  view.folders = &folders;
+  std::strcpy(AddMap("game2.exe").file, "game2.ini");
+  const auto rowText = [&](int row) {
+    char text[SelectorTextCapacity];
+    SelectorRowText(view, row, text, sizeof text);
+    return std::string(text);
+  };
+  const auto kinds = [&] {
+    std::vector<SelectorRowKind> out;
+    for (int i = 0; i < SelectorRowCount(view); ++i) out.push_back(SelectorRowAt(view, i).kind);
+    return out;
+  };
+  using K = SelectorRowKind;
+  EXPECT_EQ(kinds(),
+            (std::vector<K>{K::AllPrograms, K::Map, K::Map, K::NewForProgram, K::NewForTitle}))
+      << "All programs: no map to save";
+  EXPECT_EQ(rowText(0), "") << "the window's own text";
+  EXPECT_EQ(rowText(1), "darts.exe");
+  EXPECT_EQ(rowText(2), "game2.exe (maps\\game2.ini)");
+  EXPECT_STREQ(SelectorRowAt(view, 2).file, "game2.ini");
+
+  SelectSection(view, "darts.exe");
+  EXPECT_EQ(kinds().back(), K::SaveAsFile);
+  ChooseSelectorRow(view, 2);
+  EXPECT_STREQ(ShownSection(view), "game2.exe") << "chosen by its row";
+  EXPECT_EQ(kinds().back(), K::NewForTitle) << "a maps folder's map is a file already";
+  SelectProgram(view, "new.exe");
+  EXPECT_EQ(rowText(3), "new.exe");
+  EXPECT_EQ(kinds().back(), K::NewForTitle) << "a new map has no keys to save";
+  SelectSection(view, "darts.exe");
+  view.folders = nullptr;
+  EXPECT_FALSE(CanSaveMapAsFile(view));
+}
+
+// "Save map as file…" writes the map shown, its own keys and KeyOnTime,
+// as the whole of a file in the maps folder and touches the settings file
+// never; a file there already is replaced only when chosen again at once.
+#define EXPECT_PROMPT_STARTS(text) EXPECT_EQ(Prompt().substr(0, std::strlen(text)), text)
+
+TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
+  FakeFolderFiles folders;
+  view.folders = &folders;
+  GameMap& darts = maps->maps[0];
+  darts.hasKey[SI20] = true;
+  darts.keyCodes[SI20] = 0;
+  darts.hasKeyOnTime = true;
+  darts.KeyOnTime = 50;
+  const std::string file = "C:\\velmorastine\\maps\\darts.ini";
+  const std::string text = "[darts.exe]\r\nSI20=0\r\nT20=A\r\nKeyOnTime=50\r\n";
+  SelectSection(view, "darts.exe");
+  const int saveRow = SelectorRowCount(view) - 1;
+
+  ChooseSelectorRow(view, saveRow);
+  EXPECT_EQ(folders.made, (std::vector<std::string>{"C:\\velmorastine\\maps"}));
+  EXPECT_EQ(folders.wholeFiles[file], text);
+  EXPECT_PROMPT_STARTS("[darts.exe] saved to maps\\darts.ini. ");
+  EXPECT_TRUE(profile.calls.empty()) << "the settings file is neither read nor written";
+
+  folders.wholeFiles[file] = "[darts.exe]\r\nT20=B\r\n";
+  settings.KeyOnTime = 20;
+  darts.hasKeyOnTime = false;
+  ChooseSelectorRow(view, saveRow);
+  EXPECT_EQ(view.prompt, BoardPrompt::MapFileThere);
+  EXPECT_PROMPT_STARTS(
+      "maps\\darts.ini is there already: choose Save map as file\xE2\x80\xA6 again to replace "
+      "it.");
+  EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nT20=B\r\n") << "left as it was";
+  Click(T20);
+  ChooseSelectorRow(view, saveRow);
+  EXPECT_EQ(view.prompt, BoardPrompt::MapFileThere) << "a click between asks again";
+  ChooseSelectorRow(view, saveRow);
+  EXPECT_EQ(view.prompt, BoardPrompt::MapSaved);
+  EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nSI20=0\r\nT20=A\r\n")
+      << "replaced; no KeyOnTime of its own, none written";
+
+  folders.writeAnswer = 5;
+  SaveMapAsFile(view);
+  EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 5).");
+  folders.writeAnswer = 0;
+  folders.makeAnswer = 3;
+  SaveMapAsFile(view);
+  EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 3).");
+  module.available = false;
+  SaveMapAsFile(view);
+  EXPECT_PROMPT_STARTS("Not saved: there is no usable maps folder.");
+  EXPECT_TRUE(profile.calls.empty());
 }
 
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {

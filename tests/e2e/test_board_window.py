@@ -7,7 +7,9 @@ clicks and key presses are real X events (xdotool).
 A key changes only on purpose: a dart marks where it landed and selects
 nothing (but in teach mode), a selection ends when the window is left, and
 Alt+Tab keeps its meaning; the map selector keeps its map by name across a
-reload; undo writes the old text back. The window's first show lets the
+reload; undo writes the old text back. "Save map as file…" writes the map
+shown into the maps folder and nothing else, and the file serves the same
+keys in another copy's maps folder. The window's first show lets the
 loop read every dart of a fast stream (test_board_window_pace)."""
 
 import math
@@ -323,8 +325,10 @@ at 79050 board release 0
         self.assertEqual(text.count("T20=F8"), 1, "and nowhere else")
         self.assertEqual(value(text, "KEYCODE", "T20"), "F7")
 
-        # A map for a window title, asked for in a window of its own.
-        self.select_row(layout, len(rows) - 1)
+        # A map for a window title, asked for in a window of its own; the
+        # row before "Save map as file…", which [b.exe] shown adds.
+        self.assertEqual(rows[-1], "Save map as file…", rows)
+        self.select_row(layout, rows.index("New map for a window title…"))
         answer = trayctl("class-window", "velmorastine.title", 5000)
         self.assertTrue(answer[0] == 0 and answer[1].startswith("visible 1 front 1"), answer)
         run("xdotool", "type", "--delay", "30", "Darts Online")
@@ -372,6 +376,71 @@ at 79050 board release 0
             self.assertEqual(rc, 0, "the click opens the list")
             self.assertIn("[KEYCODE] SI20=Foo: no such key", out)
             self.assertIn("[CONFIG] KeyOnTime=abc: not a number", out)
+
+    def test_a_map_saved_as_a_file_serves_its_keys_in_another_copy(self):
+        """"Save map as file…" writes the map shown into the maps folder,
+        leaving velmorastine.ini's bytes as they were; a file there already
+        is replaced only when the choice is made again. The file, moved
+        into another copy's maps folder, serves the same keys there."""
+        ini = "[dartsgame.exe]\r\nSI20=G\r\nT20=Digit 5\r\nKeyOnTime=40\r\n"
+        saved_text = ini.encode("ascii")
+        with Utility("board-window-save", "controller board \"PC-DARTS\" axes=3\n", ini=ini) as u:
+            u.start()
+            u.wait_for_setup()
+            self.assertTrue(show_board())
+            layout = Layout(board_rect()[0])
+            self.select_row(layout, 1)
+            self.assertTrue(wait_for(lambda: board_text(COMBO) == "dartsgame.exe"),
+                            board_text(COMBO))
+            rows = trayctl("board-rows", encoding="utf-8")[1].splitlines()
+            self.assertEqual(rows[-1], "Save map as file…", rows)
+            ini_before = u.ini_bytes()
+            self.select_row(layout, len(rows) - 1)
+            self.assertTrue(wait_for(
+                lambda: "[dartsgame.exe] saved to maps\\dartsgame.ini." in status()), status())
+            saved = os.path.join(u.folder, "maps", "dartsgame.ini")
+            with open(saved, "rb") as f:
+                self.assertEqual(f.read(), saved_text)
+            self.assertEqual(u.ini_bytes(), ini_before, "velmorastine.ini is left as it was")
+            self.assertEqual(board_text(COMBO), "dartsgame.exe", "the map stays shown")
+            # Saved again: the file is there, and only a second choice replaces it.
+            with open(saved, "wb") as f:
+                f.write(b"[dartsgame.exe]\r\nSI20=H\r\n")
+            self.select_row(layout, len(rows) - 1)
+            self.assertTrue(wait_for(lambda: "is there already" in status()), status())
+            with open(saved, "rb") as f:
+                self.assertEqual(f.read(), b"[dartsgame.exe]\r\nSI20=H\r\n")
+            self.select_row(layout, len(rows) - 1)
+            self.assertTrue(wait_for(lambda: "saved to maps" in status()), status())
+            with open(saved, "rb") as f:
+                self.assertEqual(f.read(), saved_text)
+            self.assertEqual(u.ini_bytes(), ini_before)
+            u.close()
+        if not STANDIN:
+            return
+        # Another copy with its own settings and the file in its maps folder:
+        # a dart at SI20 and one at T20 with the game in front.
+        script = ('controller board "PC-DARTS" axes=3\n'
+                  "at 5000 board press 0\nat 5030 board release 0\n"
+                  "at 6000 board press 24\nat 6030 board release 24\n")
+        with harness.Utility("board-window-shared", script=script) as other:
+            maps = os.path.join(other.folder, "maps")
+            os.makedirs(maps)
+            with open(os.path.join(maps, "dartsgame.ini"), "wb") as f:
+                f.write(saved_text)
+            game = Game(os.path.dirname(other.trace_path), "dartsgame.exe", "Darts Game", other.log)
+            try:
+                self.assertTrue(wait_for(game.ready, 30), "the stand-in game started")
+                other.start()
+                other.wait_for_setup()
+                other.sleep_until(4000)
+                self.assertTrue(game.come_to_front(5), "the game comes to the front")
+                self.late(other, 5000)
+                other.sleep_until(7000)
+                self.assertTrue(wait_for(lambda: len(game.downs()) >= 2, 5), game.text())
+                self.assertEqual(game.downs(), [ord("G"), ord("5")], "the saved map's keys")
+            finally:
+                game.stop()
 
     def test_status_in_japanese(self):
         with Utility("board-window-ja", "controller board \"PC-DARTS\" axes=3\n", JAPANESE) as u:

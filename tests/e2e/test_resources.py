@@ -244,13 +244,16 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 214)) | set(range(220, 249)) | set(range(260, 276))
+        wanted = set(range(200, 215)) | set(range(220, 253)) | set(range(260, 276))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
         self.assertEqual(english[246], "not sent: velmorastine's own window is in front")
         self.assertEqual(english[247], "not sent: the settings file is in front")
         self.assertEqual(japanese[248], "既定のキー")
+        self.assertEqual((english[214], japanese[214]),
+                         ("Save map as file…", "マップをファイルに保存…"))
+        self.assertEqual(english[249], "[%s] saved to %s.")
         self.assertEqual(japanese[220], "ダーツボード接続中")
         self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
         self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),

@@ -10,7 +10,8 @@
 
 // A folder as a test lays it out: its names, handed out in the order
 // given (a real listing need not be in name order), whether each is a
-// folder and whether it can be read; and every folder and file asked for.
+// folder and whether it can be read; and every folder and file asked for,
+// every folder made and every file written whole, by its full path.
 class FakeFolderFiles final : public FolderFiles {
  public:
   struct Name {
@@ -22,6 +23,10 @@ class FakeFolderFiles final : public FolderFiles {
   std::uint32_t answer = 0;  // NoSuchFolder, or a system error
   std::vector<std::string> listed;
   std::vector<std::string> readsAsked;
+  std::vector<std::string> made;
+  std::map<std::string, std::string> wholeFiles;  // a path given here is there already
+  std::uint32_t makeAnswer = 0;                   // a system error for MakeFolder
+  std::uint32_t writeAnswer = 0;                  // and for WriteWhole
 
   // The visitor is the core's, built without RTTI, which the sanitizer's
   // check of a virtual call needs.
@@ -43,6 +48,19 @@ class FakeFolderFiles final : public FolderFiles {
           asked[asked.size() - n.name.size() - 1] == '\\')
         return n.readable;
     return false;
+  }
+
+  std::uint32_t MakeFolder(const char* path) override {
+    made.push_back(path);
+    return makeAnswer;
+  }
+
+  std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
+                           bool replace) override {
+    if (writeAnswer != 0) return writeAnswer;
+    if (!replace && wholeFiles.count(path) != 0) return AlreadyThere;
+    wholeFiles[path] = std::string(bytes, size);
+    return 0;
   }
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,6 +279,50 @@ TEST(MapsFolder, ASavedMapGoesIntoTheMapsFolderBesideTheExecutable) {
   EXPECT_STREQ(path, "");
   module.available = false;
   EXPECT_FALSE(MapSaveFilePath(module, "title:Darts", path, name)) << "no folder of ours";
+}
+
+}  // namespace
+
+namespace {
+
+// A map saved as a file ("Save map as file…"), put in another copy's maps
+// folder, is read there with the same keys and KeyOnTime, each key by its
+// name, and nothing more.
+TEST(MapsFolder, ASavedMapIsReadBackWithTheSameKeys) {
+  MapsFolderFixture saved;
+  saved.profile.File(MainFile).LoadText(
+      "[Darts Game.exe]\nSI20=Digit 5\nT20=Minus\nSO20=key 7\nD06=0\nDBULL=OEM 102\n"
+      "SBULL=Num 6\nKeyOnTime=45\n[title:Lobby]\nT19=F7\n");
+  saved.Load();
+  ASSERT_EQ(saved.maps->count, 2);
+  for (const GameMap& map : {saved.maps->maps[0], saved.maps->maps[1]}) {
+    SCOPED_TRACE(map.section);
+    char text[MapFileTextCapacity];
+    const std::size_t length = MapFileText(map, text, sizeof text);
+    EXPECT_EQ(length, std::strlen(text));
+    MapsFolderFixture other;
+    other.Put("shared.ini", text);
+    other.Load();
+    ASSERT_EQ(other.maps->count, 1);
+    const GameMap& read = other.maps->maps[0];
+    EXPECT_STREQ(read.section, map.section);
+    EXPECT_STREQ(read.file, "shared.ini");
+    for (int b = 0; b < KeyCount; ++b) {
+      SCOPED_TRACE(BoardButtons[b].keyName);
+      EXPECT_EQ(read.hasKey[b], map.hasKey[b]);
+      if (map.hasKey[b]) {
+        EXPECT_EQ(read.keyCodes[b], map.keyCodes[b]);
+      }
+    }
+    EXPECT_EQ(read.hasKeyOnTime, map.hasKeyOnTime);
+    EXPECT_EQ(read.KeyOnTime, map.KeyOnTime);
+    EXPECT_EQ(other.Problems(), std::vector<std::string>{});
+  }
+  char text[MapFileTextCapacity];
+  MapFileText(saved.maps->maps[1], text, sizeof text);
+  EXPECT_STREQ(text, "[title:Lobby]\r\nT19=F7\r\n");
+  EXPECT_EQ(MapFileText(saved.maps->maps[1], text, 8), 7u) << "cut to fit";
+  EXPECT_STREQ(text, "[title:");
 }
 
 }  // namespace

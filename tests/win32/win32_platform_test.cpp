@@ -741,3 +741,38 @@ TEST(NotificationStateTest, AnswersWithoutFailing) {
   Win32NotificationState state;
   EXPECT_FALSE(state.UserIsBusy());
 }
+
+// A saved map's file: the folder made when missing (and taken as it is
+// when there), a file written whole, never over one that is there unless
+// asked to replace it.
+TEST_F(FolderFilesTest, MakesTheFolderAndWritesAFileWholeReplacingOnlyWhenAsked) {
+  Win32FolderFiles folder;
+  const std::string maps = dir_ + "\\maps";
+  const std::string path = maps + "\\game.ini";
+  const auto contents = [&] {
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::string("(none)");
+    char buffer[256];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+  };
+  EXPECT_EQ(folder.MakeFolder(maps.c_str()), 0u);
+  EXPECT_EQ(folder.MakeFolder(maps.c_str()), 0u) << "there already";
+  const char first[] = "[game.exe]\r\nSI20=A\r\n";
+  EXPECT_EQ(folder.WriteWhole(path.c_str(), first, sizeof first - 1, false), 0u);
+  EXPECT_EQ(contents(), first);
+  const char second[] = "[game.exe]\r\nT20=B\r\n";
+  EXPECT_EQ(folder.WriteWhole(path.c_str(), second, sizeof second - 1, false),
+            FolderFiles::AlreadyThere);
+  EXPECT_EQ(contents(), first) << "left as it was";
+  EXPECT_EQ(folder.WriteWhole(path.c_str(), second, sizeof second - 1, true), 0u);
+  EXPECT_EQ(contents(), second) << "replaced whole, nothing of the longer text left";
+  EXPECT_NE(folder.MakeFolder(path.c_str()), 0u) << "a file of the folder's name is no folder";
+  EXPECT_NE(folder.WriteWhole((maps + "\\no\\game.ini").c_str(), first, 4, false), 0u)
+      << "no folder to write into";
+  DeleteFileA(path.c_str());
+  RemoveDirectoryA(maps.c_str());
+}

@@ -95,28 +95,34 @@ void OnFaceStep(HWND window, BoardContext& c) {
   }
 }
 
-// The combo's rows from the model's, the section names in the file's code
+// The combo's rows from the model's, the maps' texts in the file's code
 // page; filled again only when they changed.
 void FillSelector(BoardContext& c) {
   SendMessageW(c.combo, CB_RESETCONTENT, 0, 0);
   const int rows = SelectorRowCount(*c.view);
   for (int i = 0; i < rows; ++i) {
     const SelectorRow row = SelectorRowAt(*c.view, i);
-    wchar_t text[MAX_PATH + 2] = L"";
+    wchar_t text[SelectorTextCapacity] = L"";
     switch (row.kind) {
       case SelectorRowKind::AllPrograms:
         LoadText(c.instance, IDS_ALL_PROGRAMS, text, MAX_PATH);
         break;
       case SelectorRowKind::Map:
-      case SelectorRowKind::NewMap:
-        if (MultiByteToWideChar(CP_ACP, 0, row.section, -1, text, MAX_PATH + 2) == 0)
+      case SelectorRowKind::NewMap: {
+        char shown[SelectorTextCapacity];
+        SelectorRowText(*c.view, i, shown, sizeof shown);
+        if (MultiByteToWideChar(CP_ACP, 0, shown, -1, text, SelectorTextCapacity) == 0)
           text[0] = L'\0';
         break;
+      }
       case SelectorRowKind::NewForProgram:
         LoadText(c.instance, IDS_NEW_MAP, text, MAX_PATH);
         break;
       case SelectorRowKind::NewForTitle:
         LoadText(c.instance, IDS_NEW_TITLE_MAP, text, MAX_PATH);
+        break;
+      case SelectorRowKind::SaveAsFile:
+        LoadText(c.instance, IDS_SAVE_MAP_AS_FILE, text, MAX_PATH);
         break;
     }
     SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
