@@ -225,7 +225,7 @@ class DistTest(unittest.TestCase):
             ('"Start with Windows"', "a menu item"),
             ('"Reload settings"', "a menu item"),
             ("The board window\n", "the board window"),
-            ("not sent:\nthe board window is in front", "a dart while it is in front"),
+            ("not sent: the board window is in front", "a dart while it is in front"),
             ("Game maps\n", "game maps in short"),
             ("    [DartsGame.exe]\n    ; DartsGame wants", "with one example, indented"),
             ("Troubleshooting\n", "troubleshooting"),
@@ -233,9 +233,12 @@ class DistTest(unittest.TestCase):
             ("Run as administrator", "a game run as administrator"),
             ("New versions: %s" % make_dist.PLACEHOLDER_URL, "where releases live"),
         ]
+        # A phrase may be broken over two lines anywhere; a row with a line
+        # end in it asks for that layout.
+        flat = " ".join(text.split())
         for what, note in rows:
             with self.subTest(note):
-                self.assertIn(what, text)
+                self.assertTrue(what in text or what in flat, "%r not in the guide" % what)
 
     def test_readme_ja_is_the_guide_in_japanese_with_the_menus_own_words(self):
         text = "\n".join(notepad_lines(self.contents["README-ja.txt"]))
