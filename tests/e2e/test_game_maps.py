@@ -77,10 +77,11 @@ SENDS = {("dartsgame.exe", SI20): VK_B, ("otherdarts.exe", SI20): VK_A,
 RELOAD_MS = FIRST_DART_MS + len(TURNS) * DART_EVERY_MS
 AFTER_RELOAD = [("dartsgame.exe", SI20), ("otherdarts.exe", SI20), ("game2.exe", SI20)]
 AFTER_SENDS = [VK_H, VK_A, VK_J]
-# Reading this large file again takes the loop about half a second under
-# Wine, and much longer on a busy machine: the first dart after the reload
-# waits until it was surely served.
-AFTER_FIRST_MS = RELOAD_MS + 2500
+# Reading this large file again takes the loop about 0.3 s under Wine, and
+# trayctl takes as long to start; on a busy machine of two cores the two
+# took more than 2 s. The first dart after the reload comes once it was
+# surely served.
+AFTER_FIRST_MS = RELOAD_MS + 5000
 DARTS = ([(FIRST_DART_MS + i * DART_EVERY_MS, turn) for i, turn in enumerate(TURNS)]
          + [(AFTER_FIRST_MS + i * DART_EVERY_MS, turn) for i, turn in enumerate(AFTER_RELOAD)])
 END_MS = DARTS[-1][0] + 800

@@ -43,7 +43,7 @@ SCRIPT = 'controller board "PC-DARTS 1" axes=2\n' + "".join(
     "at %d board press %d\nat %d board release %d\n" % (600 + 200 * i, b, 640 + 200 * i, b)
     for i, (b, _, _) in enumerate(DARTS)) + (
     "at %d board press %d\nat %d board release %d\n"
-    % (RELOAD_AT + 800, AFTER_RELOAD[0], RELOAD_AT + 840, AFTER_RELOAD[0]))
+    % (RELOAD_AT + 2500, AFTER_RELOAD[0], RELOAD_AT + 2540, AFTER_RELOAD[0]))
 
 
 def setUpModule():
@@ -61,8 +61,10 @@ class KeyNamesTest(unittest.TestCase):
             with open(u.ini, "wb") as f:
                 f.write(cls.first_file.replace("T20=Num 5", "T20=b").encode("ascii"))
             u.sleep_until(RELOAD_AT)
+            # trayctl, a Wine program of its own, may take a second or more
+            # to start on a busy machine: the dart after the reload waits.
             cls.reload = harness.trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)
-            u.sleep_until(RELOAD_AT + 1500)
+            u.sleep_until(RELOAD_AT + 3200)
             cls.code = u.close()
             time.sleep(0.2)
             u.stop_keyrec()
