@@ -30,7 +30,10 @@ VK_X, VK_Y, VK_Z = 88, 89, 90
 SI20, SO20, T20, SI10 = 0, 8, 24, 63
 MAP_HOLD_MS = 120  # [dartsgame.exe]'s KeyOnTime
 PLAIN_HOLD_MS = 20  # [CONFIG]'s
-SLACK_MS = 60  # a stroke's end is seen at the next turn of the loop
+# A stroke's end is seen at the next turn of the loop, which a busy machine
+# can hold back a few hundred ms. Whose hold a key got is told by the lower
+# bound and, for the plain keys, by their median.
+SLACK_MS = 400
 
 JUNK = "".join("[junk%d]\r\nSI20=%d\r\nnote=%d\r\n" % (i, 90 + i % 10, i) for i in range(300))
 MALFORMED = ("[.exe]\r\nSI20=69\r\n[title:]\r\nSI20=70\r\n[%s.exe]\r\nSI20=71\r\n"
@@ -198,12 +201,17 @@ class GameMapsTest(unittest.TestCase):
             holds.append(up.tick - down.tick)
         sent = [dart for dart, vk in zip(DARTS, SENT) if vk is not None]
         self.assertEqual(len(holds), len(sent))
+        plain = []
         for (_, (game, button)), hold in zip(sent, holds):
             with self.subTest(game=game, button=button, hold=hold):
                 # A title's map without KeyOnTime takes its program map's.
                 wanted = MAP_HOLD_MS if game in MAP_HOLD_GAMES else PLAIN_HOLD_MS
                 self.assertGreater(hold, wanted - 2)
                 self.assertLessEqual(hold, wanted + SLACK_MS)
+                if wanted == PLAIN_HOLD_MS:
+                    plain.append(hold)
+        self.assertLess(sorted(plain)[len(plain) // 2], MAP_HOLD_MS - 2,
+                        "the keys without a map's hold are held [CONFIG]'s time")
 
     def test_the_utility_ran_on_and_said_nothing_of_the_maps(self):
         self.assertTrue(self.answered, "it answered at the end")
