@@ -62,13 +62,23 @@ void Pump(DWORD ms) {
   } while (timeGetTime() - start < ms);
 }
 
+bool InFront(HWND window) { return GetForegroundWindow() == window && GetFocus() == window; }
+
+// In front, and still in front a little later: on a busy machine the X
+// server's word of the focus leaving the window before can arrive after
+// the window took it, and Wine then hands the focus back there.
 void ComeToFront(HWND window) {
   const DWORD start = timeGetTime();
   while (timeGetTime() - start < 1000) {
     SetForegroundWindow(window);
     SetFocus(window);
     Pump(20);
-    if (GetForegroundWindow() == window && GetFocus() == window) {
+    bool stayed = InFront(window);
+    for (int look = 0; stayed && look < 3; ++look) {
+      Pump(20);
+      stayed = InFront(window);
+    }
+    if (stayed) {
       WriteLine("front tick=%lu\r\n", timeGetTime());
       return;
     }
