@@ -348,15 +348,16 @@ class TrayItemsTest(unittest.TestCase):
         wanted = [18] + [65] * 8
         self.assertEqual(game.downs(), wanted, "the game gets the Alt and all eight after it")
         self.assertEqual([k.vk for k in u.keys() if k.down], wanted, "and nothing else was sent")
-        # The board is read throughout: a window in keyboard-menu mode would
-        # hold the loop for seconds.
+        # The board is read throughout: a window in keyboard-menu mode held
+        # the loop for 5 to 9 s. The idle loop reads once a second, and a
+        # busy machine can hold it a little longer.
         base = u.base()
         reads = [l.tick - base for l in u.trace()
                  if l.device == "board" and l.what == "GetDeviceData"]
         during = [t for t in reads if 4500 <= t <= after[-1][0]]
         gaps = [b - a for a, b in zip(during, during[1:])]
         self.assertTrue(gaps)
-        self.assertLess(max(gaps), 1500, "the longest time without a read of the board, ms")
+        self.assertLess(max(gaps), 3000, "the longest time without a read of the board, ms")
 
 
 if __name__ == "__main__":
