@@ -72,13 +72,21 @@ class Trayer:
         self.process = None
 
     def start(self):
-        self.process = subprocess.Popen(
-            ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
-             "--width", "200", "--heighttype", "pixel", "--height", "32",
-             "--SetDockType", "true", "--transparent", "false", "--tint", "0x808080"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if not wait_for(self.panel, 10):
-            raise AssertionError("trayer shows no panel")
+        # A busy machine of two cores can take many seconds to show the
+        # panel; a trayer that ended without one (the last one's tray still
+        # being let go) is started again.
+        for _ in range(2):
+            self.process = subprocess.Popen(
+                ["trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel",
+                 "--width", "200", "--heighttype", "pixel", "--height", "32",
+                 "--SetDockType", "true", "--transparent", "false", "--tint", "0x808080"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if wait_for(lambda: self.panel() or self.process.poll() is not None, 30) \
+                    and self.panel():
+                return
+            if self.process.poll() is None:
+                break
+        raise AssertionError("trayer shows no panel")
 
     def stop(self):
         if self.process is not None:
