@@ -159,7 +159,7 @@ TEST(MainLoopPace, StampsAndWaits) {
 }
 
 // ---------------------------------------------------------------------------
-// The proof: the waiting loop leaves the same trace as the busy loop.
+// The comparison: the waiting loop leaves the same trace as the busy loop.
 
 struct Script {
   std::uint64_t start;
@@ -306,16 +306,16 @@ Outcome RunScript(const Script& s, WaitMode mode, bool earlyWakes) {
           sim.pump.foreignEvents};
 }
 
-// The proof for one pace: 400 random runs, each traced alike by the busy
+// The comparison for one pace: 400 random runs, each traced alike by the busy
 // loop, the waiting loop and the waiting loop woken early at random.
-struct ProofCounts {
+struct ComparedRuns {
   std::uint64_t spinReads = 0, sleepReads = 0;
   int keyStrokes = 0, wrapped = 0, eventWaits = 0;
 };
 
-void Prove(std::uint32_t seed, bool onArrival, ProofCounts* counts) {
+void CompareLoops(std::uint32_t seed, bool onArrival, ComparedRuns* counts) {
   std::mt19937 rng(seed);
-  ProofCounts& c = *counts;
+  ComparedRuns& c = *counts;
   for (int run = 0; run < 400; ++run) {
     const Script s = RandomScript(rng, onArrival);
     SCOPED_TRACE(testing::Message()
@@ -347,10 +347,10 @@ void Prove(std::uint32_t seed, bool onArrival, ProofCounts* counts) {
 
 // ReadOnArrival=0, on a board that signals: the fixed pace, never a wait
 // on the board's event.
-TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
-  ProofCounts c;
-  Prove(20240611u, false, &c);
-  // The scripts must exercise what the proof is about.
+TEST(MainLoopAgainstTheBusyLoop, WaitingLoopLeavesTheBusyLoopsTrace) {
+  ComparedRuns c;
+  CompareLoops(20240611u, false, &c);
+  // The scripts must exercise what the comparison is about.
   EXPECT_GT(c.keyStrokes, 100);
   EXPECT_GT(c.wrapped, 20);
   EXPECT_LT(c.sleepReads * 2, c.spinReads);
@@ -359,9 +359,9 @@ TEST(MainLoopProof, WaitingLoopLeavesTheBusyLoopsTrace) {
 
 // ReadOnArrival=1: records that arrive at random, held-repeat buttons
 // that bring the fixed pace back for a while, boards that set no event.
-TEST(MainLoopProof, OnArrivalTooTheWaitingLoopLeavesTheBusyLoopsTrace) {
-  ProofCounts c;
-  Prove(20240612u, true, &c);
+TEST(MainLoopAgainstTheBusyLoop, OnArrivalTooTheWaitingLoopLeavesTheBusyLoopsTrace) {
+  ComparedRuns c;
+  CompareLoops(20240612u, true, &c);
   EXPECT_GT(c.keyStrokes, 100);
   EXPECT_GT(c.wrapped, 20);
   EXPECT_LT(c.sleepReads * 2, c.spinReads);
