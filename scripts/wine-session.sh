@@ -65,6 +65,9 @@ if [[ -z "$display" ]]; then
   display=":$n"
   for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$n ]] && break; sleep 0.1; done
   export WINE_SESSION_VIRTUAL_DISPLAY=1
+  # Which Xvfb is the session's: its display number is free for the next
+  # session as soon as it ends.
+  export WINE_SESSION_XVFB_PID=$xvfb_pid
 fi
 export DISPLAY="$display"
 

@@ -21,7 +21,8 @@ probe='
       server=$p
     fi
   done
-  echo "$WINEPREFIX $DISPLAY ${server:--} $(xdotool search --classname "^panel$" 2>/dev/null | head -n 1)" >"$OUT"
+  panel=$(xdotool search --classname "^panel$" 2>/dev/null | head -n 1)
+  echo "$WINEPREFIX $DISPLAY ${server:--} ${WINE_SESSION_XVFB_PID:--} $panel" >"$OUT"
 '
 OUT=$out/a bash "$scripts/wine-case.sh" "$build_dir" --name wine-case-check bash -c "$probe" &
 first=$!
@@ -30,8 +31,8 @@ second=$!
 wait $first || { echo "FAIL: the first case ended with $?"; exit 1; }
 wait $second || { echo "FAIL: the second case ended with $?"; exit 1; }
 
-read -r prefix_a display_a server_a panel_a <"$out/a"
-read -r prefix_b display_b server_b panel_b <"$out/b"
+read -r prefix_a display_a server_a xvfb_a panel_a <"$out/a"
+read -r prefix_b display_b server_b xvfb_b panel_b <"$out/b"
 echo "first:  prefix $prefix_a display $display_a wineserver $server_a panel ${panel_a:-none}"
 echo "second: prefix $prefix_b display $display_b wineserver $server_b panel ${panel_b:-none}"
 fail=0
@@ -43,10 +44,12 @@ check '[[ "$server_a" != - && "$server_b" != - && "$server_a" != "$server_b" ]]'
 check '[[ -z "$panel_a" ]]' "a case that asks for no notification area has none"
 check '[[ -n "$panel_b" ]]' "a case that asks for a notification area has one"
 
-# Nothing of theirs outlives them: their displays' sockets, wineservers
-# and copied prefixes are gone.
-for n in "${display_a#:}" "${display_b#:}"; do
-  check '[[ ! -e /tmp/.X11-unix/X$n ]]' "the display :$n still runs"
+# Nothing of theirs outlives them: their Xvfbs, wineservers and copied
+# prefixes are gone. (A display's number may already serve another case
+# that runs beside this check, so the Xvfb is known by its pid.)
+check '[[ "$xvfb_a" != - && "$xvfb_b" != - ]]' "each case knows its Xvfb"
+for p in "$xvfb_a" "$xvfb_b"; do
+  check '[[ "$p" == - || ! -e /proc/$p ]]' "the Xvfb $p still runs"
 done
 # wineserver -k signals the server; it is gone a moment later.
 for p in "$server_a" "$server_b"; do
