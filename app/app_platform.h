@@ -1,16 +1,20 @@
 // Every port the run reaches, in four groups: the system around it, the
-// board's input, the main loop's pace and strokes, and the windows the
-// player sees (the tray icon and its menu, the board window).
+// board's input, the two loops' pace, strokes and thread, and the windows
+// the player sees (the tray icon and its menu, the board window).
 #pragma once
 
-#include "app/main_loop.h"
 #include "input/input_manager.h"
 #include "platform/board_display.h"
+#include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
 #include "platform/folder_files.h"
 #include "platform/foreground.h"
+#include "platform/input_thread.h"
 #include "platform/instance_guard.h"
+#include "platform/key_layout.h"
+#include "platform/key_sender.h"
+#include "platform/message_pump.h"
 #include "platform/module_path.h"
 #include "platform/notification_state.h"
 #include "platform/profile_store.h"
@@ -35,6 +39,16 @@ struct SystemPorts {
   RunAtLogon& logon;
   NotificationState& notifications;
   DebugOutput& debug;
+};
+
+// The clock both sides read, the window side's message queue, the input
+// thread itself and the strokes it sends.
+struct LoopPlatform {
+  Clock& clock;
+  MessagePump& pump;
+  KeySender& keys;
+  KeyLayout& layout;
+  InputThread& thread;
 };
 
 // What the player sees: the tray window, its icon's tip and picture and

@@ -4,7 +4,10 @@
 #include <new>
 
 #include "app/board_view.h"
+#include "app/handover.h"
+#include "app/input_side.h"
 #include "app/session.h"
+#include "app/window_loop.h"
 #include "base/text_line.h"
 #include "settings/settings_problems.h"
 
@@ -22,6 +25,14 @@ void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* st
   debug.Write(line.text());
 }
 
+// What the run allocates once, before the loops start: a stroke, a reload
+// and a report allocate nothing.
+struct RunRecords {
+  SettingsProblems problems;
+  LoadedMaps maps;
+  Handover handover;
+};
+
 }  // namespace
 
 int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
@@ -35,15 +46,14 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return 0;
   }
 
-  // The mistakes each read of the settings finds: allocated once, cleared
-  // and filled afresh at start-up and at every reload.
-  SettingsProblems* problems = new (std::nothrow) SettingsProblems;
-  if (problems == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "settings problem list allocation", StatusOutOfMemory);
+  RunRecords* records = new (std::nothrow) RunRecords;
+  if (records == nullptr) {
+    ReportStartUpFailure(debug, nullptr, "run record allocation", StatusOutOfMemory);
     return -1;
   }
-  ClearProblems(*problems);
-  LoadSettings(settings, p.system.profile, p.system.module, &debug, problems);
+  SettingsProblems& problems = records->problems;
+  ClearProblems(problems);
+  LoadSettings(settings, p.system.profile, p.system.module, &debug, &problems);
 
   // A window that cannot be made is a failure, never a normal end.
   // Outlives every message the window handles during this run.
@@ -55,45 +65,74 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return -1;
   }
 
+  LoadMaps(records->maps, p.system, problems);
+
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
   if (input == nullptr) {
     ReportStartUpFailure(debug, nullptr, "InputManager allocation", StatusOutOfMemory);
     return -1;
   }
-  // On a failed set-up the process ends at once; the system reclaims the
-  // devices and the window.
-  if (input->Init(instance, window) < 0) {
-    const SetupFailure& failed = input->FailedStep();
-    ReportStartUpFailure(debug, failed.device, failed.call, failed.status);
+  const InputSidePorts inputPorts{p.loop.clock,        p.loop.keys,     p.loop.layout,
+                                  p.system.foreground, p.system.module, p.tray.board,
+                                  p.system.debug,      p.loop.thread};
+  InputThreadWork* work =
+      new (std::nothrow) InputThreadWork(*input, records->handover, inputPorts, instance, window);
+  if (work == nullptr) {
+    ReportStartUpFailure(debug, nullptr, "input thread allocation", StatusOutOfMemory);
     return -1;
   }
-
-  LoadedMaps* maps = new (std::nothrow) LoadedMaps;
-  if (maps == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "game map allocation", StatusOutOfMemory);
-    return -1;
-  }
-  LoadMaps(*maps, p.system, *problems);
 
   // The board window's model: it shows and changes [KEYCODE] and the game
-  // maps in the records the loop reads.
+  // maps of the window side, which hands each change to the input thread.
   BoardView boardView =
-      MakeBoardView(settings, &maps->maps, p.system.profile, p.system.module, p.loop.clock);
-  boardView.problems = problems;  // what the last read of the settings found
+      MakeBoardView(settings, &records->maps.maps, p.system.profile, p.system.module, p.loop.clock);
+  boardView.problems = &problems;  // what the last read of the settings found
   boardView.programs = &p.system.programs;
   boardView.folders = &p.system.folders;  // where "Save map as file…" writes
-  Session session(*input, requests, window, p, settings, *maps, *problems, boardView);
-  session.ShowState();  // no board found shows at once, not at the first poll
+
+  // The first rules go over before the thread starts; the thread sets the
+  // devices up on itself, bound to the tray window.
+  {
+    DartRules& draft = records->handover.rules.Draft();
+    draft.settings = settings;
+    draft.maps = records->maps.maps;
+    records->handover.rules.Publish();
+  }
+  const HResult started = p.loop.thread.Start(*work, p.input.boardEvent, window);
+  if (started < 0) {
+    // On a failed set-up the process ends at once; the system reclaims the
+    // devices and the window.
+    const SetupFailure& failed = work->FailedStep();
+    if (failed.call != nullptr)
+      ReportStartUpFailure(debug, failed.device, failed.call, failed.status);
+    else
+      ReportStartUpFailure(debug, nullptr, "input thread start", started);
+    return -1;
+  }
+
+  Session session(records->handover, requests, window, p, settings, records->maps, problems,
+                  boardView, work->StartState());
+  session.PublishRules();  // the board view's generation counted as handed over
+  session.ShowState();     // no board found shows at once
   requests.menuState = &session;
-  const std::uintptr_t code = RunMainLoop(p.loop, session, settings);
+  requests.input = &session;
+  session.TakeReports();  // what the thread told before the link was there
+  const std::uintptr_t code =
+      RunWindowLoop(p.loop.pump, p.loop.clock, session, RequestServeInterval);
+  // A quit from outside leaves the window: the thread ends before it goes.
+  session.StopInput();
   requests.menuState = nullptr;  // the window outlives the session
+  requests.input = nullptr;
 
   p.tray.board.Close();  // before the model it paints goes
-  input->Release();
-  delete input;  // runs Release once more, which finds nothing left
-  delete maps;
-  delete problems;
+  // A thread that did not end may still reach them: the process's end
+  // reclaims them then.
+  if (session.InputEnded()) {
+    delete work;
+    delete input;  // runs Release once more, which finds nothing left
+    delete records;
+  }
   // Gone already after Exit; still there when the quit came from outside.
   p.tray.window.Destroy(window);
   return static_cast<int>(code);

@@ -1,5 +1,6 @@
-// The utility's whole life on its one thread: guard, settings, tray
-// window, input set-up, main loop, shutdown.
+// The utility's whole life: guard, settings, tray window, the input
+// thread (which sets the devices up on itself), the window side's loop,
+// shutdown.
 #pragma once
 
 #include "app/app_platform.h"

@@ -1,10 +1,10 @@
-// The run as the player lives it, between start-up and shutdown: the
-// board's state, the pause, the settings and game maps in force, the
-// requests the tray window noted, each dart's fate, and what the tray and
-// the board window say of all that. The main loop (app/main_loop.h) paces
-// it: it polls, judges the button that fired, tells of the dart and sends
-// its stroke, and serves the requests between two of its turns, so that a
-// stroke in progress always ends with the code and the hold it began with.
+// The run as the player lives it, on the window side: the board's state as
+// the input thread reports it, the pause, the settings and game maps the
+// window side reads and edits, the requests the tray window noted, and
+// what the tray and the board window say of all that. The input thread
+// (app/input_side.h) judges and sends each dart; the two meet only in the
+// hand-over (app/handover.h): this side publishes the rules and raises
+// the commands, and takes the reports.
 #pragma once
 
 #include <cstdint>
@@ -13,82 +13,57 @@
 #include "app/balloons.h"
 #include "app/board_tip.h"
 #include "app/dart.h"
-#include "app/foreground_program.h"
-#include "keys/key_stroke.h"
+#include "app/handover.h"
 #include "platform/tray_menu_state.h"
 #include "settings/game_maps.h"
 
 struct BoardView;
 struct SettingsProblems;
 
-// The game maps and what choosing one at a stroke needs: about 150 KB,
-// allocated once for the run, so neither a stroke nor a reload allocates.
+// The game maps and the room they are read into: about 150 KB, allocated
+// once for the run, so a reload allocates nothing.
 struct LoadedMaps {
   GameMaps maps;
   GameMapsText text;  // the file's sections as read, at start and reload
-  ForegroundReader inFront;
-  ElevatedReports reported;
 };
 
 // Reads the game maps afresh, adding what is wrong in them to problems.
 void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& problems);
 
-// Passes that resuming may take to read what the board queued while the
-// menu was open: a dart thrown then, or a held-repeat schedule catching up,
-// each takes one pass. About a minute and a half of a held button.
-constexpr int MostResumePasses = 256;
+// The window side serves the requests a flood noted at least this often,
+// even while messages keep coming.
+constexpr Tick RequestServeInterval = 100;
 
-class Session final : public TrayMenuState {
+class Session final : public TrayMenuState, public TrayInputLink {
  public:
-  Session(InputManager& input, TrayRequests& requests, WindowHandle window,
+  Session(Handover& handover, TrayRequests& requests, WindowHandle window,
           const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-          SettingsProblems& problems, BoardView& boardView);
+          SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart);
 
   // The menu's check marks.
   bool Paused() override { return paused_; }
   bool StartsWithWindows() override;
 
-  // --- What the loop asks ------------------------------------------------
-  HResult Poll();
-  std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
-  bool BoardSignals() const { return input_.BoardSignals(); }
-  // The fixed pace is kept while a held-repeat button is down, and while a
-  // request noted again after it was served waits for the next poll, so
-  // that it is served within LoopTime and not at the next dart.
-  bool KeepsPace() const;
-  bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
+  // The input thread's reports: each dart marked on the board window, the
+  // tip and balloons following the board's state.
+  void TakeReports() override;
+  // Raises the close, wakes the thread and waits for it, at most
+  // InputCloseWait ms; the devices are released on their own thread.
+  void StopInput() override;
+  // The thread ended when StopInput asked.
+  bool InputEnded() const { return inputEnded_; }
 
-  // What a fired button would send, and whether it is sent: the map of the
-  // program in front, the code in force under it, and the dart's fate.
-  // Changes nothing: it only reads. While paused nothing is sent (the board
-  // is still read at every poll, so nothing waits to be sent at resume);
-  // with the board window in front nothing is sent either, since the
-  // window would type into itself, nor with any other window of ours in
-  // front (the hidden tray window, say, where an Alt or F10 would start
-  // its keyboard menu), nor with the settings file in front in an editor,
-  // where it would type into the player's own settings; a code that names
-  // no key sends nothing, and the loop paces on as if nothing had fired.
-  DartReport Judge(std::int32_t button);
-  // Tells the player of a judged dart, sent or not: one line of the debug
-  // output and the board window, whether it is open or not; a program
-  // found to run higher is said on the tip (until a dart goes to one that
-  // does not) and once in the debug output.
-  void Tell(const DartReport& dart);
-  // The stroke of a dart judged to be sent.
-  PlannedStroke StrokeOf(const DartReport& dart) const;
+  // Hands the input thread the settings and maps in force now.
+  void PublishRules();
 
-  // Serves what the tray window noted while it handled the message just
-  // dispatched. Each kind of request is served at most once between two
-  // polls: one noted again after it was served waits for the next poll, so
-  // a flood of them (a thousand posted reloads) is served as one and the
-  // board is still read in between.
+  // Serves what the tray window noted, and hands a key the board window
+  // changed to the input thread.
   void ServeRequests();
 
   // The one place where what the tray shows changes: the tip follows the
   // board's state, the pause and the game in front; the icon the pause; a
   // balloon tells of a board that stops or starts serving darts, or, when
-  // given, what a reload found instead. Each change of the board's state is
-  // also written to the debug output and shown in the board window.
+  // given, what a reload found instead.
   void ShowState(const BalloonNotice* reloaded = nullptr, int problemCount = 0);
 
  private:
@@ -98,11 +73,8 @@ class Session final : public TrayMenuState {
   void ToggleStartWithWindows();
   void OpenSettings();
   void ShowBoard();
-  // True, and the request taken, when it is noted and its kind was not
-  // served since the last poll.
-  bool TakeOncePerPoll(TrayRequest request);
 
-  InputManager& input_;
+  Handover& handover_;
   TrayRequests& requests_;
   WindowHandle window_;
   const AppPlatform& platform_;
@@ -111,13 +83,19 @@ class Session final : public TrayMenuState {
   SettingsProblems& problems_;
   BoardView& boardView_;
 
+  BoardState boardState_;      // as the input thread last reported it
   bool paused_ = false;        // a start is never paused: nothing of it is kept
   bool gameElevated_ = false;  // the last dart went to a program that runs higher
-  TrayRequests servedSincePoll_{};
+  bool inputStopped_ = false;
+  bool inputEnded_ = false;
+  std::uint32_t publishedGeneration_ = 0;  // the board view's, when the rules were published
   // What the tray shows now; the window adds the icon with the ready tip
   // and the plain picture.
   ShownTip shownTip_;
   bool shownPaused_ = false;
-  BoardState reportedBoard_ = BoardState::Ready;
+  BoardState shownBoard_;
   BoardNotices notices_;
 };
+
+// How long the close waits for the input thread.
+constexpr std::uint32_t InputCloseWait = 2000;

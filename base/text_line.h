@@ -12,6 +12,14 @@ struct Hex32 {
   std::uint32_t value;
 };
 
+// A text that a line shortens to most bytes, so that what follows it in
+// the line still fits: a long section name, say.
+struct ShortText {
+  const char* text;
+  std::size_t most;
+};
+inline ShortText Shortened(const char* text, std::size_t most) { return ShortText{text, most}; }
+
 // Capacity counts the terminating zero. A part that does not fit is cut,
 // and the text always ends with its zero.
 template <std::size_t Capacity>
@@ -50,6 +58,21 @@ class TextLine {
       digits[2 + i] = "0123456789ABCDEF"[(hex.value >> (28 - 4 * i)) & 0xF];
     digits[10] = '\0';
     return *this << static_cast<const char*>(digits);
+  }
+
+  // The text whole when it has at most most bytes; otherwise its first
+  // bytes and "...", most bytes in all (ASCII dots: the line is in the
+  // file's code page).
+  TextLine& operator<<(const ShortText& part) {
+    if (part.text == nullptr) return *this;
+    std::size_t n = 0;
+    while (part.text[n] != '\0' && n <= part.most) ++n;
+    if (n <= part.most) return *this << part.text;
+    const std::size_t kept = part.most > 3 ? part.most - 3 : 0;
+    for (std::size_t i = 0; i < kept && length_ + 1 < Capacity; ++i)
+      text_[length_++] = part.text[i];
+    text_[length_] = '\0';
+    return *this << "...";
   }
 
   const char* text() const { return text_; }

@@ -19,6 +19,7 @@ std::int32_t Increment(std::int32_t count) {
 }  // namespace
 
 HResult InputManager::PollBoards() {
+  newPresses = 0;
   if (boards[0] == nullptr) return StatusOk;
 
   for (std::uint32_t i = 0; i < boardCount && i < MaxBoards; ++i) {
@@ -75,7 +76,10 @@ HResult InputManager::PollBoards() {
         fired[b] = 1;
         pressCount[b] = 1;
         held[b] = 1;
-        if (IsHeldRepeat(b)) repeatAt[b] = record.dwTimeStamp + HoldDelay;
+        if (IsHeldRepeat(b))
+          repeatAt[b] = record.dwTimeStamp + HoldDelay;
+        else if (newPresses < RecordCapacity)
+          presses[newPresses++] = BoardPress{b, record.dwTimeStamp};
       } else {
         // A release after a fire from being held withdraws that fire; an
         // ordinary button pressed and released in one pass still reports.

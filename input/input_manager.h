@@ -49,6 +49,12 @@ struct InputPlatform {
   DebugOutput* debug = nullptr;
 };
 
+// A press of a button that fires on its press, as a board pass read it.
+struct BoardPress {
+  std::int32_t button;
+  Tick stamp;  // the record's time stamp
+};
+
 // 0 ready, 1 lost, -1 no board found.
 enum class BoardState : std::int32_t { Ready = 0, Lost = 1, None = -1 };
 
@@ -86,6 +92,11 @@ class InputManager {
   }
   // A held-repeat button is down.
   bool HoldingRepeat() const;
+  // The presses of buttons that fire on their press (FireRule::Once) that
+  // the latest poll read, in the order of their records; a lost board's
+  // count is 0.
+  std::uint32_t NewPressCount() const { return boardState == BoardState::Ready ? newPresses : 0; }
+  const BoardPress& NewPress(std::uint32_t i) const { return presses[i]; }
   // The time stamp of the oldest record a ready board holds, left in its
   // buffer (DIGDD_PEEK); false when it holds none or cannot be read.
   bool FirstUnreadStamp(Tick* stamp);
@@ -130,6 +141,9 @@ class InputManager {
 
  public:
   BufferedInputRecord recordBuffer[RecordCapacity];
+  // The latest poll's presses (NewPress), at most one per record read.
+  BoardPress presses[RecordCapacity];
+  std::uint32_t newPresses = 0;
 
  private:
   static int EnumBoardsCallback(const DeviceInstance* instance, void* context);

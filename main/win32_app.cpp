@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "ui/win32/board_window.h"
 #include "ui/win32/tray_window.h"
+#include "ui/win32/wnd_proc.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
   Win32InstanceGuard guard;
@@ -29,12 +30,13 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32RunAtLogon logon;
   Win32FolderFiles folders;
   Win32BoardSignal signal;  // outlives the input manager, which takes it back from the board
+  Win32InputThread thread(WM_INPUT_REPORTS);
   Settings settings = DefaultSettings();  // lives for the whole run
 
   const AppPlatform platform{SystemPorts{guard, profile, module, files, folders, foreground,
                                          programs, logon, notifications, debug},
                              InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
-                             LoopPlatform{clock, loopPump, keys, layout, signal},
+                             LoopPlatform{clock, loopPump, keys, layout, thread},
                              TrayPorts{window, tip, icon, balloon, board}};
   return RunUtility(platform, settings, instance, previous, showCommand);
 }

@@ -19,6 +19,19 @@ enum class TrayRequest : std::uint8_t {
 };
 constexpr int TrayRequestCount = 6;
 
+// What the tray window hands the run at once, in the handler itself: the
+// input thread's reports (a posted message says they wait), and the close,
+// before the window goes, since the devices are bound to it.
+class TrayInputLink {
+ public:
+  virtual void TakeReports() = 0;
+  // Ends the input thread, waiting a bounded time; again, it does nothing.
+  virtual void StopInput() = 0;
+
+ protected:
+  ~TrayInputLink() = default;
+};
+
 // What the tray window notes while it handles a message, for the main loop
 // to serve in its own turn: whoever sent the message never waits for the
 // work it asks for. The window reaches the record through its context.
@@ -26,6 +39,8 @@ struct TrayRequests {
   bool noted[TrayRequestCount];
   // What the menu's check marks show; null until the run can answer.
   TrayMenuState* menuState;
+  // The input thread's link; null until it runs.
+  TrayInputLink* input;
 
   void Note(TrayRequest request) { noted[static_cast<int>(request)] = true; }
   bool& operator[](TrayRequest request) { return noted[static_cast<int>(request)]; }

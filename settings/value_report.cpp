@@ -31,13 +31,14 @@ using UsedText = TextLine<ProblemUsedCapacity>;
 
 // "velmorastine: T20=Foo names no key; T20 keeps its built-in . (190)", and
 // for a map "velmorastine: [dartsgame.exe] T20=Foo names no key; T20 passes
-// on down the chain".
+// on down the chain". A long section name or value is shortened, so
+// that the line keeps its end and its newline.
 void ReportNoKey(DebugOutput& debug, const ValuePlace& place, const char* found,
                  std::int32_t builtIn) {
   TextLine<400> line;  // room for the longest section name
   line << "velmorastine: ";
-  if (place.inMap) line << "[" << place.section << "] ";
-  line << place.key << "=" << found << " names no key; " << place.key;
+  if (place.inMap) line << "[" << Shortened(place.section, 180) << "] ";
+  line << place.key << "=" << Shortened(found, 100) << " names no key; " << place.key;
   if (place.inMap) {
     line << " passes on down the chain";
   } else {

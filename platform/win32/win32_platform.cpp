@@ -60,6 +60,69 @@ bool Win32BoardSignal::Take() {
   return event_ != nullptr && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0;
 }
 
+Win32InputThread::Win32InputThread(UINT reportMessage)
+    : reportMessage_(reportMessage),
+      wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),
+      started_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {}
+
+Win32InputThread::~Win32InputThread() {
+  if (thread_ != nullptr) CloseHandle(thread_);
+  if (started_ != nullptr) CloseHandle(started_);
+  if (wake_ != nullptr) CloseHandle(wake_);
+}
+
+HResult Win32InputThread::Start(InputWork& work, EventHandle boardEvent, WindowHandle window) {
+  if (wake_ == nullptr || started_ == nullptr || thread_ != nullptr) return StatusFail;
+  work_ = &work;
+  board_ = static_cast<HANDLE>(boardEvent);
+  window_ = static_cast<HWND>(window);
+  thread_ = CreateThread(nullptr, 0, Main, this, 0, &threadId_);
+  if (thread_ == nullptr) return HRESULT_FROM_WIN32(GetLastError());
+  // The thread sets the devices up before the window side goes on; a
+  // thread that ends without a word is a failure too.
+  const HANDLE both[2] = {started_, thread_};
+  WaitForMultipleObjects(2, both, FALSE, INFINITE);
+  if (WaitForSingleObject(started_, 0) != WAIT_OBJECT_0) return StatusFail;
+  return begun_;
+}
+
+DWORD WINAPI Win32InputThread::Main(void* self) {
+  static_cast<Win32InputThread*>(self)->Run();
+  return 0;
+}
+
+void Win32InputThread::Run() {
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+  begun_ = work_->Begin();
+  SetEvent(started_);
+  if (begun_ < 0) return;
+  WaitEnd ended = WaitEnd::Woken;
+  for (;;) {
+    const InputWait wait = work_->Turn(ended);
+    if (wait.stop) break;
+    const HANDLE handles[2] = {wake_, board_};
+    const DWORD count = wait.onBoard && board_ != nullptr ? 2 : 1;
+    const DWORD answer = WaitForMultipleObjects(count, handles, FALSE, wait.timeoutMs);
+    ended = answer == WAIT_OBJECT_0       ? WaitEnd::Woken
+            : answer == WAIT_OBJECT_0 + 1 ? WaitEnd::Board
+                                          : WaitEnd::Timeout;
+  }
+  work_->End();
+}
+
+void Win32InputThread::WakeInput() {
+  if (wake_ != nullptr) SetEvent(wake_);
+}
+
+void Win32InputThread::WakeWindow() {
+  if (window_ != nullptr) PostMessageA(window_, reportMessage_, 0, 0);
+}
+
+bool Win32InputThread::Join(std::uint32_t timeoutMs) {
+  if (thread_ == nullptr) return true;
+  return WaitForSingleObject(thread_, timeoutMs) == WAIT_OBJECT_0;
+}
+
 void KeepTimerResolutionWhenHidden(DebugOutput& debug) {
   using SetProcessInformationCall = BOOL(WINAPI*)(HANDLE, PROCESS_INFORMATION_CLASS, LPVOID, DWORD);
   const HMODULE kernel = GetModuleHandleA("kernel32.dll");

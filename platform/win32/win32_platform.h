@@ -11,6 +11,7 @@
 #include "platform/file_shell.h"
 #include "platform/folder_files.h"
 #include "platform/foreground.h"
+#include "platform/input_thread.h"
 #include "platform/instance_guard.h"
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
@@ -66,6 +67,40 @@ class Win32BoardSignal final : public BoardSignal {
 // since older Windows lack it; where it is missing or refused, debug hears
 // of it in one line and the run goes on.
 void KeepTimerResolutionWhenHidden(DebugOutput& debug);
+
+// The input thread: made by Start, which waits for its Begin. Between its
+// turns it waits on its own wake event and, when the turn asks, the
+// board's. It runs a little above the normal priority, so that a busy
+// window side never holds a dart back. Its reports are posted to the
+// window as reportMessage.
+class Win32InputThread final : public InputThread {
+ public:
+  explicit Win32InputThread(UINT reportMessage);
+  ~Win32InputThread();
+  Win32InputThread(const Win32InputThread&) = delete;
+  Win32InputThread& operator=(const Win32InputThread&) = delete;
+
+  HResult Start(InputWork& work, EventHandle boardEvent, WindowHandle window) override;
+  void WakeInput() override;
+  void WakeWindow() override;
+  bool Join(std::uint32_t timeoutMs) override;
+  // The thread's id while it runs, 0 before; for the tests.
+  DWORD ThreadId() const { return threadId_; }
+
+ private:
+  static DWORD WINAPI Main(void* self);
+  void Run();
+
+  UINT reportMessage_;
+  HANDLE wake_;     // auto-reset
+  HANDLE started_;  // set once Begin returned
+  HANDLE thread_ = nullptr;
+  DWORD threadId_ = 0;
+  InputWork* work_ = nullptr;
+  HANDLE board_ = nullptr;
+  HWND window_ = nullptr;
+  HResult begun_ = StatusFail;
+};
 
 class Win32KeySender final : public KeySender {
  public:

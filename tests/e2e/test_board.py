@@ -183,11 +183,9 @@ at 3130 board release 90
         self.assertEqual({(l.args["size"], l.args["in"], l.args["flags"]) for l in reads},
                          {("20", "4096", "0x0")})
         self.assertEqual({l.device for l in reads}, {"keyboard", "mouse", "board"})
-        # The look at the first record that woke the loop: the board's alone.
+        # The board is read as its records arrive: nothing only looks at them.
         peeks = [l for l in trace if l.what == "GetDeviceData" and not harness.is_read(l)]
-        self.assertGreater(len(peeks), 5)
-        self.assertEqual({(l.device, l.args["size"], l.args["in"], l.args["flags"]) for l in peeks},
-                         {("board", "20", "1", "0x1")})
+        self.assertEqual(peeks, [])
 
     def test_exit_releases_every_device_then_directinput(self):
         self.assertEqual(self.run_.exit_code, 0)
@@ -402,18 +400,16 @@ class OnArrivalTest(unittest.TestCase):
         for ms in cls.keys:
             harness.note_latency("darts on arrival, SettleTime 10", ms)
 
-    def test_each_dart_is_read_settle_time_after_it_and_sent_at_once(self):
+    def test_each_dart_is_read_at_once_and_its_key_sent_settle_time_after_it(self):
         self.assertEqual(len(self.keys), len(self.DARTS) + 1, strokes(self.run_))
-        for ms in self.reads:
-            self.assertGreaterEqual(ms, 10, "never read before SettleTime has passed")
+        self.assertLessEqual(statistics.median(self.reads), 30, self.reads)
+        for ms in self.keys:
+            self.assertGreaterEqual(ms, 10, "never sent before SettleTime has passed")
         self.assertLessEqual(statistics.median(self.keys), 10 + 30, self.keys)
         self.assertLessEqual(max(self.keys), 10 + 150, self.keys)
 
     def test_two_contacts_3_ms_apart_send_one_key_the_lower_buttons(self):
         run = self.run_
-        reads = {r.read_tick for r in run.records()
-                 if r.ofs in (48 + 5, 48 + 20) and r.data & 0x80}
-        self.assertEqual(len(reads), 1, "both contacts in one read")
         self.assertEqual(len(downs(run, VK_DECIMAL)), 1)
         self.assertEqual(downs(run, VK_OEM_3), [])
 
@@ -422,9 +418,6 @@ class OnArrivalTest(unittest.TestCase):
         reads = board_reads(self.run_, since, until)
         self.assertGreaterEqual(len(reads), 3, reads)
         self.assertLessEqual(len(reads), 6, reads)
-        peeks = [l for l in self.run_.trace() if l.device == "board" and l.what == "GetDeviceData"
-                 and not harness.is_read(l) and since <= l.tick < until]
-        self.assertEqual(peeks, [], "nothing woke the loop")
 
     def test_a_board_unplugged_while_idle_is_found_lost_within_2_s_and_taken_again(self):
         run = self.run_
@@ -441,7 +434,7 @@ class OnArrivalTest(unittest.TestCase):
         after = [(l.what, harness.hr(l.args["hr"])) for l in run.trace() if l.device == "board"
                  and l.what in ("SetEventNotification", "Acquire") and l.tick >= back]
         self.assertEqual(after[:2], [("SetEventNotification", 0), ("Acquire", 0)])
-        self.assertGreaterEqual(self.reads[-1], 10)
+        self.assertGreaterEqual(self.keys[-1], 10)
         self.assertLessEqual(self.keys[-1], 10 + 150)
 
 

@@ -347,7 +347,7 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
 }  // namespace
 
 void Win32BoardWindow::Show(BoardView* view) {
-  HWND window = static_cast<HWND>(window_);
+  HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) {
     window = MakeBoardWindow(static_cast<HINSTANCE>(instance_), view);
     window_ = window;
@@ -362,7 +362,7 @@ void Win32BoardWindow::Show(BoardView* view) {
 }
 
 bool Win32BoardWindow::InFront() {
-  HWND window = static_cast<HWND>(window_);
+  HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr || !IsWindowVisible(window)) return false;
   HWND front = GetForegroundWindow();
   // The board window, or a window of its own (the problems, the title).
@@ -370,13 +370,13 @@ bool Win32BoardWindow::InFront() {
 }
 
 void Win32BoardWindow::Refresh() {
-  HWND window = static_cast<HWND>(window_);
+  HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) return;
   if (BoardContext* c = ContextOf(window)) Repaint(window, *c);
 }
 
 void Win32BoardWindow::Close() {
-  HWND window = static_cast<HWND>(window_);
+  HWND window = static_cast<HWND>(window_.load());
   window_ = nullptr;
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);
 }

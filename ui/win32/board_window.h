@@ -3,6 +3,8 @@
 // core's model (app/board_view.h). No <windows.h> here.
 #pragma once
 
+#include <atomic>
+
 #include "platform/board_display.h"
 #include "platform/types.h"
 
@@ -11,7 +13,9 @@
 // fonts, the board's face a part at a time, then showing it), so the
 // board is read at its pace meanwhile; it lives until Close, and its close
 // box and Esc only hide it. InFront counts the windows it owns (the
-// settings' problems, the title question) as its own.
+// settings' problems, the title question) as its own; the input thread
+// asks it at each dart, so the handle is kept where both threads may read
+// it.
 class Win32BoardWindow final : public BoardDisplay {
  public:
   explicit Win32BoardWindow(InstanceHandle instance) : instance_(instance) {}
@@ -21,9 +25,9 @@ class Win32BoardWindow final : public BoardDisplay {
   void Close() override;
 
   // The window, or null before the first Show (for tests).
-  WindowHandle Handle() const { return window_; }
+  WindowHandle Handle() const { return window_.load(); }
 
  private:
   InstanceHandle instance_;
-  WindowHandle window_ = nullptr;
+  std::atomic<WindowHandle> window_{nullptr};
 };

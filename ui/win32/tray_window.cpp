@@ -125,6 +125,13 @@ void NoteDevicesChanged(HWND window) {
   if (requests != nullptr) requests->Note(TrayRequest::DevicesChanged);
 }
 
+// Before the window goes: the input thread's devices are bound to it, and
+// it releases them on its own thread.
+void StopInput(HWND window) {
+  TrayRequests* requests = RequestsOf(window);
+  if (requests != nullptr && requests->input != nullptr) requests->input->StopInput();
+}
+
 void DeleteIcon(HWND window) {
   NOTIFYICONDATAA record = IconRecord(window, nullptr, nullptr);
   Shell_NotifyIconA(NIM_DELETE, &record);
@@ -360,12 +367,21 @@ LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       PostQuitMessage(0);
       return 0;
     case WM_CLOSE:
+      StopInput(window);
       DeleteIcon(window);
       DestroyWindow(window);
       return 0;
     case WM_ENDSESSION:
       // FALSE: the log-off or shut-down was called off, so the utility stays.
-      if (wParam != FALSE) DestroyWindow(window);
+      if (wParam != FALSE) {
+        StopInput(window);
+        DestroyWindow(window);
+      }
+      return 0;
+    case WM_INPUT_REPORTS:
+      // Also while the tray menu's own loop runs, which dispatches it.
+      if (context != nullptr && context->requests != nullptr && context->requests->input != nullptr)
+        context->requests->input->TakeReports();
       return 0;
     case WM_COMMAND:
       OnCommand(window, LOWORD(wParam));

@@ -1,0 +1,68 @@
+#include "app/handover.h"
+
+#include <cstring>
+
+RulesExchange::RulesExchange() {
+  for (DartRules& slot : slots_) {
+    slot.settings = DefaultSettings();
+    slot.maps.count = 0;
+  }
+}
+
+void RulesExchange::Publish() {
+  const std::uint8_t published = static_cast<std::uint8_t>(draft_ | Fresh);
+  draft_ =
+      static_cast<std::uint8_t>(middle_.exchange(published, std::memory_order_acq_rel) & Index);
+}
+
+const DartRules& RulesExchange::TakeNewest() {
+  if ((middle_.load(std::memory_order_acquire) & Fresh) != 0)
+    inForce_ =
+        static_cast<std::uint8_t>(middle_.exchange(inForce_, std::memory_order_acq_rel) & Index);
+  return slots_[inForce_];
+}
+
+bool ReportRing::Push(const InputReport& report, bool* wasEmpty) {
+  const std::uint32_t head = head_.load(std::memory_order_relaxed);
+  const std::uint32_t tail = tail_.load(std::memory_order_acquire);
+  *wasEmpty = head == tail;
+  if (head - tail >= Capacity) {
+    dropped_.fetch_add(1, std::memory_order_acq_rel);
+    return false;
+  }
+  slots_[head % Capacity] = report;
+  head_.store(head + 1, std::memory_order_release);
+  return true;
+}
+
+bool ReportRing::Take(InputReport* report) {
+  const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
+  if (tail == head_.load(std::memory_order_acquire)) return false;
+  *report = slots_[tail % Capacity];
+  tail_.store(tail + 1, std::memory_order_release);
+  return true;
+}
+
+InputReport DartToReport(const DartReport& dart, BoardState boardState) {
+  InputReport report{};
+  report.kind = InputReportKind::Dart;
+  report.boardState = boardState;
+  report.dart = dart;
+  report.dart.mapSection = nullptr;
+  report.dart.map = nullptr;
+  report.dart.elevatedProgram = nullptr;
+  report.hasSection = dart.mapSection != nullptr;
+  if (report.hasSection) {
+    std::strncpy(report.section, dart.mapSection, sizeof report.section - 1);
+    report.section[sizeof report.section - 1] = '\0';
+  }
+  report.gameElevated = dart.elevatedProgram != nullptr;
+  return report;
+}
+
+InputReport BoardStateReport(BoardState boardState) {
+  InputReport report{};
+  report.kind = InputReportKind::BoardState;
+  report.boardState = boardState;
+  return report;
+}

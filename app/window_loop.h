@@ -1,0 +1,39 @@
+// The window side's loop: it takes the messages as they come and waits for
+// them otherwise; the board and the keys are the input thread's
+// (app/input_loop.h), so nothing a handler does here holds a dart back.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock.h"
+#include "platform/message_pump.h"
+
+// A wait with nothing to do lasts at most this long: the balloons' hold-off
+// is looked at again now and then.
+constexpr std::uint32_t WindowIdleWait = 1000;
+
+// Runs from the opening peek to WM_QUIT and returns the quit code. Side
+// needs ServeRequests(), run once the queue is empty, or every
+// serveInterval ms while a flood keeps it full, so that a flood of the
+// same request is served as one.
+template <class Side>
+std::uintptr_t RunWindowLoop(MessagePump& pump, Clock& clock, Side& side, Tick serveInterval) {
+  Message current{};
+  Tick served = clock.Now();
+  for (;;) {
+    Message taken{};
+    const bool took = pump.Peek(&taken);
+    if (took) {
+      current = taken;
+      pump.Dispatch();
+    }
+    if (current.message == MessageQuit) break;
+    const Tick now = clock.Now();
+    if (!took || static_cast<Tick>(now - served) >= serveInterval) {
+      side.ServeRequests();
+      served = now;
+    }
+    if (!took) pump.WaitForInput(WindowIdleWait, nullptr);
+  }
+  return current.wParam;
+}
