@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "app/dart.h"
 #include "app/main_loop.h"
 #include "input/deadline.h"
 #include "input/input_manager.h"
@@ -110,9 +111,8 @@ class InputLoop {
     }
     input_.TakeNewestRules();
     const PaceSettings pace = input_.Pace();
-    if (!OnArrival(pace))
-      FixedPacePoll(pace);
-    else if (ended == WaitEnd::Board || IsPast(p_.clock.Now(), lastRead_ + SafetyPollTime - 1))
+    if (!OnArrival(pace) && darts_.Empty()) return FixedPaceTurn(pace);
+    if (ended == WaitEnd::Board || IsPast(p_.clock.Now(), lastRead_ + SafetyPollTime - 1))
       Read(pace);
     SendDueDarts(pace);
     return NextWait(pace);
@@ -126,16 +126,20 @@ class InputLoop {
 
   // The fixed pace, as the loop has always kept it: a poll once more than
   // LoopTime has passed since the last poll or key-down, and at most one
-  // key for it.
-  void FixedPacePoll(const PaceSettings& pace) {
-    const PaceFacts fixed{pace.loopTime, 0, false, false, false};
-    if (UntilPoll(fixed, Arrival{}, pacingTick_, p_.clock.Now()) != 0) return;
+  // key for it. One clock reading decides both whether the poll is due and
+  // how long to wait for it; after a poll the next turn comes at once and
+  // reads the clock afresh.
+  InputWait FixedPaceTurn(const PaceSettings& pace) {
+    const Tick now = p_.clock.Now();
+    const std::uint32_t left = IdleTimeout(pacingTick_, now, pace.loopTime);
+    if (left != 0) return InputWait{left, false, false};
     pacingTick_ = p_.clock.Now();
     lastRead_ = pacingTick_;
     input_.Poll();
     const std::int32_t button = input_.GetFiredButton();
     // -1 (none) and anything past the key table send nothing.
     if (button >= 0 && button < KeyCount) Send(input_.Judge(button));
+    return InputWait{0, false, false};
   }
 
   // Reads the board now; each press joins the darts waiting.
@@ -182,8 +186,8 @@ class InputLoop {
   }
 
   // On arrival: until the safety read or the oldest dart's key, on the
-  // board's event. At the fixed pace: until its next poll, or a dart read
-  // on arrival before it began.
+  // board's event. At the fixed pace, with darts read on arrival still
+  // waiting: until its next poll or their key.
   InputWait NextWait(const PaceSettings& pace) const {
     const Tick now = p_.clock.Now();
     const bool onArrival = OnArrival(pace);

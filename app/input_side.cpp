@@ -65,7 +65,7 @@ bool InputSide::ServeCommands() {
   if (Has(taken, InputCommand::Close)) return true;
   if (Has(taken, InputCommand::DevicesChanged)) {
     input_.DevicesChanged();
-    Poll();  // tells of a board found or gone
+    ReportBoardChange();  // a board found, or dropped
   }
   if (Has(taken, InputCommand::PauseChanged)) SetPaused(handover_.commands.WantsPaused());
   return false;
@@ -85,14 +85,23 @@ void InputSide::SetPaused(bool paused) {
   ports_.debug.Write(paused_ ? "velmorastine: paused\n" : "velmorastine: resumed\n");
 }
 
+BoardState InputSide::Started() {
+  reportedBoard_ = input_.boardState;
+  if (reportedBoard_ != BoardState::Ready) ReportBoardState(ports_.debug, reportedBoard_);
+  return reportedBoard_;
+}
+
 HResult InputSide::Poll() {
   const HResult status = input_.Poll();
-  if (reportedBoard_ != input_.boardState) {
-    reportedBoard_ = input_.boardState;
-    ReportBoardState(ports_.debug, reportedBoard_);
-    Report(BoardStateReport(reportedBoard_));
-  }
+  ReportBoardChange();
   return status;
+}
+
+void InputSide::ReportBoardChange() {
+  if (reportedBoard_ == input_.boardState) return;
+  reportedBoard_ = input_.boardState;
+  ReportBoardState(ports_.debug, reportedBoard_);
+  Report(BoardStateReport(reportedBoard_));
 }
 
 DartReport InputSide::Judge(std::int32_t button) {

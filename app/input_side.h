@@ -74,14 +74,15 @@ class InputSide {
   void Tell(const DartReport& dart);
   PlannedStroke StrokeOf(const DartReport& dart) const;
 
-  // The board's state as the set-up left it, taken as told.
-  BoardState Started() {
-    reportedBoard_ = input_.boardState;
-    return reportedBoard_;
-  }
+  // The board's state as the set-up left it: a board that is not ready
+  // is written to the debug output at once; the window side starts from
+  // it.
+  BoardState Started();
 
  private:
   void Report(const InputReport& report);
+  // Tells of a change of the board's state since it was last told.
+  void ReportBoardChange();
   void SetPaused(bool paused);
 
   InputManager& input_;

@@ -46,6 +46,9 @@ void Session::PublishRules() {
   draft.maps = maps_.maps;
   handover_.rules.Publish();
   publishedGeneration_ = boardView_.generation;
+  // A new LoopTime or SettleTime applies at once, not after the wait the
+  // thread began with the old ones.
+  platform_.loop.thread.WakeInput();
 }
 
 void Session::TakeReports() {

@@ -22,7 +22,7 @@ add_executable(unit_tests
   tests/base/text_line_test.cpp
   tests/board/board_buttons_test.cpp
   tests/board/board_layout_test.cpp
-  tests/app/main_loop_test.cpp
+  tests/app/input_loop_test.cpp
   tests/app/run_test.cpp
   tests/fakes/fake_direct_input.cpp
   tests/input/board_event_test.cpp

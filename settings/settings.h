@@ -52,12 +52,10 @@ struct Settings {
   std::int32_t ReadOnArrival;  // 1 or 0
 };
 
-// The settle time the run uses: never longer than the poll interval.
+// The settle time the run uses, whatever LoopTime is.
 inline std::uint32_t SettleTimeInForce(const Settings& settings) {
-  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
-  const std::uint32_t settle =
-      static_cast<std::uint32_t>(settings.SettleTime < 0 ? DefaultSettleTime : settings.SettleTime);
-  return settle < loopTime ? settle : loopTime;
+  return static_cast<std::uint32_t>(settings.SettleTime < 0 ? DefaultSettleTime
+                                                            : settings.SettleTime);
 }
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,

@@ -35,10 +35,10 @@ constexpr int ShowCommand = 10;
 
 // Every service RunUtility reaches; the loop runs on the simulation.
 struct World : FakeRunPorts {
-  explicit World(std::vector<ScriptedMessage> messages)
-      : sim(0, std::move(messages), {}, WaitMode::Sleep) {
+  explicit World(std::vector<ScriptedMessage> messages) : sim(0, std::move(messages)) {
     window.profile = &profile;
     window.inputLog = &di.log;
+    NoteMenuChoices();
   }
 
   int Run() {
@@ -65,7 +65,7 @@ struct World : FakeRunPorts {
   }
   void NoteMenuChoices(std::function<void(std::uintptr_t item)> beforeNoting = nullptr) {
     sim.pump.handler = [this, beforeNoting](const ScriptedMessage& m) {
-      if (m.message != 0x0111) return;
+      if (window.TakeReports(m) || m.message != 0x0111) return;
       if (beforeNoting) beforeNoting(m.wParam);
       window.Choose(static_cast<std::uint32_t>(m.wParam));
     };
@@ -81,7 +81,7 @@ struct World : FakeRunPorts {
   }
 
   FakeDirectInput di;
-  LoopSim sim;  // its input script is unused: RunUtility polls a real InputManager
+  LoopSim sim;
   FakeDebugOutput debug;
   FakeBoardDisplay board;
   FakeTrayBalloon balloon;
@@ -265,7 +265,7 @@ TEST(RunUtility, ReloadSentByAnotherProgramIsServedInTheTurnOfItsPeek) {
   const auto downs = Only(w.sim.trace, LoopEventKind::KeyDown);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(downs[0].value, 66);
-  EXPECT_EQ(w.sim.pump.dispatches, 1) << "only the quit was taken";
+  EXPECT_EQ(w.sim.pump.dispatches, 2) << "only the quit and the dart's report were taken";
 }
 
 // The window's menu item shows it; while it is in front a dart reaches it
@@ -577,7 +577,7 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   // The window procedure only notes the change; the board is plugged in
   // just before the first one.
   w.sim.pump.handler = [&w](const ScriptedMessage& m) {
-    if (m.message != DeviceChange) return;
+    if (w.window.TakeReports(m) || m.message != DeviceChange) return;
     if (w.di.Device("board") == nullptr) {
       w.di.Attach("board", "PC-DARTS");
       w.di.QueueRead("board", {Press(0)});

@@ -1,30 +1,24 @@
-// A simulation of everything the main loop touches: clock, message queue,
-// key strokes and the input object, all writing to one event trace.
+// A simulation of the two sides of a run on one simulated clock: the
+// window side's message queue (ScriptedPump), the input thread
+// (SimInputThread), its key strokes and the board's event, all writing to
+// one event trace.
 //
 // Time model. Simulated time is a 64-bit count of milliseconds; the clock
 // reports it modulo 2^32, so a run may start just before the wrap. Every
 // clock reading returns the current millisecond and then lets 1 ms pass, so
 // a loop that reads the clock in every turn sees each tick exactly once and
-// busy-waits end. Peek, the pace test's arithmetic, Poll and the key calls
-// take no time; a dispatched message takes its scripted cost (a menu held
-// open, say). Events are recorded at the simulated time they happen.
+// busy-waits end. Peek, the pace's arithmetic, Poll and the key calls take
+// no time; a dispatched message takes its scripted cost (a menu held open,
+// say), during which the input thread runs on, as a thread of its own
+// does. Events are recorded at the simulated time they happen.
 //
-// Two ways to wait for input:
-// - Spin: WaitForInput returns at once, which makes the loop exactly the
-//   busy loop that reads the clock in every idle turn.
-// - Sleep: WaitForInput returns at once when a message is waiting, else
-//   lets time run to the next arrival or to the timeout, whichever is first.
-//   The loop computes the timeout from its last clock reading, so the wait
-//   counts it from that reading: it ends the moment the clock would read
-//   the due tick. (A real wait starts microseconds after the reading, below
-//   the clock's resolution; the 1 ms a reading costs here is the model's.)
-//   With earlyWakes set it also returns at random earlier moments, as a real
-//   wait may.
+// The input thread runs a turn whenever its wait ends: its timeout, counted
+// from the turn's last clock reading (the moment the clock would read the
+// due tick), its wake event, or, when the turn asked for it, the board's
+// event (SimSignal), which is set at each time of its list and reset by the
+// wait that it ends, as an auto-reset event is. The window side's waits end
+// at the next message, or at a report the input thread posted.
 //
-// The board's event (SimSignal) is set at each time of its list; a wait
-// given the event ends at the next of them, and a wait or a Take that
-// finds it set resets it, as for an auto-reset event. In the spinning mode
-// a wait only tells whether it is set.
 #pragma once
 
 #include <algorithm>
@@ -37,6 +31,7 @@
 #include "fakes/fake_key_layout.h"
 #include "platform/board_signal.h"
 #include "platform/clock.h"
+#include "platform/input_thread.h"
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "settings/game_maps.h"
@@ -101,8 +96,6 @@ inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
   return {arrival, MessageQuit, code};
 }
 
-enum class WaitMode { Spin, Sleep };
-
 // The board's auto-reset event on the simulated clock.
 class SimSignal final : public BoardSignal {
  public:
@@ -120,6 +113,7 @@ class SimSignal final : public BoardSignal {
     for (; next_ < setTimes.size() && setTimes[next_] <= clock_.time; ++next_) wasSet = true;
     return wasSet;
   }
+  bool IsSet() const { return next_ < setTimes.size() && setTimes[next_] <= clock_.time; }
   // The next time it is set, or UINT64_MAX.
   std::uint64_t NextSet() const {
     for (std::size_t i = next_; i < setTimes.size(); ++i)
@@ -135,18 +129,132 @@ class SimSignal final : public BoardSignal {
   std::size_t next_ = 0;
 };
 
+// The input thread on the simulated clock. Start runs Begin at once; the
+// turns run whenever the other side lets time pass (RunUntil), or a test
+// does.
+class SimInputThread final : public InputThread {
+ public:
+  SimInputThread(SimClock& clock, SimSignal& signal) : clock_(clock), signal_(signal) {}
+
+  HResult Start(InputWork& work, EventHandle boardEvent, WindowHandle window) override {
+    ++starts;
+    boardEvent_ = boardEvent;
+    window_ = window;
+    const HResult status = work.Begin();
+    if (status < 0) return status;
+    work_ = &work;
+    running_ = true;
+    woken_ = true;  // the first turn comes at once
+    return status;
+  }
+  void WakeInput() override { woken_ = true; }
+  // A wake the other side gives at that time, as a test scripts it.
+  void WakeAt(std::uint64_t at) { wakes_.push_back(at); }
+  void WakeWindow() override {
+    ++windowWakes;
+    windowWoken = true;
+  }
+  bool Join(std::uint32_t) override {
+    ++joins;
+    RunDue();
+    return !running_;
+  }
+
+  // The time of the next turn, or UINT64_MAX once the thread has ended.
+  std::uint64_t NextTurn() const {
+    if (!running_) return UINT64_MAX;
+    if (woken_) return clock_.time;
+    std::uint64_t at = wakeAt_;
+    for (std::uint64_t w : wakes_) at = std::min(at, std::max(w, clock_.time));
+    if (onBoard_ && boardEvent_ != nullptr)
+      at = signal_.IsSet() ? clock_.time : std::min(at, signal_.NextSet());
+    return std::max(at, clock_.time);
+  }
+  // Every turn due by now, or by limit when later: a thread that is due
+  // in every millisecond (LoopTime 0) still lets the other side run.
+  void RunDue(std::uint64_t limit = 0) {
+    limit = std::max(limit, clock_.time);
+    while (running_ && NextTurn() <= clock_.time && clock_.time <= limit) {
+      WaitEnd ended = WaitEnd::Timeout;
+      for (std::size_t i = 0; i < wakes_.size(); ++i) {
+        if (wakes_[i] > clock_.time) continue;
+        wakes_.erase(wakes_.begin() + static_cast<std::ptrdiff_t>(i));
+        woken_ = true;
+        break;
+      }
+      if (woken_) {
+        woken_ = false;
+        ended = WaitEnd::Woken;
+      } else if (onBoard_ && boardEvent_ != nullptr && signal_.Reset()) {
+        ended = WaitEnd::Board;
+      }
+      ++turns;
+      if (ended == WaitEnd::Board) ++boardWakes;
+      const InputWait wait = work_->Turn(ended);
+      if (wait.stop) {
+        running_ = false;
+        work_->End();
+        return;
+      }
+      if (wait.timeoutMs == 0) ++zeroWaits;
+      if (wait.onBoard && boardEvent_ == nullptr) ++eventlessBoardWaits;
+      wakeAt_ = clock_.lastReading + wait.timeoutMs;
+      onBoard_ = wait.onBoard;
+    }
+  }
+  // Lets time run to end, with every turn due on the way.
+  void RunUntil(std::uint64_t end) {
+    for (;;) {
+      RunDue(end);
+      const std::uint64_t next = NextTurn();
+      if (next > end) break;
+      clock_.time = std::max(clock_.time, next);
+    }
+    clock_.time = std::max(clock_.time, end);
+  }
+  bool Running() const { return running_; }
+  WindowHandle Window() const { return window_; }
+
+  bool windowWoken = false;  // a report was posted and not yet taken
+  int starts = 0, joins = 0, turns = 0, boardWakes = 0, zeroWaits = 0, windowWakes = 0;
+  int eventlessBoardWaits = 0;  // a wait on a board event the thread was not given
+
+ private:
+  SimClock& clock_;
+  SimSignal& signal_;
+  InputWork* work_ = nullptr;
+  EventHandle boardEvent_ = nullptr;
+  WindowHandle window_ = nullptr;
+  bool running_ = false;
+  bool woken_ = false;
+  bool onBoard_ = false;
+  std::uint64_t wakeAt_ = 0;
+  std::vector<std::uint64_t> wakes_;
+};
+
+// The message the input thread's reports arrive as in the simulation.
+constexpr std::uint32_t SimReportsMessage = 0x8065;
+
+// The window side's queue: the script, and the input thread's posted
+// reports (SimReportsMessage), which come first.
 class ScriptedPump final : public MessagePump {
  public:
   // The script must be ordered by arrival.
-  ScriptedPump(SimClock& clock, SimSignal& signal, std::vector<ScriptedMessage> script,
-               WaitMode mode)
-      : script_(std::move(script)), clock_(clock), signal_(signal), mode_(mode) {}
+  ScriptedPump(SimClock& clock, SimInputThread& thread, std::vector<ScriptedMessage> script)
+      : script_(std::move(script)), clock_(clock), thread_(thread) {}
 
   bool Peek(Message* taken) override {
     ++peeks;
+    thread_.RunDue();
     while (Pending() && script_[next_].sent) {
       last_ = script_[next_++];
       Handle();
+    }
+    if (thread_.windowWoken) {
+      thread_.windowWoken = false;
+      last_ = ScriptedMessage{clock_.time, SimReportsMessage, 0};
+      *taken = {last_.message, last_.wParam};
+      return true;
     }
     if (!Pending()) return false;
     last_ = script_[next_++];
@@ -159,41 +267,31 @@ class ScriptedPump final : public MessagePump {
   }
   bool WaitForInput(std::uint32_t timeoutMs, EventHandle event) override {
     ++waits;
-    if (timeoutMs == 0) ++zeroTimeouts;
-    if (clock_.periodDepth != 1) ++waitsOutsidePeriod;
-    if (event != nullptr && event != signal_.Event()) ++foreignEvents;
-    const bool onEvent = event == signal_.Event();
-    if (onEvent) ++eventWaits;
-    // A set event answers first, as it does before the queue.
-    if (onEvent && signal_.Reset()) return true;
-    if (mode_ == WaitMode::Spin || Pending()) return false;
-    std::uint64_t end = clock_.lastReading + timeoutMs;
-    if (next_ < script_.size()) end = std::min(end, script_[next_].arrival);
-    if (onEvent) end = std::min(end, signal_.NextSet());
-    end = std::max(end, clock_.time);
-    if (earlyWakes && end > clock_.time)
-      end = clock_.time + std::uniform_int_distribution<std::uint64_t>(0, end - clock_.time)(wake_);
-    clock_.time = end;
-    return onEvent && signal_.Reset();
+    if (event != nullptr) ++eventWaits;
+    const std::uint64_t end = clock_.lastReading + timeoutMs;
+    for (;;) {
+      thread_.RunDue();
+      if (Pending() || thread_.windowWoken || clock_.time >= end) return false;
+      std::uint64_t next = std::min(end, thread_.NextTurn());
+      if (next_ < script_.size()) next = std::min(next, script_[next_].arrival);
+      clock_.time = std::max(clock_.time, next);
+    }
   }
 
   // What the window procedure does with a message, if anything, such as
   // noting a tray request: when it is dispatched, or for a sent message
   // inside the peek.
   std::function<void(const ScriptedMessage&)> handler;
-  bool earlyWakes = false;
   int peeks = 0;
   int dispatches = 0;
   int waits = 0;
-  int zeroTimeouts = 0;
-  int waitsOutsidePeriod = 0;
-  int eventWaits = 0;     // waits that were given the board's event
-  int foreignEvents = 0;  // waits given some other event: never
+  int eventWaits = 0;  // waits given an event: the window side has none
 
  private:
   void Handle() {
     clock_.Record(LoopEventKind::Message, last_.message);
-    clock_.time += last_.dispatchCost;
+    // The input thread runs on while the handler does.
+    thread_.RunUntil(clock_.time + last_.dispatchCost);
     if (handler) handler(last_);
   }
   bool Pending() const { return next_ < script_.size() && script_[next_].arrival <= clock_.time; }
@@ -202,9 +300,7 @@ class ScriptedPump final : public MessagePump {
   std::size_t next_ = 0;
   ScriptedMessage last_{};
   SimClock& clock_;
-  SimSignal& signal_;
-  WaitMode mode_;
-  std::mt19937 wake_{12345u};
+  SimInputThread& thread_;
 };
 
 // Traces the virtual key of each stroke and keeps the strokes, down and up
@@ -227,86 +323,6 @@ class RecordingKeys final : public KeySender {
   SimClock& clock_;
 };
 
-// A record the board receives, on the unwrapped clock, with the time
-// stamp it carries.
-struct SimArrival {
-  std::uint64_t at;
-  Tick stamp;
-};
-
-// Answers one scripted button per poll (-1 once the script runs out); the
-// poll's own status alternates between success and failure, which the loop
-// must ignore. A board that signals (the default) sets the event at each
-// arrival; a poll reads every record that has arrived, and the oldest one
-// after it is the first unread. Holding after a poll is scripted too.
-class ScriptedInput {
- public:
-  ScriptedInput(SimClock& clock, std::vector<std::int32_t> answers)
-      : answers_(std::move(answers)), clock_(clock) {}
-
-  HResult Poll() {
-    answer_ = polls_ < answers_.size() ? answers_[polls_] : -1;
-    holding_ = polls_ < holds.size() && holds[polls_];
-    readUpTo_ = clock_.time;
-    clock_.Record(LoopEventKind::Poll, answer_);
-    return (polls_++ % 2 == 0) ? StatusOk : StatusFail;
-  }
-  std::int32_t GetFiredButton() const { return answer_; }
-  bool BoardSignals() const { return signals; }
-  bool KeepsPace() const { return holding_; }
-  bool FirstUnreadStamp(Tick* stamp) {
-    ++peeks;
-    for (const SimArrival& a : arrivals) {
-      if (a.at > clock_.time) break;
-      if (a.at <= readUpTo_) continue;
-      *stamp = a.stamp;
-      return true;
-    }
-    return false;
-  }
-  // The stroke the settings give, unless a test plans its own; a code
-  // that names no key sends nothing, as the session judges.
-  DartReport Judge(std::int32_t button) {
-    DartReport dart{button, settings->keyCodes[button], nullptr, DartFate::NoKey};
-    if (plan) {
-      if (plan(button, &planned_)) dart.fate = DartFate::Sent;
-    } else if (CodeSendsKey(dart.code)) {
-      planned_ = StrokeForButton(*settings, nullptr, button, *layout);
-      dart.fate = DartFate::Sent;
-    }
-    return dart;
-  }
-  void Tell(const DartReport& dart) { told.push_back(dart); }
-  PlannedStroke StrokeOf(const DartReport&) const { return planned_; }
-  void ServeRequests() {
-    ++serves_;
-    if (onServe) onServe();
-  }
-  std::size_t polls() const { return polls_; }
-  std::size_t serves() const { return serves_; }
-
-  // Runs at each serve, as a served request would (a reload, say).
-  std::function<void()> onServe;
-  std::function<bool(std::int32_t, PlannedStroke*)> plan;
-  const Settings* settings = nullptr;  // set by the run
-  KeyLayout* layout = nullptr;
-  bool signals = true;
-  std::vector<SimArrival> arrivals;  // in order of arrival
-  std::vector<bool> holds;           // after each poll
-  std::vector<DartReport> told;      // every dart judged, in order
-  int peeks = 0;
-
- private:
-  PlannedStroke planned_{};
-  std::vector<std::int32_t> answers_;
-  std::size_t polls_ = 0;
-  std::size_t serves_ = 0;
-  std::int32_t answer_ = -1;
-  bool holding_ = false;
-  std::uint64_t readUpTo_ = 0;  // the last poll's time: the records up to it are read
-  SimClock& clock_;
-};
-
 inline std::vector<LoopEvent> Only(const LoopTrace& trace, LoopEventKind kind) {
   std::vector<LoopEvent> out;
   for (const LoopEvent& e : trace)
@@ -322,32 +338,21 @@ inline std::vector<LoopEvent> KeyEvents(const LoopTrace& trace) {
   return out;
 }
 
-// One simulated run of the loop.
+// The clock, the board's event, the input thread, the window side's queue
+// and the strokes of one simulated run.
 struct LoopSim {
-  LoopSim(std::uint64_t start, std::vector<ScriptedMessage> messages,
-          std::vector<std::int32_t> answers, WaitMode mode)
+  LoopSim(std::uint64_t start, std::vector<ScriptedMessage> messages)
       : clock(trace, start),
         signal(clock),
-        pump(clock, signal, std::move(messages), mode),
-        keys(clock),
-        input(clock, std::move(answers)) {}
-
-  std::uintptr_t Run(const Settings& settings) {
-    const LoopPlatform platform{clock, pump, keys, layout, signal};
-    if (input.signals)
-      for (const SimArrival& a : input.arrivals)
-        if (signal.setTimes.empty() || signal.setTimes.back() != a.at)
-          signal.setTimes.push_back(a.at);
-    input.settings = &settings;
-    input.layout = &layout;
-    return RunMainLoop(platform, input, settings);
-  }
+        thread(clock, signal),
+        pump(clock, thread, std::move(messages)),
+        keys(clock) {}
 
   LoopTrace trace;
   SimClock clock;
   SimSignal signal;
+  SimInputThread thread;
   ScriptedPump pump;
   RecordingKeys keys;
   FakeKeyLayout layout;
-  ScriptedInput input;
 };

@@ -63,10 +63,19 @@ class FakeTrayWindow final : public TrayWindow {
     return status;
   }
   void Destroy(WindowHandle handle) override {
+    // As the tray window's WM_CLOSE does: the thread ends before it goes.
+    if (requests != nullptr && requests->input != nullptr) requests->input->StopInput();
     destroyed.push_back(handle);
     if (inputLog != nullptr) inputCallsBeforeDestroy = inputLog->size();
   }
   void ShowRunningCopysBoard() override { ++runningCopyAsked; }
+
+  // The input thread's posted reports, as the tray window takes them.
+  bool TakeReports(const ScriptedMessage& m) {
+    if (m.message != SimReportsMessage) return false;
+    if (requests != nullptr && requests->input != nullptr) requests->input->TakeReports();
+    return true;
+  }
 
   // A menu command as the tray window handles it: the request its item
   // notes, from the one table of items. False for a command that notes
@@ -110,7 +119,7 @@ struct FakeRunPorts {
         SystemPorts{guard, profile, module, files, folders, foreground, programs, logon,
                     notifications, own.debug},
         InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
-        LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.signal},
+        LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
         TrayPorts{window, tip, icon, own.balloon, own.board}};
   }
 };

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "app/input_loop.h"
 #include "fakes/board_records.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_loop.h"
 #include "fakes/set_up_device.h"
 #include "fakes/three_device_input.h"
 #include "input/input_manager.h"
+#include "settings/settings.h"
 
 // One record: when it arrives (on the unwrapped clock) and what it says.
 struct SimRecord {
@@ -111,61 +113,107 @@ class SimBoard final : public SetUpDevice {
   std::size_t next_ = 0;
 };
 
-// The loop's input over a real input manager, as the run's own is: the
-// settings' strokes, the board's pace.
+// The input loop's side over a real input manager, as the run's own is
+// but for the window side: the settings' strokes, the board's pace, every
+// dart told kept; Close() ends the thread at its next turn.
 class ManagerInput {
  public:
   ManagerInput(InputManager& input, SimClock& clock, const Settings& settings, KeyLayout& layout)
       : input_(input), clock_(clock), settings_(settings), layout_(layout) {}
 
+  bool ServeCommands() { return closing_; }
+  void TakeNewestRules() {}
+  PaceSettings Pace() const {
+    return PaceSettings{LoopTimeInForce(settings_.LoopTime), SettleTimeInForce(settings_),
+                        settings_.ReadOnArrival != 0};
+  }
   HResult Poll() {
     const HResult status = input_.Poll();
     clock_.Record(LoopEventKind::Poll, input_.GetFiredButton());
     return status;
   }
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
+  std::uint32_t NewPressCount() const { return input_.NewPressCount(); }
+  BoardPress NewPress(std::uint32_t i) const { return input_.NewPress(i); }
+  bool BoardSignals() const { return input_.BoardSignals(); }
+  bool HoldingRepeat() const { return input_.HoldingRepeat(); }
   DartReport Judge(std::int32_t button) const {
     const std::int32_t code = settings_.keyCodes[button];
     return {button, code, nullptr, CodeSendsKey(code) ? DartFate::Sent : DartFate::NoKey};
   }
-  void Tell(const DartReport&) {}
+  void Tell(const DartReport& dart) { told.push_back(dart); }
   PlannedStroke StrokeOf(const DartReport& dart) const {
     return StrokeForButton(settings_, nullptr, dart.button, layout_);
   }
-  void ServeRequests() {}
-  bool BoardSignals() const { return input_.BoardSignals(); }
-  bool KeepsPace() const { return input_.HoldingRepeat(); }
-  bool FirstUnreadStamp(Tick* stamp) { return input_.FirstUnreadStamp(stamp); }
+  void Close() { closing_ = true; }
+
+  std::vector<DartReport> told;
 
  private:
   InputManager& input_;
   SimClock& clock_;
   const Settings& settings_;
   KeyLayout& layout_;
+  bool closing_ = false;
 };
 
-// The loop, the real input manager and the board, on one simulated clock.
-struct BoardSim {
-  explicit BoardSim(std::uint64_t quitAt, bool withEvent = true)
-      : BoardSim(std::vector<ScriptedMessage>{Quit(quitAt)}, withEvent) {}
-  BoardSim(std::vector<ScriptedMessage> messages, bool withEvent)
-      : sim(0, std::move(messages), {}, WaitMode::Sleep),
-        board(sim.clock, sim.signal),
-        di(keyboard, mouse, board),
-        input(InputPlatform{di, sim.clock, cursor, withEvent ? sim.signal.Event() : nullptr}) {}
-
-  void Run(const Settings& settings) {
-    input.Init(nullptr, nullptr);
-    ManagerInput loopInput(input, sim.clock, settings, sim.layout);
-    const LoopPlatform platform{sim.clock, sim.pump, sim.keys, sim.layout, sim.signal};
-    RunMainLoop(platform, loopInput, settings);
-    input.Release();
+// The thread's work over a loop of Input: the set-up, the loop's turns,
+// the release, as the run's own work does them.
+template <class Input>
+class LoopWork final : public InputWork {
+ public:
+  LoopWork(SimClock& clock, RecordingKeys& keys, Input& input, InputManager* manager)
+      : clock_(clock),
+        input_(input),
+        manager_(manager),
+        loop_(InputLoopPlatform{clock, keys}, input) {}
+  HResult Begin() override {
+    if (manager_ != nullptr) manager_->Init(nullptr, nullptr);
+    clock_.BeginPeriod();
+    return StatusOk;
+  }
+  InputWait Turn(WaitEnd ended) override { return loop_.Turn(ended); }
+  void End() override {
+    clock_.EndPeriod();
+    if (manager_ != nullptr) manager_->Release();
   }
 
+ private:
+  SimClock& clock_;
+  Input& input_;
+  InputManager* manager_;
+  InputLoop<Input> loop_;
+};
+
+// The input thread, the real input manager and the board, on one
+// simulated clock, run until a time.
+struct BoardSim {
+  explicit BoardSim(std::uint64_t endAt, bool givenEvent = true)
+      : end(endAt),
+        withEvent(givenEvent),
+        sim(0, {}),
+        board(sim.clock, sim.signal),
+        di(keyboard, mouse, board),
+        input(InputPlatform{di, sim.clock, cursor, givenEvent ? sim.signal.Event() : nullptr}) {}
+
+  void Run(const Settings& settings) {
+    ManagerInput loopInput(input, sim.clock, settings, sim.layout);
+    LoopWork<ManagerInput> work(sim.clock, sim.keys, loopInput, &input);
+    sim.thread.Start(work, withEvent ? sim.signal.Event() : nullptr, nullptr);
+    sim.thread.RunUntil(end);
+    loopInput.Close();
+    sim.thread.WakeInput();
+    sim.thread.Join(0);
+    told = loopInput.told;
+  }
+
+  std::uint64_t end;
+  bool withEvent;
   LoopSim sim;
   QuietDevice keyboard, mouse;
   SimBoard board;
   ThreeDeviceInput di;
   FakeCursor cursor;
   InputManager input;
+  std::vector<DartReport> told;
 };

@@ -598,7 +598,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (ScriptedMessage& m : messages) m.arrival += start;
 
   Log log;
-  LoopSim sim(start, messages, {}, WaitMode::Sleep);
+  LoopSim sim(start, messages);
   HotPlugInput di(slots, sim.clock, log);
   FakeRunPorts ports;
   FakeProfileStore& profile = ports.profile;
@@ -628,6 +628,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   sim.pump.handler = [&](const ScriptedMessage& m) {
     log.handled.push_back({sim.clock.time - m.dispatchCost, sim.clock.time, m.sent});
+    if (ports.window.TakeReports(m)) return;
     TrayRequests* requests = window.requests;
     if (requests == nullptr) return;
     if (m.message == WmCommand) ports.window.Choose(static_cast<std::uint32_t>(m.wParam));
