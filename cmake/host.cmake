@@ -14,6 +14,7 @@ add_executable(unit_tests
   tests/app/balloons_test.cpp
   tests/app/board_tip_test.cpp
   tests/app/foreground_program_test.cpp
+  tests/app/handover_test.cpp
   tests/app/board_labels_test.cpp
   tests/app/board_view_test.cpp
   tests/app/menu_front_test.cpp

@@ -1,0 +1,163 @@
+#include "app/handover.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// A set whose every value is n, so that a set taken whole reads n
+// throughout, and one made of two sets does not.
+void Fill(DartRules& rules, std::int32_t n) {
+  rules.settings.LoopTime = n;
+  rules.settings.KeyOnTime = n;
+  for (std::int32_t& code : rules.settings.keyCodes) code = n;
+  rules.maps.count = 1;
+  for (std::int32_t& code : rules.maps.maps[0].keyCodes) code = n;
+}
+
+bool Whole(const DartRules& rules, std::int32_t n) {
+  if (rules.settings.LoopTime != n || rules.settings.KeyOnTime != n) return false;
+  for (std::int32_t code : rules.settings.keyCodes)
+    if (code != n) return false;
+  for (std::int32_t code : rules.maps.maps[0].keyCodes)
+    if (code != n) return false;
+  return true;
+}
+
+TEST(Handover, TheInputThreadTakesTheNewestSetAndKeepsItUntilItTakesAgain) {
+  auto exchange = std::make_unique<RulesExchange>();
+  EXPECT_EQ(exchange->TakeNewest().settings.LoopTime, DefaultSettings().LoopTime)
+      << "before anything is published: the built-in settings";
+  Fill(exchange->Draft(), 1);
+  exchange->Publish();
+  Fill(exchange->Draft(), 2);
+  exchange->Publish();
+  EXPECT_TRUE(Whole(exchange->TakeNewest(), 2)) << "a set published and never taken is passed over";
+  Fill(exchange->Draft(), 3);
+  exchange->Publish();
+  EXPECT_TRUE(Whole(exchange->InForce(), 2)) << "a publish alone changes nothing in force";
+  Fill(exchange->Draft(), 4);  // being made, not published
+  EXPECT_TRUE(Whole(exchange->TakeNewest(), 3));
+  EXPECT_TRUE(Whole(exchange->TakeNewest(), 3)) << "nothing newer: the same set";
+}
+
+// Two real threads: every set the input thread takes is one set whole, and
+// never older than the one before.
+TEST(Handover, ADartJudgedDuringASwapSeesOneSet) {
+  auto exchange = std::make_unique<RulesExchange>();
+  Fill(exchange->Draft(), 0);
+  exchange->Publish();
+  constexpr std::int32_t Sets = 3000;
+  std::atomic<bool> done{false};
+  std::thread window([&]() {
+    for (std::int32_t n = 1; n <= Sets; ++n) {
+      Fill(exchange->Draft(), n);
+      exchange->Publish();
+    }
+    done = true;
+  });
+  std::int32_t last = 0, mixed = 0, backwards = 0, taken = 0;
+  while (!done || last != Sets) {
+    const DartRules& rules = exchange->TakeNewest();
+    const std::int32_t n = rules.settings.LoopTime;
+    if (!Whole(rules, n)) ++mixed;
+    if (n < last) ++backwards;
+    last = n;
+    ++taken;
+  }
+  window.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(backwards, 0);
+  EXPECT_GT(taken, 0);
+}
+
+TEST(Handover, CommandsAreTakenOnceEach) {
+  CommandFlags commands;
+  EXPECT_EQ(commands.TakeAll(), 0u);
+  commands.Raise(InputCommand::DevicesChanged);
+  commands.Raise(InputCommand::DevicesChanged);
+  commands.WantPaused(true);
+  const std::uint32_t taken = commands.TakeAll();
+  EXPECT_TRUE(Has(taken, InputCommand::DevicesChanged)) << "raised twice, taken as one";
+  EXPECT_TRUE(Has(taken, InputCommand::PauseChanged));
+  EXPECT_FALSE(Has(taken, InputCommand::Close));
+  EXPECT_TRUE(commands.WantsPaused());
+  EXPECT_EQ(commands.TakeAll(), 0u);
+}
+
+TEST(Handover, ReportsArriveInOrderAndAFullRingDropsAndCounts) {
+  auto ring = std::make_unique<ReportRing>();
+  bool wasEmpty = false;
+  for (std::uint32_t i = 0; i < ReportRing::Capacity + 3; ++i) {
+    InputReport report = BoardStateReport(BoardState::Ready);
+    report.dart.button = static_cast<std::int32_t>(i);
+    ring->Push(report, &wasEmpty);
+    EXPECT_EQ(wasEmpty, i == 0) << "only the first push finds it empty: one wake-up";
+  }
+  EXPECT_EQ(ring->TakeDropped(), 3u);
+  EXPECT_EQ(ring->TakeDropped(), 0u);
+  InputReport report{};
+  for (std::uint32_t i = 0; i < ReportRing::Capacity; ++i) {
+    ASSERT_TRUE(ring->Take(&report));
+    EXPECT_EQ(report.dart.button, static_cast<std::int32_t>(i));
+  }
+  EXPECT_FALSE(ring->Take(&report));
+  ring->Push(report, &wasEmpty);
+  EXPECT_TRUE(wasEmpty) << "emptied: the next push wakes the window side again";
+}
+
+// A dart's report carries its texts, not pointers into the input thread's
+// set, which a later swap may reuse.
+TEST(Handover, ADartsReportCopiesItsSection) {
+  char section[] = "dartsgame.exe";
+  DartReport dart{24, 190, section, DartFate::Sent};
+  dart.elevatedProgram = "game.exe";
+  const InputReport report = DartToReport(dart, BoardState::Lost);
+  section[0] = 'X';
+  EXPECT_EQ(report.kind, InputReportKind::Dart);
+  EXPECT_EQ(report.boardState, BoardState::Lost);
+  EXPECT_TRUE(report.hasSection);
+  EXPECT_STREQ(report.section, "dartsgame.exe");
+  EXPECT_EQ(report.dart.mapSection, nullptr);
+  EXPECT_EQ(report.dart.elevatedProgram, nullptr);
+  EXPECT_TRUE(report.gameElevated);
+  EXPECT_FALSE(
+      DartToReport(DartReport{0, 79, nullptr, DartFate::Paused}, BoardState::Ready).hasSection)
+      << "the built-in key: no section";
+}
+
+// Two real threads through the ring: every report arrives once, in order,
+// or is counted as dropped.
+TEST(Handover, ReportsCrossThreadsWhole) {
+  auto ring = std::make_unique<ReportRing>();
+  constexpr std::int32_t Reports = 20000;
+  std::thread input([&]() {
+    bool wasEmpty = false;
+    for (std::int32_t i = 0; i < Reports; ++i) {
+      InputReport report = BoardStateReport(BoardState::Ready);
+      report.dart.button = i;
+      report.dart.code = -i;
+      ring->Push(report, &wasEmpty);
+    }
+  });
+  std::int32_t received = 0, last = -1, torn = 0, disordered = 0;
+  std::uint32_t dropped = 0;
+  InputReport report{};
+  while (received + static_cast<std::int32_t>(dropped) < Reports) {
+    dropped += ring->TakeDropped();
+    if (!ring->Take(&report)) continue;
+    if (report.dart.code != -report.dart.button) ++torn;
+    if (report.dart.button <= last) ++disordered;
+    last = report.dart.button;
+    ++received;
+  }
+  input.join();
+  EXPECT_EQ(torn, 0);
+  EXPECT_EQ(disordered, 0);
+}
+
+}  // namespace
