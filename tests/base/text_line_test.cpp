@@ -52,4 +52,26 @@ TEST(TextLine, CutsAtItsCapacity) {
   EXPECT_STREQ(line.text(), "abcdefg");
 }
 
+// A text shortened to a most: whole when it fits, else its start and "...",
+// the most in all.
+TEST(TextLine, ShortensAPartToItsMost) {
+  const struct {
+    const char* text;
+    std::size_t most;
+    const char* want;
+    const char* note;
+  } rows[] = {
+      {"abcdef", 6, "abcdef", "fits exactly"},
+      {"abcdefg", 6, "abc...", "one too long"},
+      {"abcdefg", 2, "...", "a most below the dots: the dots alone"},
+      {"", 0, "", "empty"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    TextLine<32> line;
+    line << "[" << Shortened(r.text, r.most) << "]";
+    EXPECT_EQ(std::string(line.text()), std::string("[") + r.want + "]");
+  }
+}
+
 }  // namespace

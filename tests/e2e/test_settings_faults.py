@@ -77,8 +77,9 @@ ROWS = [
         hold=(0, 200), note="held as the default 10 ms; the file keeps -1"),
     Row("key-on-time-5000", config(b"KeyOnTime=5000"), T20_DEFAULT, {"KeyOnTime": "5000"},
         hold=(990, 1300), note="held one second; the file keeps 5000"),
-    Row("loop-time-negative", config(b"LoopTime=-1"), T20_DEFAULT, {"LoopTime": "-1"},
-        note="polled every 100 ms; the file keeps -1"),
+    # At the fixed pace, where LoopTime times the reads themselves.
+    Row("loop-time-negative", config(b"LoopTime=-1\r\nReadOnArrival=0"), T20_DEFAULT,
+        {"LoopTime": "-1"}, note="polled every 100 ms; the file keeps -1"),
     Row("path-with-spaces", keycode(b"65"), 65, {"T20": "65"}, folder="spaces",
         note="spaces in the exe's path"),
     Row("path-250", keycode(b"65"), 65, {"T20": "65"}, folder="path-250",

@@ -269,6 +269,20 @@ TEST(GameMaps, MalformedAndForeignSectionsAreNoMaps) {
   EXPECT_EQ(kind, GameMapKind::Title) << "a title that ends in .exe is still a title";
 }
 
+// The line for a map value that names no key keeps its end and its
+// newline, however long the section's name and the value are: they are
+// shortened with "...".
+TEST(GameMaps, ALongSectionsLineKeepsItsEnd) {
+  const std::string longest = std::string(MaxMapSectionName - 4, 'g') + ".exe";
+  const MapsOf file("[" + longest + "]\nSI20=" + std::string(300, 'q') + "\n");
+  ASSERT_EQ(file.debug.lines.size(), 1u);
+  const std::string& line = file.debug.lines[0];
+  EXPECT_EQ(line.substr(0, 15), "velmorastine: [");
+  EXPECT_NE(line.find("ggg...] SI20=qqq"), std::string::npos) << line;
+  EXPECT_NE(line.find("qqq... names no key; SI20 passes on down the chain\n"), std::string::npos)
+      << line;
+}
+
 // Maps beyond the limit are ignored with one line that names the first of
 // them; junk sections around them do not count.
 TEST(GameMaps, MapsBeyondTheLimitAreIgnoredWithOneLine) {
