@@ -24,6 +24,7 @@ add_executable(unit_tests
   tests/board/board_buttons_test.cpp
   tests/board/board_layout_test.cpp
   tests/app/input_loop_test.cpp
+  tests/app/window_loop_test.cpp
   tests/app/run_test.cpp
   tests/fakes/fake_direct_input.cpp
   tests/input/board_event_test.cpp
