@@ -29,6 +29,14 @@ BoardNotices StartBoardNotices(BoardState atStart);
 // lost board that is then dropped gives no second balloon.
 bool BoardNoticeDue(BoardNotices* told, BoardState state, Tick now, BalloonNotice* notice);
 
+// How long, from now, until a board balloon that the hold-off holds back
+// may be given; 0 when none is held back.
+inline Tick BoardNoticeWait(const BoardNotices& told, BoardState state, Tick now) {
+  if (!told.anyGiven || (state == BoardState::Ready) == told.toldReady) return 0;
+  const Tick since = now - told.givenAt;
+  return since < BoardBalloonHoldOff ? BoardBalloonHoldOff - since : 0;
+}
+
 // The notice a reload from the menu gives: whether the settings file could
 // be read, and whether problems were found in it.
 inline BalloonNotice ReloadNotice(bool fileRead, int problems) {

@@ -2,6 +2,7 @@
 
 #include "app/board_view.h"
 #include "app/start_with_windows.h"
+#include "app/window_loop.h"
 #include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
@@ -99,6 +100,11 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
   BalloonNotice notice{};
   if (BoardNoticeDue(&notices_, boardState_, platform_.loop.clock.Now(), &notice))
     ShowNotice(tray.balloon, busy, window_, notice);
+}
+
+std::uint32_t Session::IdleWait() {
+  const Tick due = BoardNoticeWait(notices_, boardState_, platform_.loop.clock.Now());
+  return due == 0 ? UntilAMessage : due + 1;
 }
 
 void Session::ServeRequests() {

@@ -66,6 +66,10 @@ class Session final : public TrayMenuState, public TrayInputLink {
   // given, what a reload found instead.
   void ShowState(const BalloonNotice* reloaded = nullptr, int problemCount = 0);
 
+  // How long the window side may wait for its next message: until a board
+  // balloon that the hold-off holds back is due, else for ever.
+  std::uint32_t IdleWait();
+
  private:
   void DevicesChanged();
   void Reload();

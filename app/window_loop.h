@@ -8,14 +8,14 @@
 #include "platform/clock.h"
 #include "platform/message_pump.h"
 
-// A wait with nothing to do lasts at most this long: the balloons' hold-off
-// is looked at again now and then.
-constexpr std::uint32_t WindowIdleWait = 1000;
+// A wait for the next message alone (INFINITE).
+constexpr std::uint32_t UntilAMessage = 0xFFFFFFFFu;
 
 // Runs from the opening peek to WM_QUIT and returns the quit code. Side
 // needs ServeRequests(), run once the queue is empty, or every
 // serveInterval ms while a flood keeps it full, so that a flood of the
-// same request is served as one.
+// same request is served as one; and IdleWait(), how long a wait with
+// nothing to do may last (UntilAMessage, unless something is due then).
 template <class Side>
 std::uintptr_t RunWindowLoop(MessagePump& pump, Clock& clock, Side& side, Tick serveInterval) {
   Message current{};
@@ -33,7 +33,7 @@ std::uintptr_t RunWindowLoop(MessagePump& pump, Clock& clock, Side& side, Tick s
       side.ServeRequests();
       served = now;
     }
-    if (!took) pump.WaitForInput(WindowIdleWait, nullptr);
+    if (!took) pump.WaitForInput(side.IdleWait(), nullptr);
   }
   return current.wParam;
 }

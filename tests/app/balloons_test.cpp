@@ -87,6 +87,22 @@ TEST(Balloons, ABoardThatFlapsGivesAtMostTwo) {
   }
 }
 
+// The window side sleeps until a balloon the hold-off holds back is due,
+// and without a timeout otherwise.
+TEST(Balloons, TheWaitForABalloonHeldBack) {
+  BoardNotices told = StartBoardNotices(R);
+  EXPECT_EQ(BoardNoticeWait(told, R, 500), 0u) << "nothing told, nothing held";
+  EXPECT_EQ(BoardNoticeWait(told, L, 500), 0u) << "the first drop is told at once";
+  BalloonNotice notice{};
+  ASSERT_TRUE(BoardNoticeDue(&told, L, 1000, &notice));
+  EXPECT_EQ(BoardNoticeWait(told, L, 1500), 0u) << "the state told: nothing held";
+  EXPECT_EQ(BoardNoticeWait(told, R, 1500), 1500u) << "back within the hold-off: held";
+  EXPECT_EQ(BoardNoticeWait(told, R, 3000), 0u) << "past the hold-off: due now";
+  BoardNotices wrapped = StartBoardNotices(R);
+  ASSERT_TRUE(BoardNoticeDue(&wrapped, L, 0xFFFFFF00u, &notice));
+  EXPECT_EQ(BoardNoticeWait(wrapped, R, 0x100u), 2000u - 0x200u) << "across the wrap";
+}
+
 TEST(Balloons, NoneWhileTheUserIsBusyAndTheQueryOnlyWhenOneIsDue) {
   FakeTrayBalloon balloon;
   FakeNotificationState state;

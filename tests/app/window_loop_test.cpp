@@ -14,7 +14,9 @@ constexpr std::uint32_t WmTimer = 0x0113;
 struct CountingSide {
   explicit CountingSide(SimClock& clock) : clock_(clock) {}
   void ServeRequests() { serves.push_back(clock_.time); }
+  std::uint32_t IdleWait() const { return idleWait; }
   std::vector<std::uint64_t> serves;
+  std::uint32_t idleWait = UntilAMessage;
 
  private:
   SimClock& clock_;
@@ -44,16 +46,21 @@ TEST(WindowLoop, EndsOnTheQuitWithItsCode) {
   }
 }
 
-// With nothing to do the loop waits for the next message, a second at
-// most, and serves once each time the queue is empty.
-TEST(WindowLoop, AnIdleLoopWaitsAndServesOnceAWait) {
-  LoopSim sim(0, {{2500, WmTimer, 0}, Quit(5000)});
-  CountingSide side(sim.clock);
-  RunWindow(sim, side);
-  EXPECT_LE(sim.pump.waits, 7) << "a second at most per wait, or the next message";
-  EXPECT_GE(sim.pump.waits, 5);
-  EXPECT_EQ(sim.pump.eventWaits, 0) << "the window side waits on no event of the board's";
-  EXPECT_LE(side.serves.size(), 8u);
+// With nothing to do the loop waits for the next message, or as long as
+// the side asks, and serves once each time the queue is empty.
+TEST(WindowLoop, AnIdleLoopWaitsForTheNextMessageOrWhatIsDue) {
+  for (std::uint32_t idle : {UntilAMessage, 1000u}) {
+    SCOPED_TRACE(idle);
+    LoopSim sim(0, {{2500, WmTimer, 0}, Quit(5000)});
+    CountingSide side(sim.clock);
+    side.idleWait = idle;
+    RunWindow(sim, side);
+    const int waits = idle == UntilAMessage ? 2 : 6;  // to each message, or each second too
+    EXPECT_LE(sim.pump.waits, waits + 1);
+    EXPECT_GE(sim.pump.waits, waits - 1);
+    EXPECT_EQ(sim.pump.eventWaits, 0) << "the window side waits on no event of the board's";
+    EXPECT_EQ(side.serves.size(), static_cast<std::size_t>(sim.pump.waits) + 1);
+  }
 }
 
 // A flood: the requests it notes are served as the queue empties, or every
