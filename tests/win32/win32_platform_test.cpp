@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/section_rows.h"
 #include "fakes/value_text_rows.h"
+#include "settings/section_values.h"
 #include "test_window.h"
 
 namespace {
@@ -171,6 +173,42 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProfileValueText, testing::ValuesIn(ValueTextRows
                          [](const testing::TestParamInfo<ValueTextRow>& row) {
                            return ValueTextRowName(row.index, row.param);
                          });
+
+// The awkward rows' file (section_rows.h) under the real API: each key's
+// read alone gives the table's text and number, and the section read whole
+// gives what the read of that key alone gives, in every room; a section too
+// long for its room, read key by key, gives it too.
+TEST_F(ProfileStoreTest, AwkwardLinesOfASectionReadAsTheirKeysAlone) {
+  WriteFile(SectionRowsFile().c_str());
+  char lines[SectionTextCapacity];
+  SectionValues keycode(store_, path_.c_str(), "KEYCODE", lines, sizeof lines);
+  ASSERT_TRUE(keycode.ReadWhole());
+  char small[256];
+  SectionValues byKey(store_, path_.c_str(), "KEYCODE", small, sizeof small);
+  ASSERT_FALSE(byKey.ReadWhole()) << "the rows fill more than 256 bytes";
+  for (const SectionRow& row : SectionRows()) {
+    SCOPED_TRACE(row.note);
+    char text[SectionRowRoom];
+    EXPECT_EQ(store_.ReadString("KEYCODE", row.key, "", text, sizeof text, path_.c_str()),
+              row.text.size());
+    EXPECT_EQ(text, row.text) << "the API's read of the key";
+    const std::int32_t number =
+        store_.ReadInt("KEYCODE", row.key, SectionRowDefault, path_.c_str());
+    EXPECT_EQ(number, row.number);
+    for (SectionValues* values : {&keycode, &byKey}) {
+      EXPECT_EQ(values->Number(row.key, SectionRowDefault), number);
+      for (const std::uint32_t room : SectionRowRooms) {
+        SCOPED_TRACE(room);
+        char expected[SectionRowRoom];
+        char read[SectionRowRoom];
+        const std::uint32_t length =
+            store_.ReadString("KEYCODE", row.key, "", expected, room, path_.c_str());
+        EXPECT_EQ(values->Text(row.key, read, room), length);
+        EXPECT_EQ(std::string(read), std::string(expected));
+      }
+    }
+  }
+}
 
 TEST_F(ProfileStoreTest, ReadStringCutsToTheBufferAndGivesTheDefaultWhenMissing) {
   char text[8];
