@@ -81,7 +81,9 @@ bool GetSettingsPath(ModulePath& module, char* path);
 // current field as default, and writes each straight back in signed
 // decimal, so the file always lists all 130 keys. SettleTime and
 // ReadOnArrival are only read: a file lists them only when the player
-// wrote them. A key's value may also be
+// wrote them. [CONFIG] and [KEYCODE] are each read with one call, and each
+// value taken from it as the read of that key alone gives it
+// (settings/section_values.h). A key's value may also be
 // a key's name ("A", "num 5"): it gives that key's code and stays in the
 // file as written. The whole value decides whether it is a number or a
 // name, blanks and control characters skipped wherever they stand; a value

@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/debug_output.h"
+#include "platform/profile_store.h"
+#include "settings/settings.h"
+#include "settings/settings_problems.h"
+
 // The default every number is read with: T20's built-in code.
 constexpr std::int32_t SectionRowDefault = 190;
 
@@ -100,3 +105,67 @@ inline std::string SectionRowsFile() {
 // few that cut short. None has room for the zero alone, which no read of
 // the settings has.
 constexpr std::uint32_t SectionRowRooms[] = {SectionRowRoom, 32, 30, 29, 8, 4, 3, 2};
+
+// What a start's read of the settings (LoadSettings) or a reload's leaves,
+// one text for each value, problem and debug line: two reads of one file
+// set side by side.
+inline std::vector<std::string> SettingsReadBy(ProfileStore& profile, ModulePath& module,
+                                               FileShell& files, bool reload) {
+  struct Lines final : DebugOutput {
+    std::vector<std::string> lines;
+    void Write(const char* text) override { lines.emplace_back(text); }
+  } debug;
+  static SettingsProblems problems;
+  ClearProblems(problems);
+  Settings settings = DefaultSettings();
+  if (reload)
+    ReloadSettings(settings, profile, module, files, &debug, &problems);
+  else
+    LoadSettings(settings, profile, module, &debug, &problems);
+  std::vector<std::string> read = {"LoopTime " + std::to_string(settings.LoopTime),
+                                   "KeyOnTime " + std::to_string(settings.KeyOnTime),
+                                   "SettleTime " + std::to_string(settings.SettleTime),
+                                   "ReadOnArrival " + std::to_string(settings.ReadOnArrival)};
+  for (int i = 0; i < KeyCount; ++i)
+    read.push_back(std::string(BoardButtons[i].keyName) + " " +
+                   std::to_string(settings.keyCodes[i]) +
+                   (settings.inKeycode[i] ? " [KEYCODE]" : " built-in"));
+  for (int i = 0; i < ProblemsKept(problems); ++i) {
+    const SettingsProblem& p = problems.items[i];
+    read.push_back("problem " + std::to_string(static_cast<int>(p.kind)) + " [" + p.section + "] " +
+                   p.key + "=" + p.found + " -> " + p.used);
+  }
+  read.push_back("problems " + std::to_string(problems.count));
+  read.insert(read.end(), debug.lines.begin(), debug.lines.end());
+  return read;
+}
+
+// A profile store that never gives a section's lines (the answer to a
+// read whose text did not fit): every read of the settings then goes to
+// the keys one by one, as it did before sections were read whole.
+class KeyByKeyProfile final : public ProfileStore {
+ public:
+  explicit KeyByKeyProfile(ProfileStore& profile) : profile_(profile) {}
+  std::int32_t ReadInt(const char* section, const char* key, std::int32_t defaultValue,
+                       const char* path) override {
+    return profile_.ReadInt(section, key, defaultValue, path);
+  }
+  std::uint32_t ReadString(const char* section, const char* key, const char* defaultText,
+                           char* text, std::uint32_t capacity, const char* path) override {
+    return profile_.ReadString(section, key, defaultText, text, capacity, path);
+  }
+  std::uint32_t WriteString(const char* section, const char* key, const char* value,
+                            const char* path) override {
+    return profile_.WriteString(section, key, value, path);
+  }
+  std::uint32_t ReadSectionNames(char* buffer, std::uint32_t size, const char* path) override {
+    return profile_.ReadSectionNames(buffer, size, path);
+  }
+  std::uint32_t ReadSection(const char*, char* buffer, std::uint32_t size, const char*) override {
+    if (size >= 2) buffer[0] = buffer[1] = '\0';
+    return 0;
+  }
+
+ private:
+  ProfileStore& profile_;
+};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_module_path.h"
 #include "fakes/section_rows.h"
 #include "fakes/value_text_rows.h"
 #include "settings/section_values.h"
@@ -207,6 +208,46 @@ TEST_F(ProfileStoreTest, AwkwardLinesOfASectionReadAsTheirKeysAlone) {
         EXPECT_EQ(std::string(read), std::string(expected));
       }
     }
+  }
+}
+
+// A start and a reload of the rows' file read by sections and key by key
+// under the real API: the same values, problems and debug lines, and the
+// start's write-back leaves the same bytes.
+TEST_F(ProfileStoreTest, SettingsReadBySectionsAsKeyByKey) {
+  const auto bytesOf = [](const std::string& file) {
+    std::string bytes;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(in);
+    return bytes;
+  };
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "a reload" : "a start");
+    std::vector<std::string> reads[2];
+    std::string bytes[2];
+    for (int way = 0; way < 2; ++way) {
+      const std::string folder = dir_ + "\\" + (reload ? "reload" : "start") + std::to_string(way);
+      ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+      const std::string ini = folder + "\\velmorastine.ini";
+      FILE* file = std::fopen(ini.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fputs(SectionRowsFile().c_str(), file);
+      std::fclose(file);
+      FakeModulePath module;
+      module.path = folder + "\\velmorastine.exe";
+      Win32FileShell files;
+      KeyByKeyProfile oneKeyAtATime(store_);
+      ProfileStore& profile = way == 0 ? static_cast<ProfileStore&>(store_) : oneKeyAtATime;
+      reads[way] = SettingsReadBy(profile, module, files, reload);
+      bytes[way] = bytesOf(ini);
+      DeleteFileA(ini.c_str());
+      RemoveDirectoryA(folder.c_str());
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(bytes[0], bytes[1]);
+    EXPECT_EQ(bytes[0] == SectionRowsFile(), reload) << "a start writes its numbers back";
   }
 }
 
