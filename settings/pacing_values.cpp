@@ -14,7 +14,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // One value: the file's text, when the key is there, in its range or the
 // default with a line such as
-// "velmorastine: SettleTime=abc is not a whole number from 0 to 100; 10 is used".
+// "velmorastine: SettleTime=abc is not a whole number from 0 to 1000; 10 is used".
 void ReadOne(SectionValues& config, const char* key, std::uint32_t most, std::int32_t defaultValue,
              std::int32_t& field, DebugOutput* debug, SettingsProblems* problems) {
   // A key with nothing after its "=" says no more than a missing one.
@@ -53,11 +53,8 @@ bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value) 
 
 void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
                       SettingsProblems* problems) {
-  // A LoopTime of 2^31 or more is no settle time's bound: the field is signed.
-  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
-  const std::uint32_t mostSettle = loopTime < 0x7FFFFFFFu ? loopTime : 0x7FFFFFFFu;
-  ReadOne(config, "SettleTime", mostSettle, DefaultSettleTime, settings.SettleTime, debug,
-          problems);
+  ReadOne(config, "SettleTime", static_cast<std::uint32_t>(MostSettleTime), DefaultSettleTime,
+          settings.SettleTime, debug, problems);
   ReadOne(config, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
           problems);
 }

@@ -18,6 +18,8 @@ struct SettingsProblems;
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
 constexpr std::int32_t DefaultSettleTime = 10;
+// The longest SettleTime read, in ms: 0 to this, whatever LoopTime is.
+constexpr std::int32_t MostSettleTime = 1000;
 // The board is read as its records arrive (1), or every LoopTime (0).
 constexpr std::int32_t DefaultReadOnArrival = 1;
 
@@ -47,17 +49,18 @@ struct Settings {
   // key has, no usable file.
   bool inKeycode[KeyCount];
   // How long after a record's time stamp the poll that reads it comes, in
-  // ms, so that the contacts of one dart are read together.
+  // ms, so that the contacts of one dart are read together: 0 to
+  // MostSettleTime, longer than LoopTime or not.
   std::int32_t SettleTime;
   std::int32_t ReadOnArrival;  // 1 or 0
 };
 
-// The settle time the run uses: never longer than the poll interval.
+// The settle time the run uses: SettleTime as written, whatever LoopTime
+// is; one outside 0 to MostSettleTime, which no read keeps, gives the
+// default.
 inline std::uint32_t SettleTimeInForce(const Settings& settings) {
-  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
-  const std::uint32_t settle =
-      static_cast<std::uint32_t>(settings.SettleTime < 0 ? DefaultSettleTime : settings.SettleTime);
-  return settle < loopTime ? settle : loopTime;
+  const bool inRange = settings.SettleTime >= 0 && settings.SettleTime <= MostSettleTime;
+  return static_cast<std::uint32_t>(inRange ? settings.SettleTime : DefaultSettleTime);
 }
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,

@@ -136,5 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.LoopTime >= 0) FUZZ_CHECK(loopTime == static_cast<std::uint32_t>(settings.LoopTime));
   if (settings.KeyOnTime >= 0 && settings.KeyOnTime <= 1000)
     FUZZ_CHECK(hold == static_cast<std::uint32_t>(settings.KeyOnTime));
+  // SettleTime is kept only from 0 to 1000, and used as kept, whatever
+  // LoopTime is.
+  FUZZ_CHECK(settings.SettleTime >= 0 && settings.SettleTime <= MostSettleTime);
+  FUZZ_CHECK(SettleTimeInForce(settings) == static_cast<std::uint32_t>(settings.SettleTime));
   return 0;
 }
