@@ -88,7 +88,9 @@ class FakeProfileStore final : public ProfileStore {
   std::uint32_t writeError = 0;
 
   // A null value is written down as "(null)" in the calls and removes the
-  // key from the entries; a null key, as "(null)" too, removes the section.
+  // key from the entries; a null key, as "(null)" too, removes the section,
+  // here every section of that name (the API removes the first, and the
+  // keys of one named again are then read).
   std::uint32_t WriteString(const char* section, const char* key, const char* value,
                             const char* path) override {
     calls.push_back({true, section, key != nullptr ? key : "(null)", 0,
