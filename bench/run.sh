@@ -7,7 +7,8 @@
 #     dart-to-key latency (on arrival at SettleTime 10 and 0, and at the
 #     fixed pace), the fixed pace's pacing and the idle board reads, with
 #     the scripted test board and the key recorder; the exe's size and
-#     imports.
+#     imports; the settings' read at start-up (LoadSettings and LoadGameMaps)
+#     of files with 0, 300 and 3000 maps.
 #   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
 #     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
 # Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
@@ -67,3 +68,7 @@ PYTHONDONTWRITEBYTECODE=1 \
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/wine_bench.py report --results "$results" \
   --wine "$wine_json" --exe "$exe" --imports "$results/imports.txt"
+
+echo "bench: the settings' read under Wine"
+bash scripts/wine-session.sh "$win" wine "$win/bench/settings_read_bench.exe" ||
+  echo "bench: the settings' read failed or read wrong values"

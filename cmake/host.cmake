@@ -37,6 +37,7 @@ add_executable(unit_tests
   tests/settings/key_writer_test.cpp
   tests/settings/map_files_test.cpp
   tests/settings/pacing_values_test.cpp
+  tests/settings/section_values_test.cpp
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp

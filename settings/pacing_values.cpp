@@ -2,7 +2,7 @@
 
 #include "base/text_line.h"
 #include "platform/debug_output.h"
-#include "platform/profile_store.h"
+#include "settings/section_values.h"
 #include "settings/settings_problems.h"
 
 namespace {
@@ -14,13 +14,12 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // One value: the file's text, when the key is there, in its range or the
 // default with a line such as
-// "velmorastine: SettleTime=abc is not a whole number from 0 to 100; 10 is used".
-void ReadOne(ProfileStore& profile, const char* path, const char* key, std::uint32_t most,
-             std::int32_t defaultValue, std::int32_t& field, DebugOutput* debug,
-             SettingsProblems* problems) {
+// "velmorastine: SettleTime=abc is not a whole number from 0 to 1000; 10 is used".
+void ReadOne(SectionValues& config, const char* key, std::uint32_t most, std::int32_t defaultValue,
+             std::int32_t& field, DebugOutput* debug, SettingsProblems* problems) {
   // A key with nothing after its "=" says no more than a missing one.
   char text[ValueTextCapacity];
-  profile.ReadString("CONFIG", key, "", text, ValueTextCapacity, path);
+  config.Text(key, text, ValueTextCapacity);
   if (text[0] == '\0') return;
   if (ReadWholeNumber(text, most, &field)) return;
   field = defaultValue;
@@ -52,13 +51,10 @@ bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value) 
   return true;
 }
 
-void ReadPacingValues(Settings& settings, ProfileStore& profile, const char* path,
-                      DebugOutput* debug, SettingsProblems* problems) {
-  // A LoopTime of 2^31 or more is no settle time's bound: the field is signed.
-  const std::uint32_t loopTime = LoopTimeInForce(settings.LoopTime);
-  const std::uint32_t mostSettle = loopTime < 0x7FFFFFFFu ? loopTime : 0x7FFFFFFFu;
-  ReadOne(profile, path, "SettleTime", mostSettle, DefaultSettleTime, settings.SettleTime, debug,
-          problems);
-  ReadOne(profile, path, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
+void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
+                      SettingsProblems* problems) {
+  ReadOne(config, "SettleTime", static_cast<std::uint32_t>(MostSettleTime), DefaultSettleTime,
+          settings.SettleTime, debug, problems);
+  ReadOne(config, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
           problems);
 }

@@ -8,7 +8,7 @@
 #include "settings/settings.h"
 
 class DebugOutput;
-class ProfileStore;
+class SectionValues;
 struct SettingsProblems;
 
 // A value's text as a whole number from 0 to most: blanks around it, an
@@ -16,10 +16,10 @@ struct SettingsProblems;
 // (empty, negative, past most, any other character).
 bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value);
 
-// Reads both from the file at path, after LoopTime (SettleTime may be 0 to
-// the LoopTime in force, ReadOnArrival 0 or 1). A key the file lacks, or
-// one with an empty value, leaves its field as it is; a value outside its range, or no number at
-// all, gives the built-in default, a line of the debug output, when one is
-// given, and a problem.
-void ReadPacingValues(Settings& settings, ProfileStore& profile, const char* path,
-                      DebugOutput* debug, SettingsProblems* problems = nullptr);
+// Reads both from the file's [CONFIG] (SettleTime may be 0 to
+// MostSettleTime, whatever LoopTime is, ReadOnArrival 0 or 1). A key the
+// file lacks, or one with an empty value, leaves its field as it is; a
+// value outside its range, or no number at all, gives the built-in
+// default, a line of the debug output, when one is given, and a problem.
+void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
+                      SettingsProblems* problems = nullptr);

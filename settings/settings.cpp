@@ -10,6 +10,7 @@
 #include "platform/module_path.h"
 #include "platform/profile_store.h"
 #include "settings/pacing_values.h"
+#include "settings/section_values.h"
 #include "settings/settings_path.h"
 #include "settings/value_report.h"
 #include "settings/value_text.h"
@@ -46,10 +47,9 @@ struct ValueRead {
   bool cut;  // the value filled the room: its end was not read
 };
 
-ValueRead ReadValueText(ProfileStore& profile, const char* section, const char* key,
-                        const char* path) {
+ValueRead ReadValueText(SectionValues& section, const char* key) {
   ValueRead value;
-  profile.ReadString(section, key, "", value.text, ValueTextCapacity, path);
+  section.Text(key, value.text, ValueTextCapacity);
   value.text[ValueTextCapacity - 1] = '\0';
   value.length = std::strlen(value.text);
   value.cut = value.length >= ValueTextCapacity - 1;
@@ -65,9 +65,9 @@ struct KeyRead {
   bool empty;  // no text: a missing key or an empty value
 };
 
-KeyRead ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32_t& field,
-                    DebugOutput* debug, SettingsProblems* problems) {
-  const ValueRead text = ReadValueText(profile, "KEYCODE", BoardButtons[row].keyName, path);
+KeyRead ReadKeyName(SectionValues& keycode, int row, std::int32_t& field, DebugOutput* debug,
+                    SettingsProblems* problems) {
+  const ValueRead text = ReadValueText(keycode, BoardButtons[row].keyName);
   const KeyValue value =
       ReadKeyText(ValuePlace{"KEYCODE", BoardButtons[row].keyName, false},
                   BoardButtons[row].defaultCode, text.text, text.length, text.cut, debug, problems);
@@ -80,30 +80,40 @@ KeyRead ReadKeyName(ProfileStore& profile, const char* path, int row, std::int32
 // added and a present one rewritten in its plain form. A key's name, and a
 // key's text that is neither, is left as the player wrote it. A timing's
 // text is read before the number, so a text the write-back rewrites is
-// told as the player wrote it.
+// told as the player wrote it. Each section is read whole, [CONFIG] and
+// then [KEYCODE], before its values are taken and written back: a
+// write-back rewrites its own key's line alone, so a value is what the
+// read of that one key would give at its turn.
 void ReadValues(Settings& settings, ProfileStore& profile, const char* path, DebugOutput* debug,
                 SettingsProblems* problems, bool writeBack) {
+  char lines[SectionTextCapacity];
   // True when the number is now in the file: written back, or, without
   // the write-back, read from a text that was there.
-  auto readNumber = [&](const char* section, const char* key, std::int32_t& field) {
-    field = profile.ReadInt(section, key, field, path);
-    return writeBack && WriteValue(profile, section, key, field, path);
+  auto readNumber = [&](SectionValues& section, const char* name, const char* key,
+                        std::int32_t& field) {
+    field = section.Number(key, field);
+    return writeBack && WriteValue(profile, name, key, field, path);
   };
-  auto readTiming = [&](const char* key, std::int32_t& field) {
-    const ValueRead text = ReadValueText(profile, "CONFIG", key, path);
-    readNumber("CONFIG", key, field);
-    TellTimingText(ValuePlace{"CONFIG", key, false}, text.text, text.length, text.cut, field,
-                   problems);
-  };
-  // In the order of ForEachValue, which lays out a file written from nothing.
-  readTiming("LoopTime", settings.LoopTime);
-  readTiming("KeyOnTime", settings.KeyOnTime);
-  ReadPacingValues(settings, profile, path, debug, problems);  // never written back
+  {
+    SectionValues config(profile, path, "CONFIG", lines, sizeof lines);
+    auto readTiming = [&](const char* key, std::int32_t& field) {
+      const ValueRead text = ReadValueText(config, key);
+      readNumber(config, "CONFIG", key, field);
+      TellTimingText(ValuePlace{"CONFIG", key, false}, text.text, text.length, text.cut, field,
+                     problems);
+    };
+    // In the order of ForEachValue, which lays out a file written from nothing.
+    readTiming("LoopTime", settings.LoopTime);
+    readTiming("KeyOnTime", settings.KeyOnTime);
+    ReadPacingValues(settings, config, debug, problems);  // never written back
+  }
+  SectionValues keycode(profile, path, "KEYCODE", lines, sizeof lines);
   for (int row = 0; row < KeyCount; ++row) {
-    const KeyRead key = ReadKeyName(profile, path, row, settings.keyCodes[row], debug, problems);
+    const KeyRead key = ReadKeyName(keycode, row, settings.keyCodes[row], debug, problems);
     bool given = key.kind == KeyValueKind::Name;
     if (key.kind == KeyValueKind::Number) {
-      const bool written = readNumber("KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
+      const bool written =
+          readNumber(keycode, "KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row]);
       given = written || !key.empty;
     }
     settings.inKeycode[row] = given;

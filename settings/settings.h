@@ -18,6 +18,8 @@ struct SettingsProblems;
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
 constexpr std::int32_t DefaultSettleTime = 10;
+// The longest SettleTime read, in ms: 0 to this, whatever LoopTime is.
+constexpr std::int32_t MostSettleTime = 1000;
 // The board is read as its records arrive (1), or every LoopTime (0).
 constexpr std::int32_t DefaultReadOnArrival = 1;
 
@@ -47,15 +49,18 @@ struct Settings {
   // key has, no usable file.
   bool inKeycode[KeyCount];
   // How long after a record's time stamp the poll that reads it comes, in
-  // ms, so that the contacts of one dart are read together.
+  // ms, so that the contacts of one dart are read together: 0 to
+  // MostSettleTime, longer than LoopTime or not.
   std::int32_t SettleTime;
   std::int32_t ReadOnArrival;  // 1 or 0
 };
 
-// The settle time the run uses, whatever LoopTime is.
+// The settle time the run uses: SettleTime as written, whatever LoopTime
+// is; one outside 0 to MostSettleTime, which no read keeps, gives the
+// default.
 inline std::uint32_t SettleTimeInForce(const Settings& settings) {
-  return static_cast<std::uint32_t>(settings.SettleTime < 0 ? DefaultSettleTime
-                                                            : settings.SettleTime);
+  const bool inRange = settings.SettleTime >= 0 && settings.SettleTime <= MostSettleTime;
+  return static_cast<std::uint32_t>(inRange ? settings.SettleTime : DefaultSettleTime);
 }
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,
@@ -79,7 +84,9 @@ bool GetSettingsPath(ModulePath& module, char* path);
 // current field as default, and writes each straight back in signed
 // decimal, so the file always lists all 130 keys. SettleTime and
 // ReadOnArrival are only read: a file lists them only when the player
-// wrote them. A key's value may also be
+// wrote them. [CONFIG] and [KEYCODE] are each read with one call, and each
+// value taken from it as the read of that key alone gives it
+// (settings/section_values.h). A key's value may also be
 // a key's name ("A", "num 5"): it gives that key's code and stays in the
 // file as written. The whole value decides whether it is a number or a
 // name, blanks and control characters skipped wherever they stand; a value

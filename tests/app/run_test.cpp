@@ -350,7 +350,7 @@ TEST(RunUtility, HeldRepeatButtonKeepsItsScheduleAcrossAReload) {
       w.profile.entries.push_back({"CONFIG", "KeyOnTime", "10"});
     });
     EXPECT_EQ(w.Run(), 0);
-    EXPECT_EQ(w.profile.calls.size(), 2 * 130 + (reload ? 130u : 0u)) << "the reload read";
+    EXPECT_EQ(w.profile.ReadsOf("KEYCODE"), reload ? 2u : 1u) << "the reload read";
     return KeyEvents(w.sim.trace);
   };
   const auto plain = run(false);
@@ -518,7 +518,7 @@ TEST(RunUtility, RequestsOfAFloodAreServedOnceBetweenTwoPolls) {
     std::size_t served = 0;
     switch (r.item) {
       case IDM_RELOAD_SETTINGS:
-        served = (w.profile.calls.size() - 2 * 130) / 130;
+        served = w.profile.ReadsOf("KEYCODE") - 1;
         break;
       case IDM_OPEN_SETTINGS:
         served = w.files.opened.size();
@@ -553,7 +553,7 @@ TEST(RunUtility, ARequestThatWaitsForAPollBringsTheFixedPaceBack) {
   w.onArrival = true;
   w.NoteMenuChoices();
   EXPECT_EQ(w.Run(), 0);
-  EXPECT_EQ((w.profile.calls.size() - 2 * 130) / 130, 2u) << "both reloads served";
+  EXPECT_EQ(w.profile.ReadsOf("KEYCODE") - 1, 2u) << "both reloads served";
   EXPECT_EQ(w.balloon.notices.size(), 2u);
 }
 
@@ -700,7 +700,7 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
                 "velmorastine: SI12 -> B (66) [KEYCODE] not sent: paused\n",
                 "velmorastine: resumed\n", "velmorastine: SI08 -> D (68) [KEYCODE]\n"}))
       << "a dart of the pause is told as not sent; what came while the menu was open, not at all";
-  EXPECT_TRUE(w.profile.calls.size() == 2 * 130) << "a pause is never written to the file";
+  EXPECT_EQ(w.profile.Writes(), 130u) << "a pause is never written to the file";
 }
 
 // A held-repeat button held through a pause: its fires that come due while

@@ -1,6 +1,7 @@
 // The game maps over any file text, then a program in front made of the
 // input's first line (file name, a tab, title): at most 64 maps, each a
-// well-formed name met once, each key the first line of its name, read
+// well-formed name met once, each key the first line of its name with a
+// '=', read
 // from its whole value, and none where that value gives no key; the chain
 // chosen is the one a plain search of the file finds, and each key comes
 // from the first in it that gives the key. The problems found: a map named
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(GameMapKindOf(map.section, &kind) && kind == map.kind);
     for (int j = 0; j < i; ++j) FUZZ_CHECK(Lower(maps->maps[j].section) != Lower(map.section));
     for (int b = 0; b < KeyCount; ++b) {
-      const FakeProfileStore::Entry* e = store.Find(map.section, BoardButtons[b].keyName);
+      const FakeProfileStore::Entry* e = store.FindValued(map.section, BoardButtons[b].keyName);
       std::string value = e ? e->text : "";
       if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
         value = value.substr(1, value.size() - 2);
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (listed) FUZZ_CHECK(map.keyCodes[b] == read.code);
       if (e != nullptr && value.empty()) ++emptyValues;
     }
-    const FakeProfileStore::Entry* hold = store.Find(map.section, "KeyOnTime");
+    const FakeProfileStore::Entry* hold = store.FindValued(map.section, "KeyOnTime");
     if (hold != nullptr && FakeProfileStore::ValueText(hold->text).empty()) ++emptyValues;
   }
   if (problems->count <= MaxSettingsProblems)

@@ -1,10 +1,13 @@
-// The settings loader over any file text: a read and a write for each of
-// the 130 keys in order, each field what the profile read gives, written
-// back in signed decimal that reads back the same, except a key's value
-// that is no number, decided from the whole value: a name gives its key's
-// code, a text that is neither the built-in one, and both stay as written;
-// other lines untouched; the timings the run uses bounded. Each value that
-// is neither is a problem, told once, and a timing that is no number too.
+// The settings loader over any file text: [CONFIG] and [KEYCODE] each read
+// whole (or, when that read may lack lines, key by key: a read of each
+// number before its write), and a write for each of the 130 keys in order,
+// each field what the profile read of that one key gives, written back in
+// signed decimal that reads back the same, except a key's value that is no
+// number, decided from the whole value: a name gives its key's code, a
+// text that is neither the built-in one, and both stay as written; other
+// lines untouched; the timings the run uses bounded. Each value that is
+// neither is a problem, told once, and a timing that is no number too.
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <vector>
@@ -14,14 +17,19 @@
 #include "fakes/fake_profile_store.h"
 #include "fuzz/fuzz_input.h"
 #include "keys/key_stroke.h"
+#include "settings/section_values.h"
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
+  std::string file = input.Rest();
+  // The profile API ends a line at a NUL byte, which the fake file does not
+  // model: the texts here have none.
+  file.erase(std::remove(file.begin(), file.end(), '\0'), file.end());
   FakeProfileStore store;
-  store.LoadText(input.Rest());
+  store.LoadText(file);
   const FakeProfileStore before = store;
   FakeModulePath module;
 
@@ -44,17 +52,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields.push_back(
         {"KEYCODE", BoardButtons[row].keyName, settings.keyCodes[row], defaults.keyCodes[row]});
 
+  // A section is read key by key when its one read may lack lines: none
+  // came, or the room was filled.
+  FUZZ_CHECK(store.sectionsRead == (std::vector<std::string>{"CONFIG", "KEYCODE"}));
+  auto readByKey = [&before](const char* section) {
+    FakeProfileStore copy = before;
+    std::vector<char> lines(SectionTextCapacity);
+    const std::uint32_t n = copy.ReadSection(section, lines.data(), SectionTextCapacity, "");
+    return n == 0 || n >= SectionTextCapacity - 2;
+  };
+  const bool byKey[2] = {readByKey("CONFIG"), readByKey("KEYCODE")};
+
   FakeProfileStore lookup = before;
   std::size_t call = 0;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const Field& f = fields[i];
     const FakeProfileStore::Entry* present = lookup.Find(f.section, f.key);
-    // A key's name (known or not) is kept as written: no number read, no
-    // write. Blanks and control characters count for nothing, wherever
-    // they stand; a value whose end is past the room it is read into
-    // (1023 bytes) is a number if it begins as one, else no key's.
-    const std::string text =
-        present != nullptr ? FakeProfileStore::ValueText(present->text).c_str() : "";
+    // What the profile API's read of that one key gives. A key's name
+    // (known or not) is kept as written: no number read, no write. Blanks
+    // and control characters count for nothing, wherever they stand; a
+    // value whose end is past the room it is read into (1023 bytes) is a
+    // number if it begins as one, else no key's.
+    char read[1024];
+    lookup.ReadString(f.section, f.key, "", read, sizeof read, "");
+    const std::string text = read;
     if (i >= 2 && present != nullptr) {
       KeyValue value = ReadKeyValue(text.c_str(), f.defaultValue);
       if (text.size() >= 1023 && value.kind != KeyValueKind::Number)
@@ -67,18 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
     if (i < 2 && ShapeOfValue(text.data(), text.size()) == ValueShape::Other) ++textTimings;
-    FUZZ_CHECK(call + 2 <= store.calls.size());
-    const FakeProfileStore::Call& read = store.calls[call++];
+    if (byKey[i < 2 ? 0 : 1]) {
+      FUZZ_CHECK(call < store.calls.size());
+      const FakeProfileStore::Call& number = store.calls[call++];
+      FUZZ_CHECK(!number.isWrite && number.section == f.section && number.key == f.key);
+      FUZZ_CHECK(number.defaultValue == f.defaultValue);
+    }
+    FUZZ_CHECK(call < store.calls.size());
     const FakeProfileStore::Call& write = store.calls[call++];
-    FUZZ_CHECK(!read.isWrite && write.isWrite);
-    FUZZ_CHECK(read.section == f.section && read.key == f.key);
+    FUZZ_CHECK(write.isWrite);
     FUZZ_CHECK(write.section == f.section && write.key == f.key);
-    FUZZ_CHECK(read.defaultValue == f.defaultValue);
-    const std::int32_t expected =
-        present
-            ? FakeProfileStore::ParseInt(FakeProfileStore::ValueText(present->text), f.defaultValue)
-            : f.defaultValue;
-    FUZZ_CHECK(f.value == expected);
+    FUZZ_CHECK(f.value == lookup.ReadInt(f.section, f.key, f.defaultValue, ""));
     FUZZ_CHECK(write.text == std::to_string(f.value));
     FUZZ_CHECK(FakeProfileStore::ParseInt(write.text, 0) == f.value);
     FUZZ_CHECK(store.Find(f.section, f.key)->text == write.text);
@@ -116,5 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (settings.LoopTime >= 0) FUZZ_CHECK(loopTime == static_cast<std::uint32_t>(settings.LoopTime));
   if (settings.KeyOnTime >= 0 && settings.KeyOnTime <= 1000)
     FUZZ_CHECK(hold == static_cast<std::uint32_t>(settings.KeyOnTime));
+  // SettleTime is kept only from 0 to 1000, and used as kept, whatever
+  // LoopTime is.
+  FUZZ_CHECK(settings.SettleTime >= 0 && settings.SettleTime <= MostSettleTime);
+  FUZZ_CHECK(SettleTimeInForce(settings) == static_cast<std::uint32_t>(settings.SettleTime));
   return 0;
 }

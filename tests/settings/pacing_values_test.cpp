@@ -23,24 +23,28 @@ TEST(PacingValues, ReadFromConfig) {
       {"", 10, 1, ""},
       {"SettleTime=0\nReadOnArrival=0", 0, 0, ""},
       {"SettleTime=100", 100, 1, ""},
+      {"SettleTime=1000", 1000, 1, ""},
       {"SettleTime= 25 ", 25, 1, ""},
       {"SettleTime=+7", 7, 1, ""},
       {"SettleTime=", 10, 1, ""},
-      {"SettleTime=101", 10, 1,
-       "velmorastine: SettleTime=101 is not a whole number from 0 to 100; 10 is used\n"},
+      {"SettleTime=1001", 10, 1,
+       "velmorastine: SettleTime=1001 is not a whole number from 0 to 1000; 10 is used\n"},
       {"SettleTime=-5", 10, 1,
-       "velmorastine: SettleTime=-5 is not a whole number from 0 to 100; 10 is used\n"},
+       "velmorastine: SettleTime=-5 is not a whole number from 0 to 1000; 10 is used\n"},
       {"SettleTime=abc", 10, 1,
-       "velmorastine: SettleTime=abc is not a whole number from 0 to 100; 10 is used\n"},
+       "velmorastine: SettleTime=abc is not a whole number from 0 to 1000; 10 is used\n"},
       {"SettleTime=12ms", 10, 1,
-       "velmorastine: SettleTime=12ms is not a whole number from 0 to 100; 10 is used\n"},
+       "velmorastine: SettleTime=12ms is not a whole number from 0 to 1000; 10 is used\n"},
       {"SettleTime=0x10", 10, 1,
-       "velmorastine: SettleTime=0x10 is not a whole number from 0 to 100; 10 is used\n"},
+       "velmorastine: SettleTime=0x10 is not a whole number from 0 to 1000; 10 is used\n"},
       {"SettleTime=99999999999", 10, 1,
-       "velmorastine: SettleTime=99999999999 is not a whole number from 0 to 100; 10 is used\n"},
-      {"LoopTime=40\nSettleTime=41", 10, 1,
-       "velmorastine: SettleTime=41 is not a whole number from 0 to 40; 10 is used\n"},
-      {"LoopTime=-1\nSettleTime=100", 100, 1, ""},  // the LoopTime in force is 100
+       "velmorastine: SettleTime=99999999999 is not a whole number from 0 to 1000; 10 is used\n"},
+      // LoopTime bounds it no more.
+      {"LoopTime=40\nSettleTime=41", 41, 1, ""},
+      {"LoopTime=0\nSettleTime=1000", 1000, 1, ""},
+      {"LoopTime=5000\nSettleTime=1001", 10, 1,
+       "velmorastine: SettleTime=1001 is not a whole number from 0 to 1000; 10 is used\n"},
+      {"LoopTime=-1\nSettleTime=100", 100, 1, ""},
       {"ReadOnArrival=1", 10, 1, ""},
       {"ReadOnArrival=2", 10, 1,
        "velmorastine: ReadOnArrival=2 is not a whole number from 0 to 1; 1 is used\n"},
@@ -99,13 +103,24 @@ TEST(PacingValues, AFileWrittenFromNothingLeavesThemOut) {
   EXPECT_EQ(settings.ReadOnArrival, 1);
 }
 
-TEST(PacingValues, TheSettleTimeInForceIsNeverLongerThanLoopTime) {
+// The settle time the run uses is the one read, longer than LoopTime or
+// not; a field no read would keep gives the default.
+TEST(PacingValues, TheSettleTimeInForceIsTheOneReadWhateverLoopTimeIs) {
   struct Row {
     std::int32_t loopTime, settle;
     std::uint32_t used;
-  } rows[] = {{100, 10, 10}, {100, 100, 100}, {5, 10, 5}, {0, 10, 0}, {-1, 10, 10}, {100, -3, 10}};
+    const char* note;
+  } rows[] = {
+      {100, 10, 10, "the defaults"},
+      {100, 100, 100, "as long as LoopTime"},
+      {5, 10, 10, "longer than LoopTime"},
+      {0, 1000, 1000, "the longest, at LoopTime 0"},
+      {-1, 10, 10, "LoopTime's default"},
+      {100, -3, 10, "below 0: the default"},
+      {5000, 1001, 10, "past 1000: the default"},
+  };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "LoopTime " << r.loopTime << " SettleTime " << r.settle);
+    SCOPED_TRACE(r.note);
     Settings settings = DefaultSettings();
     settings.LoopTime = r.loopTime;
     settings.SettleTime = r.settle;

@@ -14,6 +14,7 @@
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "fakes/section_rows.h"
 #include "settings/settings_path.h"
 
 namespace {
@@ -107,6 +108,20 @@ std::vector<std::int32_t> Values(const Settings& s) {
   return values;
 }
 
+using Sections = std::set<std::string>;
+const Sections BothSections = {"CONFIG", "KEYCODE"};
+
+// Our sections the file holds no line of: an empty answer to the read of
+// the whole section, so its keys are read one by one.
+Sections SectionsLacking(FakeProfileStore file) {
+  Sections lacking;
+  for (const std::string& section : BothSections) {
+    char lines[8];
+    if (file.ReadSection(section.c_str(), lines, sizeof lines, "") == 0) lacking.insert(section);
+  }
+  return lacking;
+}
+
 class LoadSettingsTest : public ::testing::Test {
  protected:
   FakeProfileStore store;
@@ -115,39 +130,49 @@ class LoadSettingsTest : public ::testing::Test {
 
   void Load() { LoadSettings(settings, store, module); }
 
-  // Every key read with its built-in default and written straight back,
-  // before the next read, as the signed decimal of what was kept.
-  void ExpectAlternatingCalls(const std::string& path) {
+  // Every key written straight back, in order, as the signed decimal of
+  // what was kept. A key of a section read key by key is first read with
+  // its built-in default, just before its write.
+  void ExpectStartCalls(const std::string& path, const Sections& keyByKey) {
     const std::vector<Key> keys = KeysInLoadOrder();
     const std::vector<std::int32_t> defaults = Values(DefaultSettings());
     const std::vector<std::int32_t> kept = Values(settings);
-    ASSERT_EQ(store.calls.size(), 2 * keys.size());
+    std::size_t at = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
       SCOPED_TRACE(keys[i].key);
-      const FakeProfileStore::Call& read = store.calls[2 * i];
-      const FakeProfileStore::Call& write = store.calls[2 * i + 1];
-      EXPECT_FALSE(read.isWrite);
+      if (keyByKey.count(keys[i].section) != 0) {
+        ASSERT_LT(at, store.calls.size());
+        const FakeProfileStore::Call& read = store.calls[at++];
+        EXPECT_FALSE(read.isWrite);
+        EXPECT_EQ(read.section, keys[i].section);
+        EXPECT_EQ(read.key, keys[i].key);
+        EXPECT_EQ(read.defaultValue, defaults[i]);
+        EXPECT_EQ(read.path, path);
+      }
+      ASSERT_LT(at, store.calls.size());
+      const FakeProfileStore::Call& write = store.calls[at++];
       EXPECT_TRUE(write.isWrite);
-      EXPECT_EQ(read.section, keys[i].section);
-      EXPECT_EQ(read.key, keys[i].key);
-      EXPECT_EQ(read.defaultValue, defaults[i]);
       EXPECT_EQ(write.section, keys[i].section);
       EXPECT_EQ(write.key, keys[i].key);
       EXPECT_EQ(write.text, Decimal(kept[i]));
-      EXPECT_EQ(read.path, path);
       EXPECT_EQ(write.path, path);
     }
-    ExpectEveryKeyReadAsText();
+    EXPECT_EQ(at, store.calls.size()) << "nothing more";
+    ExpectSectionReads(keyByKey);
   }
 
-  // Each value is read as text first: a timing's, to tell the player what
-  // it held (SettleTime and ReadOnArrival are only ever read as text);
-  // each of the 128 keys', to tell a name from a number.
-  void ExpectEveryKeyReadAsText() {
-    std::vector<std::string> keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime", "CONFIG/SettleTime",
-                                     "CONFIG/ReadOnArrival"};
-    for (int row = 0; row < KeyCount; ++row)
-      keys.push_back(std::string("KEYCODE/") + BoardButtons[row].keyName);
+  // Each section is read whole once, [CONFIG] first. In a section read key
+  // by key each value is read as text first: a timing's, to tell the
+  // player what it held (SettleTime and ReadOnArrival are only ever read
+  // as text); each of the 128 keys', to tell a name from a number.
+  void ExpectSectionReads(const Sections& keyByKey) {
+    EXPECT_EQ(store.sectionsRead, (std::vector<std::string>{"CONFIG", "KEYCODE"}));
+    std::vector<std::string> keys;
+    if (keyByKey.count("CONFIG") != 0)
+      keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime", "CONFIG/SettleTime", "CONFIG/ReadOnArrival"};
+    if (keyByKey.count("KEYCODE") != 0)
+      for (int row = 0; row < KeyCount; ++row)
+        keys.push_back(std::string("KEYCODE/") + BoardButtons[row].keyName);
     EXPECT_EQ(store.textReads, keys);
   }
 };
@@ -157,7 +182,7 @@ TEST_F(LoadSettingsTest, FileWrittenFromNothingListsEveryKeyAtItsDefault) {
   Load();
 
   EXPECT_EQ(Values(settings), Values(DefaultSettings()));
-  ExpectAlternatingCalls("C:\\darts\\velmorastine.ini");
+  ExpectStartCalls("C:\\darts\\velmorastine.ini", BothSections);
   EXPECT_EQ(module.fileNameCalls, 1);
   EXPECT_EQ(module.sizeAsked, 515u);
 
@@ -219,6 +244,7 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
     SCOPED_TRACE(c.note);
     store = FakeProfileStore();
     store.entries = c.file;
+    const Sections keyByKey = SectionsLacking(store);
     settings = DefaultSettings();
     Load();
 
@@ -229,7 +255,7 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
     if (field == nullptr) field = &expected.keyCodes[RowNamed(c.key)];
     *field = c.value;
     EXPECT_EQ(Values(settings), Values(expected));
-    ExpectAlternatingCalls("C:\\velmorastine\\velmorastine.ini");
+    ExpectStartCalls("C:\\velmorastine\\velmorastine.ini", keyByKey);
 
     // All 130 keys now hold what was kept; anything else is left as it was.
     const std::vector<Key> keys = KeysInLoadOrder();
@@ -271,7 +297,8 @@ TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
   for (const FakeProfileStore::Call& call : store.calls) {
     EXPECT_EQ(named.count(call.key), 0u) << call.key;
   }
-  EXPECT_EQ(store.calls.size(), 2u * (130 - named.size()));
+  EXPECT_EQ(store.calls.size(), 130 - named.size())
+      << "the numbers' writes, each section read whole";
   const struct {
     const char* key;
     const char* text;
@@ -284,7 +311,7 @@ TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->text, a.text);
   }
-  ExpectEveryKeyReadAsText();
+  ExpectSectionReads({});
   EXPECT_EQ(debug.lines,
             std::vector<std::string>{
                 "velmorastine: SI20=Foo names no key; SI20 keeps its built-in O (79)\n"});
@@ -373,34 +400,54 @@ TEST_F(LoadSettingsTest, SettingsFileLiesNextToTheExecutable) {
       EXPECT_EQ(Values(settings), Values(DefaultSettings()));
     } else {
       EXPECT_EQ(path, c.settingsPath);
-      ExpectAlternatingCalls(c.settingsPath);
+      ExpectStartCalls(c.settingsPath, {"KEYCODE"});
     }
   }
 }
 
 TEST_F(LoadSettingsTest, ReloadReadsAnExistingFileAndWritesNothing) {
-  // Values a first load took from the file; since then the file lost T20
-  // and changed LoopTime, which it holds in a form of its own.
-  store.entries = {{"CONFIG", "LoopTime", "0030"}, {"KEYCODE", "D20", "65"}};
-  settings.keyCodes[RowNamed("T20")] = 5;
-  settings.KeyOnTime = 40;
-  FakeFileShell files(store);
+  const struct {
+    const char* note;
+    std::vector<FakeProfileStore::Entry> file;
+    Sections keyByKey;
+  } rows[] = {
+      {"each section read whole", {{"CONFIG", "LoopTime", "0030"}, {"KEYCODE", "D20", "65"}}, {}},
+      {"[KEYCODE] lost whole: its keys read one by one",
+       {{"CONFIG", "LoopTime", "0030"}},
+       {"KEYCODE"}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.note);
+    // Values a first load took from the file; since then the file lost T20
+    // and changed LoopTime, which it holds in a form of its own.
+    store = FakeProfileStore();
+    store.entries = r.file;
+    settings = DefaultSettings();
+    settings.keyCodes[RowNamed("T20")] = 5;
+    settings.KeyOnTime = 40;
+    FakeFileShell files(store);
 
-  ReloadSettings(settings, store, module, files);
+    ReloadSettings(settings, store, module, files);
 
-  Settings expected = DefaultSettings();
-  expected.LoopTime = 30;
-  expected.keyCodes[RowNamed("D20")] = 65;
-  EXPECT_EQ(Values(settings), Values(expected)) << "a key the file lost has its default back";
-  EXPECT_EQ(files.asked, std::vector<std::string>{"C:\\velmorastine\\velmorastine.ini"});
-  const std::vector<Key> keys = KeysInLoadOrder();
-  ASSERT_EQ(store.calls.size(), keys.size()) << "one read a key, no write";
-  for (std::size_t i = 0; i < keys.size(); ++i) {
-    EXPECT_FALSE(store.calls[i].isWrite) << keys[i].key;
-    EXPECT_EQ(store.calls[i].key, keys[i].key);
-    EXPECT_EQ(store.calls[i].defaultValue, Values(DefaultSettings())[i]) << keys[i].key;
+    Settings expected = DefaultSettings();
+    expected.LoopTime = 30;
+    if (r.keyByKey.empty()) expected.keyCodes[RowNamed("D20")] = 65;
+    EXPECT_EQ(Values(settings), Values(expected)) << "a key the file lost has its default back";
+    EXPECT_EQ(files.asked, std::vector<std::string>{"C:\\velmorastine\\velmorastine.ini"});
+    EXPECT_EQ(store.Writes(), 0u);
+    // Read alone, a key is read with its built-in default, not the value it had.
+    const std::vector<Key> keys = KeysInLoadOrder();
+    std::vector<std::string> read, expectedReads;
+    for (const FakeProfileStore::Call& call : store.calls)
+      read.push_back(call.section + "/" + call.key + "/" + Decimal(call.defaultValue));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      if (r.keyByKey.count(keys[i].section) != 0)
+        expectedReads.push_back(keys[i].section + "/" + keys[i].key + "/" +
+                                Decimal(Values(DefaultSettings())[i]));
+    EXPECT_EQ(read, expectedReads);
+    ExpectSectionReads(r.keyByKey);
+    EXPECT_EQ(store.Find("CONFIG", "LoopTime")->text, "0030") << "left in its own form";
   }
-  EXPECT_EQ(store.Find("CONFIG", "LoopTime")->text, "0030") << "left in its own form";
 }
 
 // Whether [KEYCODE] gives a key or the built-in key serves it, the chain's
@@ -443,6 +490,42 @@ TEST_F(LoadSettingsTest, KeycodeGivesAKeyOnlyWhereTheFileHoldsIt) {
   for (bool given : DefaultSettings().inKeycode) EXPECT_FALSE(given);
 }
 
+// Each section read whole gives what reads of one key at a time give: the
+// values, the problems, the debug lines, the writes and the file the
+// write-back leaves, over the awkward rows' file (section_rows.h).
+TEST(SettingsBySections, GiveWhatReadsOfOneKeyGive) {
+  auto writes = [](const FakeProfileStore& store) {
+    std::vector<std::string> texts;
+    for (const FakeProfileStore::Call& call : store.calls)
+      if (call.isWrite) texts.push_back(call.section + "/" + call.key + "=" + call.text);
+    return texts;
+  };
+  auto lines = [](const FakeProfileStore& store) {
+    std::vector<std::string> texts;
+    for (const FakeProfileStore::Entry& e : store.entries)
+      texts.push_back(e.section + "/" + e.key + (e.valued ? "=" + e.text : "") +
+                      (e.shadowed ? " (shadowed)" : ""));
+    return texts;
+  };
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "a reload" : "a start");
+    FakeProfileStore bySections;
+    FakeProfileStore byKeys;
+    bySections.LoadText(SectionRowsFile());
+    byKeys.LoadText(SectionRowsFile());
+    FakeModulePath module;
+    FakeFileShell files(bySections);
+    KeyByKeyProfile oneKeyAtATime(byKeys);
+    const std::vector<std::string> read = SettingsReadBy(bySections, module, files, reload);
+    EXPECT_EQ(read, SettingsReadBy(oneKeyAtATime, module, files, reload));
+    EXPECT_EQ(bySections.sectionsRead, (std::vector<std::string>{"CONFIG", "KEYCODE"}));
+    EXPECT_TRUE(bySections.textReads.empty()) << "no key read alone";
+    EXPECT_EQ(writes(bySections), writes(byKeys));
+    EXPECT_EQ(lines(bySections), lines(byKeys));
+    EXPECT_EQ(writes(bySections).empty(), reload) << "a start writes its numbers back";
+  }
+}
+
 // A dart at the settings file in an editor would type into it.
 TEST(Settings, ATitleNamesTheSettingsFileInAnyLetterCase) {
   const struct {
@@ -470,7 +553,7 @@ TEST_F(LoadSettingsTest, ReloadWritesAMissingFileWholeAsStartUpDoes) {
   ReloadSettings(settings, store, module, files);
 
   EXPECT_EQ(Values(settings), Values(DefaultSettings()));
-  ExpectAlternatingCalls("C:\\velmorastine\\velmorastine.ini");
+  ExpectStartCalls("C:\\velmorastine\\velmorastine.ini", BothSections);
 }
 
 TEST_F(LoadSettingsTest, ASettingsPathOf260BytesIsNeitherReloadedNorOpened) {

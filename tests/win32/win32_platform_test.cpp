@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "fakes/fake_module_path.h"
+#include "fakes/section_rows.h"
 #include "fakes/value_text_rows.h"
+#include "settings/section_values.h"
 #include "test_window.h"
 
 namespace {
@@ -171,6 +174,82 @@ INSTANTIATE_TEST_SUITE_P(Rows, ProfileValueText, testing::ValuesIn(ValueTextRows
                          [](const testing::TestParamInfo<ValueTextRow>& row) {
                            return ValueTextRowName(row.index, row.param);
                          });
+
+// The awkward rows' file (section_rows.h) under the real API: each key's
+// read alone gives the table's text and number, and the section read whole
+// gives what the read of that key alone gives, in every room; a section too
+// long for its room, read key by key, gives it too.
+TEST_F(ProfileStoreTest, AwkwardLinesOfASectionReadAsTheirKeysAlone) {
+  WriteFile(SectionRowsFile().c_str());
+  char lines[SectionTextCapacity];
+  SectionValues keycode(store_, path_.c_str(), "KEYCODE", lines, sizeof lines);
+  ASSERT_TRUE(keycode.ReadWhole());
+  char small[256];
+  SectionValues byKey(store_, path_.c_str(), "KEYCODE", small, sizeof small);
+  ASSERT_FALSE(byKey.ReadWhole()) << "the rows fill more than 256 bytes";
+  for (const SectionRow& row : SectionRows()) {
+    SCOPED_TRACE(row.note);
+    char text[SectionRowRoom];
+    EXPECT_EQ(store_.ReadString("KEYCODE", row.key, "", text, sizeof text, path_.c_str()),
+              row.text.size());
+    EXPECT_EQ(text, row.text) << "the API's read of the key";
+    const std::int32_t number =
+        store_.ReadInt("KEYCODE", row.key, SectionRowDefault, path_.c_str());
+    EXPECT_EQ(number, row.number);
+    for (SectionValues* values : {&keycode, &byKey}) {
+      EXPECT_EQ(values->Number(row.key, SectionRowDefault), number);
+      for (const std::uint32_t room : SectionRowRooms) {
+        SCOPED_TRACE(room);
+        char expected[SectionRowRoom];
+        char read[SectionRowRoom];
+        const std::uint32_t length =
+            store_.ReadString("KEYCODE", row.key, "", expected, room, path_.c_str());
+        EXPECT_EQ(values->Text(row.key, read, room), length);
+        EXPECT_EQ(std::string(read), std::string(expected));
+      }
+    }
+  }
+}
+
+// A start and a reload of the rows' file read by sections and key by key
+// under the real API: the same values, problems and debug lines, and the
+// start's write-back leaves the same bytes.
+TEST_F(ProfileStoreTest, SettingsReadBySectionsAsKeyByKey) {
+  const auto bytesOf = [](const std::string& file) {
+    std::string bytes;
+    FILE* in = std::fopen(file.c_str(), "rb");
+    if (in == nullptr) return bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+    std::fclose(in);
+    return bytes;
+  };
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "a reload" : "a start");
+    std::vector<std::string> reads[2];
+    std::string bytes[2];
+    for (int way = 0; way < 2; ++way) {
+      const std::string folder = dir_ + "\\" + (reload ? "reload" : "start") + std::to_string(way);
+      ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+      const std::string ini = folder + "\\velmorastine.ini";
+      FILE* file = std::fopen(ini.c_str(), "wb");
+      ASSERT_NE(file, nullptr);
+      std::fputs(SectionRowsFile().c_str(), file);
+      std::fclose(file);
+      FakeModulePath module;
+      module.path = folder + "\\velmorastine.exe";
+      Win32FileShell files;
+      KeyByKeyProfile oneKeyAtATime(store_);
+      ProfileStore& profile = way == 0 ? static_cast<ProfileStore&>(store_) : oneKeyAtATime;
+      reads[way] = SettingsReadBy(profile, module, files, reload);
+      bytes[way] = bytesOf(ini);
+      DeleteFileA(ini.c_str());
+      RemoveDirectoryA(folder.c_str());
+    }
+    EXPECT_EQ(reads[0], reads[1]);
+    EXPECT_EQ(bytes[0], bytes[1]);
+    EXPECT_EQ(bytes[0] == SectionRowsFile(), reload) << "a start writes its numbers back";
+  }
+}
 
 TEST_F(ProfileStoreTest, ReadStringCutsToTheBufferAndGivesTheDefaultWhenMissing) {
   char text[8];
