@@ -7,13 +7,6 @@
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
-namespace {
-
-// How each kind of request is served, in the order of TrayRequest.
-using Serve = void (Session::*)();
-
-}  // namespace
-
 void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& problems) {
   LoadGameMaps(maps.maps, maps.text, system.profile, system.module, system.debug, &problems,
                &system.folders);
@@ -108,19 +101,37 @@ std::uint32_t Session::IdleWait() {
 }
 
 void Session::ServeRequests() {
-  static constexpr Serve Serves[] = {
-      &Session::DevicesChanged,         &Session::Reload,       &Session::TogglePause,
-      &Session::ToggleStartWithWindows, &Session::OpenSettings, &Session::ShowBoard,
-  };
-  static_assert(sizeof Serves / sizeof Serves[0] == TrayRequestCount, "every request served");
   for (int r = 0; r < TrayRequestCount; ++r) {
     if (!requests_.noted[r]) continue;
     requests_.noted[r] = false;
-    (this->*Serves[r])();
+    Serve(static_cast<TrayRequest>(r));
   }
   // A key the board window wrote is in force at once.
   if (boardView_.generation != publishedGeneration_) PublishRules();
   ShowState();
+}
+
+void Session::Serve(TrayRequest request) {
+  switch (request) {
+    case TrayRequest::DevicesChanged:
+      DevicesChanged();
+      return;
+    case TrayRequest::ReloadSettings:
+      Reload();
+      return;
+    case TrayRequest::TogglePause:
+      TogglePause();
+      return;
+    case TrayRequest::ToggleStartWithWindows:
+      ToggleStartWithWindows();
+      return;
+    case TrayRequest::OpenSettings:
+      OpenSettings();
+      return;
+    case TrayRequest::ShowBoard:
+      ShowBoard();
+      return;
+  }
 }
 
 void Session::DevicesChanged() {

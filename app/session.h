@@ -71,6 +71,7 @@ class Session final : public TrayMenuState, public TrayInputLink {
   std::uint32_t IdleWait();
 
  private:
+  void Serve(TrayRequest request);
   void DevicesChanged();
   void Reload();
   void TogglePause();

@@ -129,6 +129,11 @@ class SimSignal final : public BoardSignal {
   std::size_t next_ = 0;
 };
 
+// The run's work is the product's, built without RTTI, whose dynamic type
+// the sanitizer cannot check: the calls into it are left out of that one
+// check.
+#define VELMORASTINE_CALLS_PRODUCT_OBJECTS __attribute__((no_sanitize("vptr")))
+
 // The input thread on the simulated clock. Start runs Begin at once; the
 // turns run whenever the other side lets time pass (RunUntil), or a test
 // does.
@@ -136,6 +141,7 @@ class SimInputThread final : public InputThread {
  public:
   SimInputThread(SimClock& clock, SimSignal& signal) : clock_(clock), signal_(signal) {}
 
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
   HResult Start(InputWork& work, EventHandle boardEvent, WindowHandle window) override {
     ++starts;
     boardEvent_ = boardEvent;
@@ -172,6 +178,7 @@ class SimInputThread final : public InputThread {
   }
   // Every turn due by now, or by limit when later: a thread that is due
   // in every millisecond (LoopTime 0) still lets the other side run.
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
   void RunDue(std::uint64_t limit = 0) {
     limit = std::max(limit, clock_.time);
     while (running_ && NextTurn() <= clock_.time && clock_.time <= limit) {

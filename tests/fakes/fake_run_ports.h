@@ -62,6 +62,7 @@ class FakeTrayWindow final : public TrayWindow {
     if (status >= 0) *out = window;
     return status;
   }
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
   void Destroy(WindowHandle handle) override {
     // As the tray window's WM_CLOSE does: the thread ends before it goes.
     if (requests != nullptr && requests->input != nullptr) requests->input->StopInput();
@@ -71,6 +72,7 @@ class FakeTrayWindow final : public TrayWindow {
   void ShowRunningCopysBoard() override { ++runningCopyAsked; }
 
   // The input thread's posted reports, as the tray window takes them.
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
   bool TakeReports(const ScriptedMessage& m) {
     if (m.message != SimReportsMessage) return false;
     if (requests != nullptr && requests->input != nullptr) requests->input->TakeReports();
