@@ -8,7 +8,13 @@
 #     fixed pace), the fixed pace's pacing and the idle board reads, with
 #     the scripted test board and the key recorder; the exe's size and
 #     imports; the settings' read at start-up (LoadSettings and LoadGameMaps)
-#     of files with 0, 300 and 3000 maps.
+#     of files with 0, 300 and 3000 maps;
+#   busy (Wine): darts over eight buttons while the tray menu is held open
+#     (timed to each dart's debug line), through reloads of a file of 3,000
+#     map sections (at LoopTime 100, and at LoopTime 10 a dart every 60 ms,
+#     with the darts that got no key of their own), through 200,000
+#     messages posted or sent by four programs, and during the board
+#     window's first show.
 #   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
 #     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
 # Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
@@ -52,7 +58,8 @@ exe="$win/velmorastine.exe"
 i686-w64-mingw32-objdump -p "$exe" >"$results/imports.txt"
 
 soak_minutes=$(((soak_darts * 100 + soak_fast_darts * 15) / 60000 + 1))
-echo "bench: Wine measurements (about $((repeats * 6 * (seconds + 6) / 60 + 4 + soak_minutes)) minutes)"
+busy_minutes=3
+echo "bench: Wine measurements (about $((repeats * 6 * (seconds + 6) / 60 + 4 + soak_minutes + busy_minutes)) minutes)"
 wine_json="$root/$win/bench.json"
 rm -f "$wine_json"
 VELMORASTINE_BUILD_DIR="$root/$win" \

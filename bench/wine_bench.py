@@ -5,8 +5,11 @@
       board on arrival, and at the fixed pace, the floor it is set against)
       and of the spinning build, dart-to-key latency (on arrival at
       SettleTime 10 and 0, and at the fixed pace), the fixed pace's pacing
-      and the idle board reads, with the scripted test board and the key
-      recorder; writes the figures as JSON.
+      and the idle board reads, and the darts' latency while the utility
+      is kept busy (the tray menu open, reloads of a file of 3,000 map
+      sections, floods of 200,000 messages, the board window's first
+      show), with the scripted test board and the key recorder; writes
+      the figures as JSON.
   wine_bench.py report --results DIR --wine FILE --exe FILE --imports FILE
       Prints the table from the host figures (Google Benchmark JSON,
       callgrind, allocations) and the Wine ones.
@@ -21,8 +24,10 @@ import argparse
 import json
 import os
 import random
+import re
 import shutil
 import statistics
+import subprocess
 import sys
 import time
 
@@ -162,7 +167,6 @@ IDM_SHOW_BOARD = 40005
 def open_board_window():
     """The tray menu's "Show board", as another program sends it; waits
     until the board window shows."""
-    import subprocess
     def trayctl(*args):
         return subprocess.run([harness.WINE, harness.TRAYCTL] + [str(a) for a in args],
                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
@@ -418,6 +422,200 @@ def soak_run(darts, gap_ms, rng):
             "rss_start_kib": rss_start, "rss_end_kib": rss_end}
 
 
+# -- darts while the utility is kept busy ---------------------------------------------
+#
+# Darts over eight buttons of keys of their own while something else asks
+# for the utility's time: the tray menu held open, reloads of a file of
+# 3,000 map sections, 200,000 messages from four other programs, the board
+# window's first show. Each dart is timed from its record's stamp to its
+# key-down, or, where no key is sent (our own window in front), to its
+# debug line, which Wine stamps with the same clock (WINEDEBUG +timestamp).
+
+BUSY_NAMES = ("D20", "D12", "D14", "D08", "D07", "D19", "D16", "D11")
+BUSY_BUTTONS = [harness.button_named(name) for name in BUSY_NAMES]
+BUSY_KEYS = [65 + i for i in range(len(BUSY_NAMES))]  # A to H
+BUSY_SETTLE = 10  # the default SettleTime, which each figure leaves out
+BUSY_SECTIONS = 3000
+BUSY_FLOOD, BUSY_FLOODERS = 200000, 4
+WM_NULL, WM_CANCELMODE, WM_COMMAND = 0x0000, 0x001F, 0x0111
+WM_TRAYICON, WM_RBUTTONDOWN = 0x8064, 0x0204
+IDM_RELOAD_SETTINGS = 40004
+BUSY_FIRST = 2000
+
+
+class StampedUtility(BenchUtility):
+    """A bench run whose debug lines carry Wine's time stamps."""
+
+    def env(self):
+        return dict(super().env(), WINEDEBUG="-all,+debugstr,+timestamp")
+
+    def stamped_lines(self):
+        """(tick, text) of each debug line."""
+        self.log.flush()
+        found = re.findall(r'^(\d+)\.(\d{3}):[0-9a-f]+:\w+:debugstr:OutputDebugStringA "(.*)"',
+                           self._read(self.log.name), re.M)
+        return [(int(sec) * 1000 + int(ms), text.replace("\\n", "")) for sec, ms, text in found]
+
+
+def trayctl_run(*args):
+    return subprocess.run([harness.WINE, harness.TRAYCTL] + [str(a) for a in args],
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                          stderr=subprocess.DEVNULL, timeout=120)
+
+
+def busy_file(loop_time, maps):
+    """[CONFIG] and [KEYCODE]; with maps, after 3,000 game maps, none of a
+    program that runs here."""
+    text = ini(loop_time) + "[KEYCODE]\r\n" + "".join(
+        "%s=%d\r\n" % (name, vk) for name, vk in zip(BUSY_NAMES, BUSY_KEYS))
+    if not maps:
+        return text
+    return "".join("[game%04d.exe]\r\nD20=%d\r\nKeyOnTime=20\r\n" % (i, 90 - i % 26)
+                   for i in range(BUSY_SECTIONS)) + text
+
+
+def script_now(u):
+    return (time.monotonic() - u.setup_seen_at) * 1000
+
+
+def hold_menu(u, times):
+    """The tray menu opened as a right press on the icon opens it, before
+    the darts, and closed after them; the span it was open (script ms)."""
+    u.sleep_until(times[0] - 1500)
+    trayctl_run("post", WM_TRAYICON, 0, WM_RBUTTONDOWN)
+    if trayctl_run("menu", 5000).returncode != 0:
+        raise RuntimeError("the tray menu did not open")
+    opened = script_now(u)
+    u.sleep_until(times[-1] + 500)
+    shown = trayctl_run("menu", 0).returncode == 0
+    closed = script_now(u)
+    # As a click elsewhere would end it.
+    trayctl_run("post", WM_CANCELMODE, 0, 0)
+    if trayctl_run("no-menu", 5000).returncode != 0:
+        raise RuntimeError("the tray menu did not close")
+    if not shown:
+        raise RuntimeError("the tray menu closed before the darts ended")
+    return opened, closed
+
+
+def keep_reloading(u, times):
+    """Reloads one after another, the file written anew before each so
+    that it is read whole; the span from the first to the last."""
+    u.sleep_until(times[0] + 300)
+    began, count = script_now(u), 0
+    while script_now(u) < times[-1] - 1000:
+        with open(u.ini, "w", newline="") as f:
+            f.write(u.busy_text)
+        if trayctl_run("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0).returncode != 0:
+            raise RuntimeError("the reload was not taken")
+        count += 1
+        time.sleep(0.3)
+    u.reloads = count
+    return began, script_now(u)
+
+
+def flood(how):
+    def disturb(u, times):
+        u.sleep_until(times[0] - 500)
+        floods = [subprocess.Popen([harness.WINE, harness.TRAYCTL, how, str(WM_NULL), "0", "0",
+                                    str(BUSY_FLOOD // BUSY_FLOODERS)], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                  for _ in range(BUSY_FLOODERS)]
+        began = script_now(u)
+        try:
+            codes = [f.wait(600) for f in floods]
+        finally:
+            for f in floods:
+                if f.poll() is None:
+                    f.kill()
+        if codes != [0] * BUSY_FLOODERS:
+            raise RuntimeError("not every message was given: %s" % codes)
+        return began, script_now(u)
+    return disturb
+
+
+def first_show(u, times):
+    """Show board, as the menu item asks for it, once the darts fly; the
+    span from the request to half a second after the window showed."""
+    u.sleep_until(times[0] + 500)
+    began = script_now(u)
+    open_board_window()
+    return began, script_now(u) + 500
+
+
+# The runs: (key, LoopTime, ms between darts, darts, what keeps it busy,
+# the 3,000 maps in the file, timed to the key or to the debug line). With
+# the menu open nothing may be typed; a dart during the board window's
+# show may be sent or not, as the front is the window's only once it
+# shows, so its line times it either way.
+BUSY_RUNS = (
+    ("menu", 100, 250, 30, hold_menu, False, "line"),
+    ("reload-100", 100, 250, 40, keep_reloading, True, "key"),
+    ("reload-10", 10, 60, 150, keep_reloading, True, "key"),
+    ("flood-post", 100, 250, 40, flood("post"), False, "key"),
+    ("flood-send", 100, 250, 100, flood("send"), False, "key"),
+    ("show", 10, 40, 60, first_show, False, "line"),
+)
+QUIET_RUNS = ("menu",)
+
+
+def busy_run(key, loop_time, gap, darts, disturb, maps, by):
+    times = [BUSY_FIRST + i * gap for i in range(darts)]
+    buttons = [BUSY_BUTTONS[i % len(BUSY_BUTTONS)] for i in range(darts)]
+    script = CONTROLLER + "".join("at %d %s press %d\nat %d %s release %d\n"
+                                  % (at, BOARD, b, at + 30, BOARD, b)
+                                  for at, b in zip(times, buttons))
+    with StampedUtility("bench-busy-" + key, harness.EXE, loop_time, script=script,
+                        keys=True) as u:
+        u.busy_text = busy_file(loop_time, maps)
+        with open(u.ini, "w", newline="") as f:
+            f.write(u.busy_text)
+        u.reloads = None
+        u.start()
+        u.wait_for_setup()
+        began, ended = disturb(u, times)
+        u.sleep_until(max(times[-1], ended) + 1000)
+        u.close()
+        time.sleep(0.2)  # the recorder's last lines
+        u.stop_keyrec()
+        base = u.base()
+        downs = [k for k in u.keys() if k.down]
+        lines = [(tick, text.split()[1]) for tick, text in u.stamped_lines() if " -> " in text]
+        reads = [r.read_tick - r.stamp for r in u.records(BOARD)
+                 if r.data & 0x80 and began <= r.stamp - base <= ended]
+    # Each line and each key-down is the latest dart of its button before
+    # it: a dart of none is lost, or merged into another's.
+    darts_of = {}
+    for at, b in zip(times, buttons):
+        darts_of.setdefault(b, []).append(base + at)
+
+    def matched(events):
+        first = {}
+        for tick, b in events:
+            stamps = [t for t in darts_of.get(b, []) if t <= tick]
+            if stamps:
+                first.setdefault(stamps[-1], tick)
+        return [first[base + at] - base - at - BUSY_SETTLE for at, b in zip(times, buttons)
+                if began <= at <= ended and base + at in first]
+    told = matched([(tick, harness.button_named(name)) for tick, name in lines])
+    keyed = matched([(k.tick, BUSY_BUTTONS[BUSY_KEYS.index(k.vk)]) for k in downs
+                     if k.vk in BUSY_KEYS])
+    during = sum(1 for at in times if began <= at <= ended)
+    if not during:
+        raise RuntimeError("no dart was thrown while it was busy (%d..%d ms)" % (began, ended))
+    figures = keyed if by == "key" else told
+    return {"loop_time": loop_time, "gap": gap, "darts": darts, "during": during,
+            "span_ms": ended - began, "by": by, "without": during - len(figures),
+            # Where nothing is to be sent (QUIET_RUNS): the keys typed from
+            # the start of the busy span on, late ones among them.
+            "typed": sum(1 for k in downs if k.tick >= base + began),
+            "reloads": u.reloads,
+            "read_median": statistics.median(reads) if reads else None,
+            "read_max": max(reads) if reads else None,
+            "median": statistics.median(figures) if figures else None,
+            "max": max(figures) if figures else None}
+
+
 def save(result, path):
     """Written after every step, so a step that fails keeps the others."""
     with open(path, "w") as f:
@@ -477,6 +675,14 @@ def measure(args):
                         lambda: soak_run(darts, gap, rng))
             if soak:
                 result.setdefault("soak", {})[str(gap)] = soak
+    for key, loop_time, gap, darts, disturb, maps, by in BUSY_RUNS:
+        if "busy" not in args.only:
+            break
+        busy = step(result, args.out,
+                    "darts while busy: %s, %d darts %d ms apart" % (key, darts, gap),
+                    lambda: busy_run(key, loop_time, gap, darts, disturb, maps, by))
+        if busy:
+            result.setdefault("busy", {})[key] = busy
     for key, loop_time, pace in LATENCY_RUNS:
         if "latency" not in args.only:
             break
@@ -645,6 +851,36 @@ def report(args):
                     "median %.1f  p99 %d  max %d ms; VmRSS %s -> %s KiB" % (
                         soak["latency_median"], soak["latency_p99"], soak["latency_max"],
                         soak["rss_start_kib"], soak["rss_end_kib"]))
+        busy = wine.get("busy", {})
+        names = {"menu": "the tray menu held open (to the debug line)",
+                 "reload-100": "reloads of 3,000 map sections",
+                 "reload-10": "reloads of 3,000 map sections",
+                 "flood-post": "200,000 messages posted by 4 programs",
+                 "flood-send": "200,000 messages sent by 4 programs",
+                 "show": "the board window's first show (to the debug line)"}
+        for key, loop_time, gap, _, _, _, _ in BUSY_RUNS:
+            run = busy.get(key)
+            if not run or run["median"] is None:
+                continue
+            ok = run["median"] <= 3 and run["max"] <= 10 and run["without"] == 0
+            target = "median <= 3, max <= 10"
+            typed = ""
+            if key in QUIET_RUNS:
+                ok = ok and run["typed"] == 0
+                target += ", none typed"
+                typed = "; read median %s max %s ms after the press; keys typed %d" % (
+                    run["read_median"], run["read_max"], run["typed"])
+            row("7 dart latency less SettleTime, %s, LoopTime %d" % (names[key], loop_time),
+                "median %.1f  max %d ms (n %d of %d darts %d ms apart in %.1f s%s)" % (
+                    run["median"], run["max"], run["during"] - run["without"], run["during"],
+                    gap, run["span_ms"] / 1000.0, typed), target, ok)
+        for key in ("reload-100", "reload-10"):
+            run = busy.get(key)
+            if run:
+                row("7 darts without a key of their own through reloads, LoopTime %d, a dart "
+                    "every %d ms" % (run["loop_time"], run["gap"]),
+                    "%d of %d (%s reloads of 3,000 map sections)" % (
+                        run["without"], run["during"], run["reloads"]), "0", run["without"] == 0)
         for failure in wine.get("failures", []):
             row("failed", failure)
     else:
@@ -724,7 +960,8 @@ def main():
     m.add_argument("--soak-fast-darts", type=int, default=2000, help="darts 15 ms apart")
     m.add_argument("--reads-seconds", type=float, default=20.0,
                    help="the idle span the board reads are counted over")
-    m.add_argument("--only", default="idle,window,latency,soak,reads", help="the steps to run")
+    m.add_argument("--only", default="idle,window,latency,soak,reads,busy",
+                   help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)
     r.add_argument("--wine")

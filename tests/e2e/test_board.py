@@ -10,12 +10,13 @@ import harness
 T20 = harness.button_named("T20")
 SI19 = harness.button_named("SI19")
 D07 = harness.button_named("D07")
+D20 = harness.button_named("D20")
 VK_OEM_PERIOD = 190  # T20's default
 VK_DECIMAL = 110     # SI19's
 VK_OEM_3 = 192       # D07's
 E_FAIL = -2147467259
 # The darts of DartboardTest that make keys: (button, default key).
-DARTS = [(T20, VK_OEM_PERIOD), (SI19, VK_DECIMAL), (harness.button_named("D20"), 76),
+DARTS = [(T20, VK_OEM_PERIOD), (SI19, VK_DECIMAL), (D20, 76),
          (harness.button_named("SBULL"), 101), (harness.button_named("ENTER"), 46)]
 
 # Window and slack for timing under Wine: a fire is due strictly after its
@@ -468,6 +469,102 @@ class PaceLatencyTest(unittest.TestCase):
         self.assertLessEqual(gaps[len(gaps) // 2], 130)
         self.assertEqual([l for l in run.trace() if l.what == "GetDeviceData"
                           and not harness.is_read(l)], [], "no look at the records between")
+
+
+# A player's rhythm: a turn of three darts, the first 1.05 to 1.6 s after
+# the last turn's third, the others 120 to 500 ms after the dart before.
+# Some darts land just after a read that sent nothing (the once-a-second
+# read, or the read of the last dart's release), which must not push their
+# keys back.
+TURN_FIRSTS = [
+    # (ms after the last dart, note)
+    (1120, "just after the once-a-second read"),
+    (1400, "well clear of it"),
+    (1130, "just after the once-a-second read"),
+    (1600, "the longest wait"),
+]
+TURN_OTHERS = [
+    # (second dart, third dart): ms after the dart before each
+    (120, 500),  # the second just after the first's release was read
+    (250, 130),  # the third just after the second's release was read
+    (125, 350),  # the second as in the first turn
+    (200, 135),  # the third as in the second turn
+]
+
+
+def rhythm_times(turns=8, start=1500):
+    """The first dart, then turns of three."""
+    times = [start]
+    for turn in range(turns):
+        gaps = (TURN_FIRSTS[turn % len(TURN_FIRSTS)][0],) + TURN_OTHERS[turn % len(TURN_OTHERS)]
+        for gap in gaps:
+            times.append(times[-1] + gap)
+    return times
+
+
+class PlayerRhythmTest(unittest.TestCase):
+    """Darts at a player's rhythm, at the defaults (LoopTime 100, SettleTime
+    10): each key comes about SettleTime after its dart, whatever the board
+    read last. LoopTime spaces the keys, not the reads: a read that sent
+    nothing holds no dart back by up to LoopTime. The bounds leave room for
+    a busy machine's hiccups; the figures are printed."""
+
+    SETTLE, LOOP = 10, 100
+    DARTS = rhythm_times()
+    SCRIPT = 'controller board "PC-DARTS 1" axes=2\n' + "".join(
+        "at %d board press %d\nat %d board release %d\n" % (t, T20, t + 30, T20) for t in DARTS)
+
+    def test_each_key_comes_settle_time_after_its_dart(self):
+        run = harness.run("board-rhythm", self.SCRIPT, self.DARTS[-1] + 600)
+        keys, _ = latencies(run)
+        for ms in keys:
+            harness.note_latency("a player's rhythm, the defaults", ms)
+        gaps = [None] + [b - a for a, b in zip(self.DARTS, self.DARTS[1:])]
+        late = [(gap, ms) for gap, ms in zip(gaps, keys) if ms > self.SETTLE + self.LOOP // 2]
+        print("\na player's rhythm at the defaults: %d darts, key after the press median %.0f, "
+              "max %d ms; %d more than %d ms late (after gap, ms): %s"
+              % (len(keys), statistics.median(keys), max(keys), len(late),
+                 self.SETTLE + self.LOOP // 2, late))
+        self.assertEqual(len(keys), len(self.DARTS), strokes(run))
+        self.assertLessEqual(statistics.median(keys), self.SETTLE + 20, keys)
+        # A dart held back by a read that sent nothing comes up to LoopTime
+        # late; a busy machine's hiccup now and then is no such rule.
+        self.assertLessEqual(len(late), 4, "darts LoopTime-late: %s" % late)
+        self.assertLessEqual(max(keys), self.SETTLE + 150, keys)
+
+
+class BounceTest(unittest.TestCase):
+    """A bounce at LoopTime 1: each dart closes two contacts 3 ms apart, and
+    gives one key, the lower button's, though the poll interval is far
+    shorter than SettleTime (10, the default): the contacts within
+    SettleTime of the first are one dart."""
+
+    BOUNCES = [
+        # (first contact, second contact 3 ms later, note)
+        (T20, SI19, "the lower button second"),
+        (SI19, D07, "the lower button first"),
+        (D20, T20, "a double and a treble"),
+    ]
+    DARTS = 25
+
+    def test_two_contacts_3_ms_apart_give_one_key_at_loop_time_1(self):
+        lines, wanted = ['controller board "PC-DARTS 1" axes=2\n'], []
+        default_key = {T20: VK_OEM_PERIOD, SI19: VK_DECIMAL, D07: VK_OEM_3, D20: 76}
+        for i in range(self.DARTS):
+            first, second, _ = self.BOUNCES[i % len(self.BOUNCES)]
+            at = 1000 + 200 * i
+            lines.append("at %d board press %d\nat %d board press %d\n"
+                         % (at, first, at + 3, second))
+            lines.append("at %d board release %d\nat %d board release %d\n"
+                         % (at + 40, first, at + 43, second))
+            wanted.append(default_key[min(first, second)])
+        run = harness.run("board-bounce", "".join(lines), 1000 + 200 * self.DARTS + 500,
+                          ini="[CONFIG]\r\nLoopTime=1\r\n")
+        sent = [k.vk for k in downs(run)]
+        print("\na bounce at LoopTime 1: %d darts of two contacts 3 ms apart gave %d keys"
+              % (self.DARTS, len(sent)))
+        self.assertEqual(len(sent), self.DARTS, "one key a dart, not one a contact")
+        self.assertEqual(sent, wanted, "the lower button's key")
 
 
 class SetupFaultTest(unittest.TestCase):

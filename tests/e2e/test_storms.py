@@ -1,10 +1,12 @@
 """Storms under Wine, with the scripted test board and the key recorder: an
-unplug raced by a device change, a flood of posted menu commands, a file
-handler that keeps the shell waiting, a board that another program holds,
-and a reload while another program saves the settings file. Each case
-prints its figure (darts that arrived, tips seen, lines in the file)."""
+unplug raced by a device change, a flood of posted menu commands, floods
+of 200,000 messages posted or sent to the tray window, a file handler that
+keeps the shell waiting, a board that another program holds, and a reload
+while another program saves the settings file. Each case prints its
+figure (darts that arrived, tips seen, lines in the file, latencies)."""
 
 import os
+import statistics
 import subprocess
 import threading
 import time
@@ -12,13 +14,14 @@ import unittest
 
 import harness
 
-WM_COMMAND = 0x0111
+WM_NULL, WM_COMMAND = 0x0000, 0x0111
 IDM_OPEN_SETTINGS = 40003
 IDM_RELOAD_SETTINGS = 40004
 T20, VK_OEM_PERIOD = 24, 190  # T20's default key
 READY = "velmorastine"
 LOST = "velmorastine: dartboard lost"
 FIGURES = []
+FLOOD, FLOODERS = 200000, 4
 
 
 def setUpModule():
@@ -124,6 +127,50 @@ class StormTest(unittest.TestCase):
                        % (in_time, len(times), max(gaps) if gaps else -1))
         self.assertTrue(closed, "it closes once asked")
         self.assertEqual(in_time, len(times), "latencies %s" % late)
+
+    def test_darts_keep_their_time_through_a_flood_of_200000_messages(self):
+        # Four other programs give the tray window 50,000 messages each that
+        # ask for nothing, as fast as they can, while darts fly: posted, so
+        # that the window's queue fills, or sent, one after the other, so
+        # that a message always waits to be handled.
+        rows = [
+            # how, note
+            ("post", "posted"),
+            ("send", "sent"),
+        ]
+        times = tuple(range(2000, 16001, 250))
+        for how, note in rows:
+            with self.subTest(note):
+                u = self.start("storm-message-flood-" + how, 'controller board "PC-DARTS 1"\n'
+                               + darts("board", T20, *times))
+                u.sleep_until(1500)
+                floods = [subprocess.Popen([harness.WINE, harness.TRAYCTL, how, str(WM_NULL), "0",
+                                            "0", str(FLOOD // FLOODERS)],
+                                           stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL) for _ in range(FLOODERS)]
+                self.addCleanup(lambda floods=floods: [f.kill() for f in floods
+                                                        if f.poll() is None])
+                began = (time.monotonic() - u.setup_seen_at) * 1000
+                codes = [f.wait(600) for f in floods]
+                ended = (time.monotonic() - u.setup_seen_at) * 1000
+                u.sleep_until(times[-1] + 1000)
+                closed = finish(u)
+                late = latencies(u, VK_OEM_PERIOD, times)
+                arrived = [ms for ms in late if ms is not None]
+                during = [ms for at, ms in zip(times, late) if began <= at <= ended]
+                FIGURES.append(
+                    "200,000 messages %s (over %.1f s): darts %d/%d, key after the press median "
+                    "%s max %s ms; %d thrown during the flood" % (
+                        note, (ended - began) / 1000, len(arrived), len(times),
+                        statistics.median(arrived) if arrived else "-",
+                        max(arrived) if arrived else "-", len(during)))
+                self.assertEqual(codes, [0] * FLOODERS, "every message given")
+                self.assertTrue(closed, "it closes once asked")
+                self.assertGreaterEqual(len(during), 4, "darts thrown during the flood")
+                self.assertEqual(len(arrived), len(times), "latencies %s" % late)
+                # SettleTime is 10 ms; the rest is room for a busy machine.
+                self.assertLessEqual(statistics.median(arrived), 10 + 30, "latencies %s" % late)
+                self.assertLessEqual(max(arrived), 10 + 250, "latencies %s" % late)
 
     def test_darts_arrive_while_the_file_handler_keeps_the_shell_waiting(self):
         # The editor is reached through DDE, and its server takes 5 s over the

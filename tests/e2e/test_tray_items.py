@@ -14,7 +14,11 @@ host and the scripted test board.
 - The front: with a stand-in game in front, a menu choice hands the front
   back to the game, which then gets every dart's key, an Alt among them;
   while the hidden tray window is in front, a dart sends nothing and the
-  board is still read."""
+  board is still read.
+- Darts into the open menu: each is read and judged as it lands, told as
+  not sent since our own window is in front, and never typed later: not
+  once the menu is dismissed, nor once Pause or Exit is chosen from it;
+  the darts after the menu reach the game."""
 
 import os
 import shutil
@@ -34,9 +38,22 @@ RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 TWO_MISTAKES = b"[KEYCODE]\r\nSI20=Foo\r\n[CONFIG]\r\nKeyOnTime=abc\r\n"
 
 SI20, T20 = 0, 24
+SO20, D20 = harness.button_named("SO20"), harness.button_named("D20")
 GAME_CLASS = "velmorastine_standin_game"
 AFTER_MENU_MS = 13000
 DART_GAP_MS = 400
+
+# The menu held open over a game with darts thrown into it (script ms):
+# opened at MENU_OPEN_MS, the darts of MENU_DARTS into it, closed 2.5 s
+# after the last, then the darts of AFTER_MENU_DARTS. A key of its own for
+# each button.
+MENU_OPEN_MS = 3000
+MENU_DARTS = [(9000, D20), (9500, SI20), (10000, SO20)]
+AFTER_MENU_DARTS = [(16000, T20), (16400, D20), (16800, SI20)]
+MENU_DART_KEYS = "[KEYCODE]\r\nD20=65\r\nSI20=66\r\nSO20=67\r\nT20=68\r\n"
+AFTER_MENU_KEYS = [(T20, 68), (D20, 65), (SI20, 66)]  # AFTER_MENU_DARTS' keys
+MENU_DART_LINES = ["velmorastine: %s [KEYCODE] not sent: velmorastine's own window is in front"
+                   % dart for dart in ("D20 -> A (65)", "SI20 -> B (66)", "SO20 -> C (67)")]
 
 
 def darts(*throws):
@@ -133,14 +150,33 @@ class TrayItemsTest(unittest.TestCase):
     def choose(self, key):
         """Opens the menu with a right click on the icon and chooses an item
         by its mnemonic."""
+        self.open_menu()
+        self.close_menu(key)
+
+    def open_menu(self):
         x, y = self.tray.icon_centre()
         click(x, y, 3)
         self.assertEqual(trayctl("menu", 5000)[0], 0, "the menu opens")
+
+    def close_menu(self, key):
+        """Closes the open menu with a key: an item's mnemonic, or Escape."""
         run("xdotool", "key", key)
         self.assertEqual(trayctl("no-menu", 5000)[0], 0, "the menu closes")
         # The pointer leaves the icon, whose tip would otherwise come up over
         # it, in the captures of the icon, whenever the machine is slow.
         run("xdotool", "mousemove", "0", "0")
+
+    def hold_menu_open(self, u, at_ms, darts_ms, until_ms):
+        """Opens the menu at the script's at_ms, before the darts of
+        darts_ms, and keeps it open until until_ms; the debug lines written
+        while it was open."""
+        u.sleep_until(at_ms)
+        self.open_menu()
+        self.assertLess((time.monotonic() - u.setup_seen_at) * 1000, darts_ms - 500,
+                        "the menu opened before the darts")
+        u.sleep_until(until_ms)
+        self.assertEqual(trayctl("menu", 0)[0], 0, "the menu stayed open while the darts flew")
+        return u.debug_lines()
 
     def icon_saturation(self, name, settled=lambda share: True):
         """The coloured share of the icon as the tray host shows it. The host
@@ -358,6 +394,84 @@ class TrayItemsTest(unittest.TestCase):
         gaps = [b - a for a, b in zip(during, during[1:])]
         self.assertTrue(gaps)
         self.assertLess(max(gaps), 3000, "the longest time without a read of the board, ms")
+
+    def darts_read_at(self, u, throws):
+        """ms from each press of the darts (script ms, button) to the read
+        that took it."""
+        base = u.base()
+        return [r.read_tick - r.stamp for r in u.records()
+                if r.data & 0x80 and (r.stamp - base, r.ofs - 48) in throws]
+
+    def test_darts_into_the_open_menu_are_read_at_once_and_never_typed(self):
+        # Three darts while the menu is open over the game, which is closed
+        # with Escape; then three more, which reach the game.
+        script = 'controller board "PC-DARTS 1"\n' + darts(
+            *[(at, b, 30) for at, b in MENU_DARTS + AFTER_MENU_DARTS])
+        game = self.start_game()
+        u = self.start(script=script, locale=JAPANESE, keys=True, ini=MENU_DART_KEYS)
+        self.assertTrue(game.come_to_front(5), "the game comes to the front")
+        said = self.hold_menu_open(u, MENU_OPEN_MS, MENU_DARTS[0][0], MENU_DARTS[-1][0] + 2500)
+        self.close_menu("Escape")
+        self.assert_front_back_on_the_game()
+        self.assertLess((time.monotonic() - u.setup_seen_at) * 1000, AFTER_MENU_DARTS[0][0] - 500,
+                        "the menu closed before the darts after it")
+        u.sleep_until(AFTER_MENU_DARTS[-1][0] + 800)
+        self.assertEqual(u.close(), 0)
+        time.sleep(0.2)
+        u.stop_keyrec()
+
+        read_after = self.darts_read_at(u, MENU_DARTS)
+        print("\ndarts into the open menu: read %s ms after the press; %d of their %d lines "
+              "written while it was open" % (read_after, len([l for l in said if " -> " in l]),
+                                             len(MENU_DARTS)))
+        self.assertEqual(len(read_after), len(MENU_DARTS), "each dart read")
+        self.assertLessEqual(max(read_after), 1000, "read at once, not once the menu closed")
+        for line in MENU_DART_LINES:
+            self.assertIn(line, said, "judged while the menu was open")
+        wanted = [vk for _, vk in AFTER_MENU_KEYS]
+        self.assertEqual([l for l in u.debug_lines() if " -> " in l], MENU_DART_LINES + [
+            "velmorastine: %s -> %s (%d) [KEYCODE]" % (name, chr(vk), vk)
+            for name, vk in zip(("T20", "D20", "SI20"), wanted)], "and never again")
+        self.assertEqual(game.downs(), wanted, "the game gets the darts after the menu alone")
+        self.assertEqual([k.vk for k in u.keys() if k.down], wanted, "and nothing else was sent")
+
+    def test_a_dart_thrown_into_the_menu_is_not_typed_after_pause_or_exit(self):
+        rows = [
+            # the item's mnemonic in the Japanese menu, note, the choice ends the utility
+            ("p", "Pause", False),
+            ("x", "Exit", True),
+        ]
+        # One of MENU_DARTS while the menu is open, the item chosen 2.5 s
+        # later; after the pause, a dart more.
+        (at, button), line = MENU_DARTS[1], MENU_DART_LINES[1]
+        script = 'controller board "PC-DARTS 1"\n' + darts((at, button, 30),
+                                                           (AFTER_MENU_DARTS[0][0], T20, 30))
+        for key, note, ends in rows:
+            with self.subTest(note):
+                game = self.start_game()
+                u = self.start(script=script, locale=JAPANESE, keys=True, ini=MENU_DART_KEYS)
+                try:
+                    self.assertTrue(game.come_to_front(5), "the game comes to the front")
+                    self.hold_menu_open(u, MENU_OPEN_MS, at, at + 2500)
+                    self.close_menu(key)
+                    if ends:
+                        self.assertEqual(u.wait_exit(20), 0, "Exit ends the run")
+                    else:
+                        self.assert_front_back_on_the_game()
+                        u.sleep_until(AFTER_MENU_DARTS[0][0] + 1500)
+                        self.assertEqual(u.close(), 0)
+                    time.sleep(0.5)  # anything sent late, as the recorder sees it
+                finally:
+                    # The next row's run needs the single instance gone.
+                    u.__exit__()
+                    game.stop()
+                lines = u.debug_lines()
+                self.assertEqual([k.vk for k in u.keys() if k.down], [], "nothing typed")
+                self.assertEqual(game.downs(), [])
+                self.assertIn(line, lines, "the dart of the menu not sent")
+                if not ends:
+                    self.assertIn("velmorastine: paused", lines)
+                    self.assertIn("velmorastine: T20 -> D (68) [KEYCODE] not sent: paused", lines)
 
 
 if __name__ == "__main__":

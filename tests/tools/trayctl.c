@@ -5,7 +5,10 @@
  *
  *   trayctl find [TIMEOUT_MS]        window handle, once it exists
  *   trayctl gone [TIMEOUT_MS]        succeeds once no such window exists
- *   trayctl send MSG WPARAM LPARAM   SendMessageTimeoutA; prints the result
+ *   trayctl send MSG WPARAM LPARAM [COUNT]
+ *                                    SendMessageTimeoutA (COUNT times, one
+ *                                    after the other, default 1); prints the
+ *                                    last result
  *   trayctl post MSG WPARAM LPARAM [COUNT]
  *                                    PostMessageA (COUNT times, default 1),
  *                                    answered by nobody
@@ -116,13 +119,15 @@ static int Gone(int argc, char** argv) {
 }
 
 static int Send(int argc, char** argv) {
-  if (argc != 5) return 2;
+  if (argc != 5 && argc != 6) return 2;
   HWND window = FindTray(kAnswerMs);
   if (window == NULL) return 1;
+  DWORD count = argc == 6 ? Number(argv[5]) : 1;
   DWORD_PTR result = 0;
-  if (!SendMessageTimeoutA(window, Number(argv[2]), (WPARAM)Number(argv[3]),
-                           (LPARAM)Number(argv[4]), SMTO_NORMAL, kAnswerMs, &result))
-    return 1;
+  for (DWORD i = 0; i < count; ++i)
+    if (!SendMessageTimeoutA(window, Number(argv[2]), (WPARAM)Number(argv[3]),
+                             (LPARAM)Number(argv[4]), SMTO_NORMAL, kAnswerMs, &result))
+      return 1;
   printf("%lu\n", (unsigned long)result);
   return 0;
 }
