@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "app/dart.h"
-#include "app/main_loop.h"
+#include "app/pace.h"
 #include "input/deadline.h"
 #include "input/input_manager.h"
 #include "keys/key_stroke.h"
@@ -120,8 +120,8 @@ class InputLoop {
 
  private:
   bool OnArrival(const PaceSettings& pace) const {
-    return PacesOnArrival(PaceFacts{pace.loopTime, pace.settleTime, pace.readOnArrival,
-                                    input_.BoardSignals(), input_.HoldingRepeat()});
+    return PacesOnArrival(
+        PaceFacts{pace.readOnArrival, input_.BoardSignals(), input_.HoldingRepeat()});
   }
 
   // The fixed pace, as the loop has always kept it: a poll once more than

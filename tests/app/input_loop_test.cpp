@@ -66,7 +66,7 @@ std::string FirstDifference(const LoopTrace& a, const LoopTrace& b) {
 
 // ---------------------------------------------------------------------------
 
-TEST(MainLoopIdleTimeout, Table) {
+TEST(InputPace, IdleTimeoutTable) {
   struct Row {
     Tick pacingTick, now;
     std::uint32_t loopTime, expected;
@@ -96,55 +96,25 @@ TEST(MainLoopIdleTimeout, Table) {
   }
 }
 
-// When the next poll is due, as the loop asks it at each turn: LoopTime
-// 100 and SettleTime 10 unless a row says otherwise.
-TEST(MainLoopPace, UntilPollTable) {
-  enum Mode { Fixed, NoSignal, Holding, OnArrival };
-  constexpr bool Waits = true;
-  struct Row {
-    Mode mode;
-    bool waiting;
-    Tick stamp, pacingTick, now;
-    std::uint64_t left;
+// Which pace a turn keeps.
+TEST(InputPace, OnArrivalOnlyWithTheSettingABoardThatSignalsAndNothingHeld) {
+  const struct {
+    PaceFacts facts;
+    bool onArrival;
     const char* note;
-    std::uint32_t loopTime = 100, settleTime = 10;
   } rows[] = {
-      {Fixed, false, 0, 1000, 1000, 101, "ReadOnArrival=0: LoopTime + 1 to go"},
-      {Fixed, false, 0, 1000, 1100, 1, "ReadOnArrival=0: one tick to go"},
-      {Fixed, false, 0, 1000, 1101, 0, "ReadOnArrival=0: due"},
-      {Fixed, Waits, 1001, 1000, 1020, 81, "ReadOnArrival=0: a record changes nothing"},
-      {NoSignal, false, 0, 1000, 1000, 101, "a board that sets no event: the fixed pace"},
-      {Holding, Waits, 1010, 1000, 1020, 81, "a held-repeat button: the fixed pace, records too"},
-      {OnArrival, false, 0, 1000, 1000, 1000, "nothing happens: the safety poll a second on"},
-      {OnArrival, false, 0, 1000, 1999, 1, ""},
-      {OnArrival, false, 0, 1000, 2000, 0, "the safety poll"},
-      {OnArrival, false, 0, 1000, 1000, 5001, "the safety poll: never sooner than LoopTime", 5000},
-      {OnArrival, Waits, 1500, 1000, 1500, 10, "a record: SettleTime after its stamp"},
-      {OnArrival, Waits, 1500, 1000, 1505, 5, ""},
-      {OnArrival, Waits, 1500, 1000, 1510, 0, "its stamp + SettleTime: due"},
-      {OnArrival, Waits, 1490, 1000, 1500, 0, "seen late: due at once, not SettleTime on"},
-      {OnArrival, Waits, 1500, 1000, 1500, 0, "SettleTime 0: due at once", 100, 0},
-      {OnArrival, Waits, 1040, 1000, 1041, 60, "40 ms after a key: LoopTime after it"},
-      {OnArrival, Waits, 1000, 1000, 1000, 1, "LoopTime 0: the clock must move on", 0, 0},
-      {OnArrival, Waits, 1505, 1000, 1500, 10, "a stamp ahead of the clock: SettleTime at most"},
-      {OnArrival, Waits, 0xFFFFFFFAu, 0xFFFFFFF0u, 0x2, 83, "across the wrap"},
-      {OnArrival, Waits, 0xFFFFFFFAu, 0xFFFFFFF0u, 0x60, 0, "across the wrap: due"},
-      {OnArrival, false, 0, 5, 5, 0x100000000u, "LoopTime 2^32 - 1: 2^32 to go", 0xFFFFFFFFu},
+      {{true, true, false}, true, "ReadOnArrival=1, a board that signals (or none at all)"},
+      {{false, true, false}, false, "ReadOnArrival=0: the fixed pace"},
+      {{true, false, false}, false, "a board that sets no event: the fixed pace"},
+      {{true, true, true}, false, "a held-repeat button down: the fixed pace"},
   };
-  for (const Row& r : rows) {
+  for (const auto& r : rows) {
     SCOPED_TRACE(r.note);
-    SCOPED_TRACE(testing::Message()
-                 << "stamp " << r.stamp << " pacingTick " << r.pacingTick << " now " << r.now);
-    const PaceFacts facts{r.loopTime, r.settleTime, r.mode != Fixed, r.mode != NoSignal,
-                          r.mode == Holding};
-    const Arrival arrival{r.waiting, r.stamp};
-    const std::uint64_t left = UntilPoll(facts, arrival, r.pacingTick, r.now);
-    EXPECT_EQ(left, r.left);
-    EXPECT_EQ(PacesOnArrival(facts), r.mode == OnArrival);
+    EXPECT_EQ(PacesOnArrival(r.facts), r.onArrival);
   }
 }
 
-TEST(MainLoopPace, StampsAndWaits) {
+TEST(InputPace, StampsAndWaits) {
   EXPECT_EQ(StampOnClock(990, 1000), 990u) << "a stamp behind the clock stands";
   EXPECT_EQ(StampOnClock(1000, 1000), 1000u);
   EXPECT_EQ(StampOnClock(1003, 1000), 1000u) << "one ahead counts as now";

@@ -27,7 +27,7 @@
 #include <random>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "app/pace.h"
 #include "fakes/fake_key_layout.h"
 #include "platform/board_signal.h"
 #include "platform/clock.h"

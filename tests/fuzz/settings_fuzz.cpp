@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_loop.h"
+#include "app/pace.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "fuzz/fuzz_input.h"

@@ -5,7 +5,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "app/main_loop.h"
+#include "app/pace.h"
 #include "fakes/fake_key_layout.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"
