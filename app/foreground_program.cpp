@@ -38,8 +38,15 @@ ProgramInFront ForegroundReader::Read(Foreground& foreground, ModulePath& codePa
     processId_ = processId;
     known_ = true;
   }
-  foreground.Title(window, title_, sizeof title_);
-  return ProgramInFront{{exeName_, title_}, elevated_, processId == ownProcessId_};
+  // A window of our own process gets nothing, whatever its title; and
+  // reading the title of a window of ours sends it WM_GETTEXT, which would
+  // wait for the window side, however busy it is.
+  const bool ours = processId == ownProcessId_;
+  if (ours)
+    title_[0] = '\0';
+  else
+    foreground.Title(window, title_, sizeof title_);
+  return ProgramInFront{{exeName_, title_}, elevated_, ours};
 }
 
 void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutput& debug) {

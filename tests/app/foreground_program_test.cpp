@@ -130,7 +130,8 @@ TEST(ForegroundReader, ElevatedProgramIsFoundFromItsToken) {
 }
 
 // A window of the utility's own process is told apart: a key sent would
-// reach it.
+// reach it. Its title is never read: that sends it WM_GETTEXT, which waits
+// for the window side.
 TEST(ForegroundReader, AWindowOfOurOwnProcessIsOurs) {
   FakeForeground fg;
   FakeModulePath codePage;
@@ -154,7 +155,9 @@ TEST(ForegroundReader, AWindowOfOurOwnProcessIsOurs) {
     fg.Show(reinterpret_cast<WindowHandle>(static_cast<std::uintptr_t>(0x1000 + ++own)),
             Game("C:\\x\\some.exe", "", r.processId));
     if (!r.shown) fg.front = nullptr;
+    const int titlesBefore = fg.titleReads;
     EXPECT_EQ(reader.Read(fg, codePage).ours, r.ours);
+    EXPECT_EQ(fg.titleReads - titlesBefore, r.shown && r.processId != 0 && !r.ours ? 1 : 0);
   }
 }
 

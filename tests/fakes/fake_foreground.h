@@ -29,6 +29,7 @@ class FakeForeground final : public Foreground {
   std::uint32_t ownProcessId = 0xC0DE;  // the utility's own windows have this one
   int calls = 0;
   int processCalls = 0;
+  int titleReads = 0;
 
   // Puts a window in front, with its program.
   void Show(WindowHandle window, const Program& program) {
@@ -51,6 +52,7 @@ class FakeForeground final : public Foreground {
   }
   void Title(WindowHandle window, char* title, std::uint32_t size) override {
     ++calls;
+    ++titleReads;
     auto it = windows.find(window);
     const std::string text = it == windows.end() ? "" : it->second.title.substr(0, size - 1);
     std::memcpy(title, text.c_str(), text.size() + 1);
