@@ -31,7 +31,7 @@ MENU_TEXTS = {
     ENGLISH: ["40005 Show board", "40006 Pause", "40007 Start with Windows", "0",
               "40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
 }
-# The README's pictures: the panel and the menu above it.
+# The in-depth guide's pictures (docs/PLAYING.md): the panel and the menu above it.
 DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}
 
 
