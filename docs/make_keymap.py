@@ -3,8 +3,8 @@
 the utility's own tables as docs/keymap_data prints them:
 
 - keymap.svg: a dartboard face, each segment labelled with its key, and the
-  board's control buttons beside it; keymap.png, the same for the in-depth guide and the zip
-  (rendered by rsvg-convert);
+  board's control buttons beside it; keymap.png, the same for the in-depth
+  guide and the zip (rendered by rsvg-convert);
 - keymap.md: one row per settings key, and the codes of every key the
   utility can name.
 
