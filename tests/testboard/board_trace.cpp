@@ -34,9 +34,11 @@ void Trace(const char* device, const char* what, const char* format, ...) {
     va_end(args);
     if (more > 0) used += more;
   }
-  if (used > static_cast<int>(sizeof line) - 3) used = sizeof line - 3;
-  line[used++] = '\r';
-  line[used++] = '\n';
+  // The calling thread last, with room kept for it and the line's end.
+  constexpr int Room = 24;
+  if (used > static_cast<int>(sizeof line) - Room) used = sizeof line - Room;
+  used += std::snprintf(line + used, sizeof line - used, " thread=%lu\r\n",
+                        static_cast<unsigned long>(GetCurrentThreadId()));
   DWORD written = 0;
   // One unbuffered write per line, so each line lands whole and at once.
   WriteFile(traceFile, line, static_cast<DWORD>(used), &written, nullptr);

@@ -10,7 +10,7 @@ namespace testboard {
 // tracing is off.
 void OpenTrace();
 
-// "<timeGetTime> <device> <what> <printf text>\r\n".
+// "<timeGetTime> <device> <what> <printf text> thread=<calling thread>\r\n".
 void Trace(const char* device, const char* what, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

@@ -247,7 +247,7 @@ TEST_F(BoardTest, SetsTheEventOnceForEachRecordTimeWhileAcquired) {
   std::vector<std::string> sets;
   for (std::size_t at = trace.find(" SetEvent at="); at != std::string::npos;
        at = trace.find(" SetEvent at=", at + 1))
-    sets.push_back(trace.substr(at + 10, trace.find('\r', at) - at - 10));
+    sets.push_back(trace.substr(at + 10, trace.find(' ', at + 10) - at - 10));
   EXPECT_EQ(sets, (std::vector<std::string>{"at=" + std::to_string(Base() + 3000),
                                             "at=" + std::to_string(Base() + 3200)}));
   EXPECT_NE(trace.find(" SetEventNotification event=set hr=0x800700AA"), std::string::npos);

@@ -9,11 +9,13 @@
 // After <windows.h>, whose types it uses.
 #include <dbt.h>
 
+#include <atomic>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "app/tray_items.h"
+#include "platform/win32/win32_platform.h"
 #include "res/resource.h"
 #include "ui/win32/wnd_proc.h"
 
@@ -142,6 +144,7 @@ const MessageRow MessageRows[] = {
     {"ShowBoardIsNotedForTheLoop", WM_COMMAND, IDM_SHOW_BOARD, 0, false, ShowBoard},
     {"RightReleaseOnTheIcon", WM_TRAYICON, 1, WM_RBUTTONUP, false, None},
     {"MouseMoveOverTheIcon", WM_TRAYICON, 1, WM_MOUSEMOVE, false, None},
+    {"InputReportsBeforeTheLinkIsThere", WM_INPUT_REPORTS, 0, 0, false, None},
 };
 
 class TrayMessageTest : public TrayWindowTest, public ::testing::WithParamInterface<MessageRow> {};
@@ -225,6 +228,142 @@ TEST_F(TrayWindowTest, ADeviceChangeIsOnlyNoted) {
     EXPECT_FALSE(requests()[TrayRequest::ReloadSettings] || requests()[TrayRequest::OpenSettings]);
     EXPECT_TRUE(IsWindow(window));
   }
+}
+
+// The run's link to the input thread, as the window reaches it: how often
+// it was asked for what, on which thread the reports were taken and
+// whether the menu was open then, and whether the tray window was still
+// whole (there, its quit message not yet posted) when the input was
+// stopped.
+class RecordingInputLink final : public TrayInputLink {
+ public:
+  HWND tray = nullptr;
+  int takes = 0, stops = 0;
+  DWORD takenOn = 0;
+  bool menuOpenAtTake = false;
+  bool trayWholeAtStop = false;
+
+  void TakeReports() override {
+    ++takes;
+    takenOn = GetCurrentThreadId();
+    menuOpenAtTake = OpenMenu() != nullptr;
+    if (menuOpenAtTake) EndMenu();
+  }
+  void StopInput() override {
+    ++stops;
+    MSG quit;
+    trayWholeAtStop =
+        IsWindow(tray) != FALSE && !PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+  }
+
+  static HWND OpenMenu() {
+    HWND popup = nullptr;
+    while ((popup = FindWindowExA(nullptr, popup, "#32768", nullptr)) != nullptr)
+      if (IsWindowVisible(popup)) return popup;
+    return nullptr;
+  }
+};
+
+// The reports are taken in the handler itself; a close or the session's
+// end stops the input before the window goes (its devices are bound to
+// it), and a log-off called off touches neither.
+TEST_F(TrayWindowTest, TheInputLinkTakesTheReportsAndIsStoppedBeforeTheWindowGoes) {
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    int takes, stops;
+    const char* note;
+  } rows[] = {
+      {WM_INPUT_REPORTS, 0, 1, 0, "the input thread's word"},
+      {WM_ENDSESSION, FALSE, 0, 0, "a log-off called off"},
+      {WM_COMMAND, IDM_RELOAD_SETTINGS, 0, 0, "another item"},
+      {WM_CLOSE, 0, 0, 1, "a close"},
+      {WM_COMMAND, IDM_EXIT, 0, 1, "the menu's Exit"},
+      {WM_ENDSESSION, TRUE, 0, 1, "the session ends"},
+  };
+  // A window serves the rows until one ends it (a window costs seconds).
+  HWND window = nullptr;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    if (!IsWindow(window)) {
+      WindowHandle made = nullptr;
+      ASSERT_EQ(Create(window != nullptr ? GetModuleHandleA(nullptr) : nullptr, &made), StatusOk);
+      window = static_cast<HWND>(made);
+    }
+    RecordingInputLink link;
+    link.tray = window;
+    requests().input = &link;
+    EXPECT_EQ(SendMessageA(window, row.message, row.wParam, 0), 0);
+    EXPECT_EQ(link.takes, row.takes);
+    EXPECT_EQ(link.stops, row.stops);
+    if (row.stops != 0) {
+      EXPECT_TRUE(link.trayWholeAtStop) << "stopped before the window went";
+      EXPECT_FALSE(IsWindow(window));
+    }
+    requests().input = nullptr;
+    TakeQuit();
+  }
+}
+
+// The input thread reduced to its word to the window: each wake after the
+// first turn posts the report message once.
+class PostsReports final : public InputWork {
+ public:
+  explicit PostsReports(InputThread& thread) : thread_(thread) {}
+  std::atomic<bool> stop{false};
+
+  HResult Begin() override { return StatusOk; }
+  InputWait Turn(WaitEnd ended) override {
+    if (stop) return InputWait{0, false, true};
+    if (turns_++ > 0 && ended == WaitEnd::Woken) thread_.WakeWindow();
+    return InputWait{INFINITE, false, false};
+  }
+  void End() override {}
+
+ private:
+  InputThread& thread_;
+  int turns_ = 0;  // the thread's own
+};
+
+// Once the menu shows, the input thread is woken to post its word; a menu
+// still open after about 10 s is closed, so that the test ends.
+Win32InputThread* wakeInMenu = nullptr;
+int menuTicks = 0;
+void CALLBACK WakeInputInOpenMenu(HWND, UINT, UINT_PTR, DWORD) {
+  if (++menuTicks >= 100) {
+    EndMenu();
+  } else if (wakeInMenu != nullptr && RecordingInputLink::OpenMenu() != nullptr) {
+    wakeInMenu->WakeInput();
+    wakeInMenu = nullptr;  // once
+  }
+}
+
+// The menu's modal loop dispatches the report message the input thread
+// posts, so the tray follows the darts while the menu is open.
+TEST_F(TrayWindowTest, TheInputThreadsReportsAreTakenWhileTheMenuIsOpen) {
+  const HWND window = MakeWindow();
+  ASSERT_NE(window, nullptr);
+  RecordingInputLink link;
+  link.tray = window;
+  requests().input = &link;
+  Win32InputThread thread(WM_INPUT_REPORTS);
+  PostsReports work(thread);
+  ASSERT_EQ(thread.Start(work, nullptr, window), StatusOk);
+
+  wakeInMenu = &thread;
+  menuTicks = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 100, WakeInputInOpenMenu);
+  SendMessageA(window, WM_TRAYICON, 1, WM_RBUTTONDOWN);  // returns once the menu closed
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(link.takes, 1);
+  EXPECT_TRUE(link.menuOpenAtTake) << "taken inside the menu's loop, which it then closed";
+  EXPECT_EQ(link.takenOn, GetCurrentThreadId()) << "on the window's thread";
+
+  work.stop = true;
+  thread.WakeInput();
+  EXPECT_TRUE(thread.Join(20000));
+  wakeInMenu = nullptr;
+  requests().input = nullptr;
 }
 
 // The run's answers, as the menu asks for them.
