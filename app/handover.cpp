@@ -22,22 +22,25 @@ const DartRules& RulesExchange::TakeNewest() {
   return slots_[inForce_];
 }
 
-bool ReportRing::Push(const InputReport& report, bool* wasEmpty) {
+bool ReportRing::Push(const InputReport& report, bool* wake) {
   const std::uint32_t head = head_.load(std::memory_order_relaxed);
   const std::uint32_t tail = tail_.load(std::memory_order_acquire);
-  *wasEmpty = head == tail;
   if (head - tail >= Capacity) {
     dropped_.fetch_add(1, std::memory_order_acq_rel);
+    // Still asked for: the window side takes what waits, and sees the
+    // drop.
+    *wake = !wakeWaiting_.exchange(true);
     return false;
   }
   slots_[head % Capacity] = report;
-  head_.store(head + 1, std::memory_order_release);
+  head_.store(head + 1);
+  *wake = !wakeWaiting_.exchange(true);
   return true;
 }
 
 bool ReportRing::Take(InputReport* report) {
   const std::uint32_t tail = tail_.load(std::memory_order_relaxed);
-  if (tail == head_.load(std::memory_order_acquire)) return false;
+  if (tail == head_.load()) return false;
   *report = slots_[tail % Capacity];
   tail_.store(tail + 1, std::memory_order_release);
   return true;

@@ -106,14 +106,22 @@ struct InputReport {
 };
 
 // A single-producer, single-consumer ring: the input thread pushes, the
-// window side takes.
+// window side takes. One wake-up waits for the window side at a time: the
+// push that finds none waiting asks for one; the window side, before it
+// takes what waits, says it was woken, so that a report pushed while it
+// takes asks for the next.
 class ReportRing {
  public:
   static constexpr std::uint32_t Capacity = 64;  // a power of two
 
   // The input thread: false when the ring is full (the report is dropped
-  // and counted). *wasEmpty tells whether the window side must be woken.
-  bool Push(const InputReport& report, bool* wasEmpty);
+  // and counted). *wake tells whether the window side must be woken.
+  bool Push(const InputReport& report, bool* wake);
+  // The input thread: the wake-up asked for could not be given (a full
+  // message queue); the next push asks again.
+  void WakeFailed() { wakeWaiting_.store(false); }
+  // The window side: woken, it takes every report that waits.
+  void Woken() { wakeWaiting_.store(false); }
   // The window side: the oldest report, false when none waits.
   bool Take(InputReport* report);
   // Reports dropped so far, and the count taken back to 0.
@@ -124,6 +132,10 @@ class ReportRing {
   std::atomic<std::uint32_t> head_{0};  // the next to write; the input thread's
   std::atomic<std::uint32_t> tail_{0};  // the next to take; the window side's
   std::atomic<std::uint32_t> dropped_{0};
+  // Sequentially consistent, with the head: a push either finds the wake-up
+  // taken, and asks for another, or its report is seen by the take that
+  // follows the window side's Woken.
+  std::atomic<bool> wakeWaiting_{false};
 };
 
 // The three channels together: what the run hands both sides.

@@ -138,9 +138,9 @@ PlannedStroke InputSide::StrokeOf(const DartReport& dart) const {
 }
 
 void InputSide::Report(const InputReport& report) {
-  bool wasEmpty = false;
-  handover_.reports.Push(report, &wasEmpty);
-  if (wasEmpty) ports_.thread.WakeWindow();
+  bool wake = false;
+  handover_.reports.Push(report, &wake);
+  if (wake && !ports_.thread.WakeWindow()) handover_.reports.WakeFailed();
 }
 
 InputThreadWork::InputThreadWork(InputManager& input, Handover& handover,

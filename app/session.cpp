@@ -46,6 +46,7 @@ void Session::PublishRules() {
 }
 
 void Session::TakeReports() {
+  handover_.reports.Woken();
   InputReport report{};
   bool any = false;
   while (handover_.reports.Take(&report)) {
@@ -108,6 +109,9 @@ void Session::ServeRequests() {
   }
   // A key the board window wrote is in force at once.
   if (boardView_.generation != publishedGeneration_) PublishRules();
+  // Also here: a report whose message could not be posted waits no longer
+  // than the next message.
+  TakeReports();
   ShowState();
 }
 

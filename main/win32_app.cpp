@@ -38,5 +38,9 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                              InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
                              LoopPlatform{clock, loopPump, keys, layout, thread},
                              TrayPorts{window, tip, icon, balloon, board}};
-  return RunUtility(platform, settings, instance, previous, showCommand);
+  const int code = RunUtility(platform, settings, instance, previous, showCommand);
+  // An input thread that did not end within the close's wait still uses
+  // the objects above: the process ends before they go.
+  if (!thread.Join(0)) ExitProcess(static_cast<UINT>(code));
+  return code;
 }

@@ -43,8 +43,9 @@ class InputThread {
   // The window side: ends the thread's wait at once.
   virtual void WakeInput() = 0;
   // The input thread: tells the window side that reports wait (a posted
-  // message, so the input thread never waits for it).
-  virtual void WakeWindow() = 0;
+  // message, so the input thread never waits for it); false when it could
+  // not be posted (a full message queue).
+  virtual bool WakeWindow() = 0;
   // Waits up to timeoutMs for the thread to end; true once it has ended
   // (or never started).
   virtual bool Join(std::uint32_t timeoutMs) = 0;

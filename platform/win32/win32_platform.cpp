@@ -114,8 +114,8 @@ void Win32InputThread::WakeInput() {
   if (wake_ != nullptr) SetEvent(wake_);
 }
 
-void Win32InputThread::WakeWindow() {
-  if (window_ != nullptr) PostMessageA(window_, reportMessage_, 0, 0);
+bool Win32InputThread::WakeWindow() {
+  return window_ != nullptr && PostMessageA(window_, reportMessage_, 0, 0) != FALSE;
 }
 
 bool Win32InputThread::Join(std::uint32_t timeoutMs) {

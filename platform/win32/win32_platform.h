@@ -82,7 +82,7 @@ class Win32InputThread final : public InputThread {
 
   HResult Start(InputWork& work, EventHandle boardEvent, WindowHandle window) override;
   void WakeInput() override;
-  void WakeWindow() override;
+  bool WakeWindow() override;
   bool Join(std::uint32_t timeoutMs) override;
   // The thread's id while it runs, 0 before; for the tests.
   DWORD ThreadId() const { return threadId_; }

@@ -91,23 +91,29 @@ TEST(Handover, CommandsAreTakenOnceEach) {
 
 TEST(Handover, ReportsArriveInOrderAndAFullRingDropsAndCounts) {
   auto ring = std::make_unique<ReportRing>();
-  bool wasEmpty = false;
+  bool wake = false;
   for (std::uint32_t i = 0; i < ReportRing::Capacity + 3; ++i) {
     InputReport report = BoardStateReport(BoardState::Ready);
     report.dart.button = static_cast<std::int32_t>(i);
-    ring->Push(report, &wasEmpty);
-    EXPECT_EQ(wasEmpty, i == 0) << "only the first push finds it empty: one wake-up";
+    ring->Push(report, &wake);
+    EXPECT_EQ(wake, i == 0) << "one wake-up until the window side is woken";
   }
   EXPECT_EQ(ring->TakeDropped(), 3u);
   EXPECT_EQ(ring->TakeDropped(), 0u);
+  ring->Woken();
   InputReport report{};
   for (std::uint32_t i = 0; i < ReportRing::Capacity; ++i) {
     ASSERT_TRUE(ring->Take(&report));
     EXPECT_EQ(report.dart.button, static_cast<std::int32_t>(i));
   }
   EXPECT_FALSE(ring->Take(&report));
-  ring->Push(report, &wasEmpty);
-  EXPECT_TRUE(wasEmpty) << "emptied: the next push wakes the window side again";
+  ring->Push(report, &wake);
+  EXPECT_TRUE(wake) << "woken: the next push asks again";
+  ring->Push(report, &wake);
+  EXPECT_FALSE(wake);
+  ring->WakeFailed();
+  ring->Push(report, &wake);
+  EXPECT_TRUE(wake) << "a wake-up that could not be given is asked for again";
 }
 
 // A dart's report carries its texts, not pointers into the input thread's
@@ -136,12 +142,12 @@ TEST(Handover, ReportsCrossThreadsWhole) {
   auto ring = std::make_unique<ReportRing>();
   constexpr std::int32_t Reports = 20000;
   std::thread input([&]() {
-    bool wasEmpty = false;
+    bool wake = false;
     for (std::int32_t i = 0; i < Reports; ++i) {
       InputReport report = BoardStateReport(BoardState::Ready);
       report.dart.button = i;
       report.dart.code = -i;
-      ring->Push(report, &wasEmpty);
+      ring->Push(report, &wake);
     }
   });
   std::int32_t received = 0, last = -1, torn = 0, disordered = 0;
@@ -158,6 +164,44 @@ TEST(Handover, ReportsCrossThreadsWhole) {
   input.join();
   EXPECT_EQ(torn, 0);
   EXPECT_EQ(disordered, 0);
+}
+
+// Two real threads, the window side taking only when woken: once every
+// wake-up is served, nothing is left in the ring, however a push and the
+// last take of a wake-up meet.
+TEST(Handover, NoReportIsLeftWithoutAWakeUp) {
+  constexpr int Trials = 300, Reports = 40;
+  int stranded = 0;
+  for (int trial = 0; trial < Trials; ++trial) {
+    auto ring = std::make_unique<ReportRing>();
+    std::atomic<int> wakes{0};
+    std::atomic<bool> done{false};
+    std::thread input([&]() {
+      bool wake = false;
+      for (int i = 0; i < Reports; ++i) {
+        ring->Push(BoardStateReport(BoardState::Ready), &wake);
+        if (wake) ++wakes;
+        if (i % 3 == 0) std::this_thread::yield();
+      }
+      done = true;
+    });
+    int served = 0;
+    InputReport report{};
+    for (;;) {
+      const bool finished = done;
+      if (wakes > served) {
+        served = wakes;
+        ring->Woken();
+        while (ring->Take(&report)) {
+        }
+      } else if (finished) {
+        break;
+      }
+    }
+    input.join();
+    if (ring->Take(&report)) ++stranded;
+  }
+  EXPECT_EQ(stranded, 0) << "of " << Trials << " trials";
 }
 
 }  // namespace

@@ -156,9 +156,10 @@ class SimInputThread final : public InputThread {
   void WakeInput() override { woken_ = true; }
   // A wake the other side gives at that time, as a test scripts it.
   void WakeAt(std::uint64_t at) { wakes_.push_back(at); }
-  void WakeWindow() override {
+  bool WakeWindow() override {
     ++windowWakes;
     windowWoken = true;
+    return true;
   }
   bool Join(std::uint32_t) override {
     ++joins;
