@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/board_view.h"
+#include "app/failure_report.h"
 #include "app/handover.h"
 #include "app/input_side.h"
 #include "app/session.h"
@@ -16,13 +17,9 @@ namespace {
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
 
 // "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057"
-void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* step,
-                          HResult status) {
-  TextLine<128> line;
-  line << "velmorastine: start-up failed: ";
-  if (device != nullptr) line << device << " ";
-  line << step << " returned " << Hex32{static_cast<std::uint32_t>(status)} << "\n";
-  debug.Write(line.text());
+int StartUpFailed(DebugOutput& debug, const Failure& failure) {
+  ReportFailure(debug, "start-up failed", failure);
+  return -1;
 }
 
 // What the run allocates once, before the loops start: a stroke, a reload
@@ -47,10 +44,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   }
 
   RunRecords* records = new (std::nothrow) RunRecords;
-  if (records == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "run record allocation", StatusOutOfMemory);
-    return -1;
-  }
+  if (records == nullptr)
+    return StartUpFailed(debug, HResultFailure("run record allocation", StatusOutOfMemory));
   SettingsProblems& problems = records->problems;
   ClearProblems(problems);
   LoadSettings(settings, p.system.profile, p.system.module, &debug, &problems);
@@ -60,28 +55,21 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   TrayRequests requests{};
   WindowHandle window = nullptr;
   const HResult made = p.tray.window.Create(instance, previous, showCommand, &requests, &window);
-  if (made < 0) {
-    ReportStartUpFailure(debug, nullptr, "tray window creation", made);
-    return -1;
-  }
+  if (made < 0) return StartUpFailed(debug, HResultFailure("tray window creation", made));
 
   LoadMaps(records->maps, p.system, problems);
 
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
-  if (input == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "InputManager allocation", StatusOutOfMemory);
-    return -1;
-  }
+  if (input == nullptr)
+    return StartUpFailed(debug, HResultFailure("InputManager allocation", StatusOutOfMemory));
   const InputSidePorts inputPorts{p.loop.clock,        p.loop.keys,     p.loop.layout,
                                   p.system.foreground, p.system.module, p.tray.board,
                                   p.system.debug,      p.loop.thread};
   InputThreadWork* work =
       new (std::nothrow) InputThreadWork(*input, records->handover, inputPorts, instance, window);
-  if (work == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "input thread allocation", StatusOutOfMemory);
-    return -1;
-  }
+  if (work == nullptr)
+    return StartUpFailed(debug, HResultFailure("input thread allocation", StatusOutOfMemory));
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps of the window side, which hands each change to the input thread.
@@ -103,12 +91,9 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   if (started < 0) {
     // On a failed set-up the process ends at once; the system reclaims the
     // devices and the window.
-    const SetupFailure& failed = work->FailedStep();
-    if (failed.call != nullptr)
-      ReportStartUpFailure(debug, failed.device, failed.call, failed.status);
-    else
-      ReportStartUpFailure(debug, nullptr, "input thread start", started);
-    return -1;
+    const Failure& failed = work->FailedStep();
+    return StartUpFailed(debug,
+                         failed.failed() ? failed : HResultFailure("input thread start", started));
   }
 
   Session session(records->handover, requests, window, p, settings, records->maps, problems,

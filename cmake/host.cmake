@@ -17,6 +17,7 @@ add_executable(unit_tests
   tests/app/handover_test.cpp
   tests/app/board_labels_test.cpp
   tests/app/board_view_test.cpp
+  tests/app/failure_report_test.cpp
   tests/app/menu_front_test.cpp
   tests/app/program_offers_test.cpp
   tests/app/start_with_windows_test.cpp

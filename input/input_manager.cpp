@@ -64,8 +64,8 @@ HResult Create(DirectInput& directInput, const Guid& guid, InputDevice** device)
 }
 
 // Notes the failing call for the start-up's report and hands its status on.
-HResult Failed(SetupFailure* failure, const char* device, const char* call, HResult status) {
-  *failure = SetupFailure{device, call, status};
+HResult Failed(Failure* failure, const char* device, const char* call, HResult status) {
+  *failure = HResultFailure(call, status, device);
   return status;
 }
 
@@ -102,7 +102,7 @@ InputManager::InputManager(const InputPlatform& platform)
       boards{},
       recordBuffer{},
       platform_(platform),
-      failedStep_{},
+      failedStep_(NoFailure),
       changePending_{},
       boardSignals_{} {}
 
