@@ -8,6 +8,7 @@
 #include "app/handover.h"
 #include "app/input_side.h"
 #include "app/session.h"
+#include "app/start_up_notice.h"
 #include "app/window_loop.h"
 #include "base/text_line.h"
 #include "settings/settings_problems.h"
@@ -16,9 +17,16 @@ namespace {
 
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
 
-// "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057"
-int StartUpFailed(DebugOutput& debug, const Failure& failure) {
-  ReportFailure(debug, "start-up failed", failure);
+// The end of a failed start-up: the debug line names the step that failed
+// and its status ("velmorastine: start-up failed: keyboard SetDataFormat
+// returned 0x80070057"); a tray window already made goes, and its icon
+// with it; then the box tells the player, and the run ends with -1 once
+// the player closed it.
+int StartUpFailed(const AppPlatform& p, StartUpStep step, const Failure& failure,
+                  WindowHandle window = nullptr) {
+  ReportFailure(p.system.debug, "start-up failed", failure);
+  if (window != nullptr) p.tray.window.Destroy(window);
+  p.tray.alert.Show(StartUpNoticeFor(step, failure));
   return -1;
 }
 
@@ -44,8 +52,10 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   }
 
   RunRecords* records = new (std::nothrow) RunRecords;
-  if (records == nullptr)
-    return StartUpFailed(debug, HResultFailure("run record allocation", StatusOutOfMemory));
+  if (records == nullptr) {
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("run record allocation", StatusOutOfMemory));
+  }
   SettingsProblems& problems = records->problems;
   ClearProblems(problems);
   LoadSettings(settings, p.system.profile, p.system.module, &debug, &problems);
@@ -55,21 +65,26 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   TrayRequests requests{};
   WindowHandle window = nullptr;
   const HResult made = p.tray.window.Create(instance, previous, showCommand, &requests, &window);
-  if (made < 0) return StartUpFailed(debug, HResultFailure("tray window creation", made));
+  if (made < 0)
+    return StartUpFailed(p, StartUpStep::TrayWindow, HResultFailure("tray window creation", made));
 
   LoadMaps(records->maps, p.system, problems);
 
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
-  if (input == nullptr)
-    return StartUpFailed(debug, HResultFailure("InputManager allocation", StatusOutOfMemory));
+  if (input == nullptr) {
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("InputManager allocation", StatusOutOfMemory), window);
+  }
   const InputSidePorts inputPorts{p.loop.clock,        p.loop.keys,     p.loop.layout,
                                   p.system.foreground, p.system.module, p.tray.board,
                                   p.system.debug,      p.loop.thread};
   InputThreadWork* work =
       new (std::nothrow) InputThreadWork(*input, records->handover, inputPorts, instance, window);
-  if (work == nullptr)
-    return StartUpFailed(debug, HResultFailure("input thread allocation", StatusOutOfMemory));
+  if (work == nullptr) {
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("input thread allocation", StatusOutOfMemory), window);
+  }
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps of the window side, which hands each change to the input thread.
@@ -89,11 +104,12 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   }
   const HResult started = p.loop.thread.Start(*work, p.input.boardEvent, window);
   if (started < 0) {
-    // On a failed set-up the process ends at once; the system reclaims the
-    // devices and the window.
+    // The devices are left as the failed set-up left them, for the end of
+    // the process to reclaim: the thread that made them has ended.
     const Failure& failed = work->FailedStep();
-    return StartUpFailed(debug,
-                         failed.failed() ? failed : HResultFailure("input thread start", started));
+    if (failed.failed()) return StartUpFailed(p, StartUpStep::InputSetUp, failed, window);
+    return StartUpFailed(p, StartUpStep::InputThread, HResultFailure("input thread start", started),
+                         window);
   }
 
   Session session(records->handover, requests, window, p, settings, records->maps, problems,

@@ -31,6 +31,11 @@ constexpr Tick KeyboardRepeatDelay = 1000;
 constexpr Tick KeyboardRepeatInterval = 333;
 constexpr std::uint8_t ModifierScanCodes[6] = {0x1D, 0x2A, 0x36, 0x38, 0x9D, 0xB8};
 
+// The devices a set-up failure names (Failure::device).
+constexpr char KeyboardDevice[] = "keyboard";
+constexpr char MouseDevice[] = "mouse";
+constexpr char BoardDevice[] = "board";
+
 // The platform services the input manager reaches. With boardEvent, each
 // board is asked to set that event when its records arrive; debug, when
 // given, hears of a board that cannot.
