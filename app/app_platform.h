@@ -1,6 +1,7 @@
 // Every port the run reaches, in four groups: the system around it, the
 // board's input, the two loops' pace, strokes and thread, and the windows
-// the player sees (the tray icon and its menu, the board window).
+// the player sees (the tray icon and its menu, the board window, the box
+// of a failed start-up).
 #pragma once
 
 #include "input/input_manager.h"
@@ -20,6 +21,7 @@
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
+#include "platform/start_up_alert.h"
 #include "platform/tray_balloon.h"
 #include "platform/tray_icon.h"
 #include "platform/tray_tip.h"
@@ -52,13 +54,14 @@ struct LoopPlatform {
 };
 
 // What the player sees: the tray window, its icon's tip and picture and
-// its balloons, and the board window.
+// its balloons, the board window, and the box of a failed start-up.
 struct TrayPorts {
   TrayWindow& window;
   TrayTip& tip;
   TrayIcon& icon;
   TrayBalloon& balloon;
   BoardDisplay& board;
+  StartUpAlert& alert;
 };
 
 struct AppPlatform {

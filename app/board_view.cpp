@@ -77,7 +77,7 @@ bool Write(BoardView& view, const char* section, const char* key, const char* va
   const WriteResult written =
       WriteKey(*view.profile, *view.module, section, key, value, SectionFile(view, section));
   if (written.failure == WriteFailure::None) return true;
-  Failed(view, written.failure, written.error);
+  Failed(view, written.failure, written.system.status);
   return false;
 }
 

@@ -107,7 +107,7 @@ class InputThreadWork final : public InputWork {
 
   // After Start: the set-up call that failed, when Begin failed; the
   // board's state it left otherwise.
-  const SetupFailure& FailedStep() const { return input_.FailedStep(); }
+  const Failure& FailedStep() const { return input_.FailedStep(); }
   BoardState StartState() const { return startState_; }
 
  private:

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "app/board_view.h"
+#include "app/failure_report.h"
 #include "app/handover.h"
 #include "app/input_side.h"
 #include "app/session.h"
+#include "app/start_up_notice.h"
 #include "app/window_loop.h"
 #include "base/text_line.h"
 #include "settings/settings_problems.h"
@@ -15,14 +17,17 @@ namespace {
 
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
 
-// "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057"
-void ReportStartUpFailure(DebugOutput& debug, const char* device, const char* step,
-                          HResult status) {
-  TextLine<128> line;
-  line << "velmorastine: start-up failed: ";
-  if (device != nullptr) line << device << " ";
-  line << step << " returned " << Hex32{static_cast<std::uint32_t>(status)} << "\n";
-  debug.Write(line.text());
+// The end of a failed start-up: the debug line names the step that failed
+// and its status ("velmorastine: start-up failed: keyboard SetDataFormat
+// returned 0x80070057"); a tray window already made goes, and its icon
+// with it; then the box tells the player, and the run ends with -1 once
+// the player closed it.
+int StartUpFailed(const AppPlatform& p, StartUpStep step, const Failure& failure,
+                  WindowHandle window = nullptr) {
+  ReportFailure(p.system.debug, "start-up failed", failure);
+  if (window != nullptr) p.tray.window.Destroy(window);
+  p.tray.alert.Show(StartUpNoticeFor(step, failure));
+  return -1;
 }
 
 // What the run allocates once, before the loops start: a stroke, a reload
@@ -48,8 +53,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
 
   RunRecords* records = new (std::nothrow) RunRecords;
   if (records == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "run record allocation", StatusOutOfMemory);
-    return -1;
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("run record allocation", StatusOutOfMemory));
   }
   SettingsProblems& problems = records->problems;
   ClearProblems(problems);
@@ -60,18 +65,16 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   TrayRequests requests{};
   WindowHandle window = nullptr;
   const HResult made = p.tray.window.Create(instance, previous, showCommand, &requests, &window);
-  if (made < 0) {
-    ReportStartUpFailure(debug, nullptr, "tray window creation", made);
-    return -1;
-  }
+  if (made < 0)
+    return StartUpFailed(p, StartUpStep::TrayWindow, HResultFailure("tray window creation", made));
 
   LoadMaps(records->maps, p.system, problems);
 
   // Allocated once; every poll works inside it.
   InputManager* input = new (std::nothrow) InputManager(p.input);
   if (input == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "InputManager allocation", StatusOutOfMemory);
-    return -1;
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("InputManager allocation", StatusOutOfMemory), window);
   }
   const InputSidePorts inputPorts{p.loop.clock,        p.loop.keys,     p.loop.layout,
                                   p.system.foreground, p.system.module, p.tray.board,
@@ -79,8 +82,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   InputThreadWork* work =
       new (std::nothrow) InputThreadWork(*input, records->handover, inputPorts, instance, window);
   if (work == nullptr) {
-    ReportStartUpFailure(debug, nullptr, "input thread allocation", StatusOutOfMemory);
-    return -1;
+    return StartUpFailed(p, StartUpStep::Allocation,
+                         HResultFailure("input thread allocation", StatusOutOfMemory), window);
   }
 
   // The board window's model: it shows and changes [KEYCODE] and the game
@@ -101,14 +104,12 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   }
   const HResult started = p.loop.thread.Start(*work, p.input.boardEvent, window);
   if (started < 0) {
-    // On a failed set-up the process ends at once; the system reclaims the
-    // devices and the window.
-    const SetupFailure& failed = work->FailedStep();
-    if (failed.call != nullptr)
-      ReportStartUpFailure(debug, failed.device, failed.call, failed.status);
-    else
-      ReportStartUpFailure(debug, nullptr, "input thread start", started);
-    return -1;
+    // The devices are left as the failed set-up left them, for the end of
+    // the process to reclaim: the thread that made them has ended.
+    const Failure& failed = work->FailedStep();
+    if (failed.failed()) return StartUpFailed(p, StartUpStep::InputSetUp, failed, window);
+    return StartUpFailed(p, StartUpStep::InputThread, HResultFailure("input thread start", started),
+                         window);
   }
 
   Session session(records->handover, requests, window, p, settings, records->maps, problems,

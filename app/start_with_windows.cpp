@@ -2,18 +2,23 @@
 
 #include <cstdint>
 
+#include "app/failure_report.h"
 #include "base/ascii.h"
 #include "base/text_line.h"
 #include "settings/settings_path.h"
 
 namespace {
 
+constexpr char Doing[] = "start with Windows";
+
 // "velmorastine: start with Windows: RegSetValueExA returned 5"
-void ReportFailure(DebugOutput& debug, const char* what, std::int32_t error) {
+void Report(DebugOutput& debug, const Failure& failure) { ReportFailure(debug, Doing, failure); }
+
+// The executable's own path, which no call answered: "velmorastine: start
+// with Windows: the executable's path is too long".
+void ReportPath(DebugOutput& debug, const char* what) {
   TextLine<128> line;
-  line << "velmorastine: start with Windows: " << what;
-  if (error != 0) line << " returned " << error;
-  line << "\n";
+  line << "velmorastine: " << Doing << ": " << what << "\n";
   debug.Write(line.text());
 }
 
@@ -24,7 +29,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool ExePath(ModulePath& module, char (&path)[ModulePathCapacity], DebugOutput& debug) {
   const std::uint32_t length = module.FileName(path, ModulePathCapacity);
   if (length == 0 || length >= ModulePathCapacity) {
-    ReportFailure(debug, "the executable's path is not available", 0);
+    ReportPath(debug, "the executable's path is not available");
     return false;
   }
   path[length] = '\0';
@@ -36,9 +41,9 @@ bool ReadNamesExe(RunAtLogon& logon, const char* exePath, ModulePath& module, De
                   bool* names) {
   char entry[LogonEntryCapacity] = {};
   bool present = false;
-  const RunAtLogon::Reply reply = logon.Read(entry, sizeof entry, &present);
-  if (!reply.ok) {
-    ReportFailure(debug, reply.failedCall, reply.error);
+  const Failure failure = logon.Read(entry, sizeof entry, &present);
+  if (failure.failed()) {
+    Report(debug, failure);
     return false;
   }
   *names = present && EntryNamesExe(entry, exePath, module);
@@ -99,15 +104,13 @@ void ToggleStartWithWindows(RunAtLogon& logon, ModulePath& module, DebugOutput& 
   bool names = false;
   if (!ReadNamesExe(logon, exePath, module, debug, &names)) return;
   if (names) {
-    const RunAtLogon::Reply reply = logon.Delete();
-    if (!reply.ok) ReportFailure(debug, reply.failedCall, reply.error);
+    Report(debug, logon.Delete());
     return;
   }
   char text[LogonEntryCapacity];
   if (!LogonEntryFor(exePath, text, sizeof text)) {
-    ReportFailure(debug, "the executable's path is too long", 0);
+    ReportPath(debug, "the executable's path is too long");
     return;
   }
-  const RunAtLogon::Reply reply = logon.Write(text);
-  if (!reply.ok) ReportFailure(debug, reply.failedCall, reply.error);
+  Report(debug, logon.Write(text));
 }

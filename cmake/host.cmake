@@ -17,8 +17,10 @@ add_executable(unit_tests
   tests/app/handover_test.cpp
   tests/app/board_labels_test.cpp
   tests/app/board_view_test.cpp
+  tests/app/failure_report_test.cpp
   tests/app/menu_front_test.cpp
   tests/app/program_offers_test.cpp
+  tests/app/start_up_notice_test.cpp
   tests/app/start_with_windows_test.cpp
   tests/base/text_line_test.cpp
   tests/board/board_buttons_test.cpp

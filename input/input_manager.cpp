@@ -64,8 +64,8 @@ HResult Create(DirectInput& directInput, const Guid& guid, InputDevice** device)
 }
 
 // Notes the failing call for the start-up's report and hands its status on.
-HResult Failed(SetupFailure* failure, const char* device, const char* call, HResult status) {
-  *failure = SetupFailure{device, call, status};
+HResult Failed(Failure* failure, const char* device, const char* call, HResult status) {
+  *failure = HResultFailure(call, status, device);
   return status;
 }
 
@@ -102,7 +102,7 @@ InputManager::InputManager(const InputPlatform& platform)
       boards{},
       recordBuffer{},
       platform_(platform),
-      failedStep_{},
+      failedStep_(NoFailure),
       changePending_{},
       boardSignals_{} {}
 
@@ -119,13 +119,13 @@ HResult InputManager::Init(InstanceHandle instance, WindowHandle window) {
   directInput = created;
 
   status = Create(*directInput, SysKeyboardGuid, &keyboardDevice);
-  if (status < 0) return Failed(&failedStep_, "keyboard", "CreateDevice", status);
+  if (status < 0) return Failed(&failedStep_, KeyboardDevice, "CreateDevice", status);
   status = Configure(*keyboardDevice, KeyboardSetup, windowHandle, &call);
-  if (status < 0) return Failed(&failedStep_, "keyboard", call, status);
+  if (status < 0) return Failed(&failedStep_, KeyboardDevice, call, status);
   keyboardDevice->Acquire();  // a foreground device may not be acquirable yet
 
   status = Create(*directInput, SysMouseGuid, &mouseDevice);
-  if (status < 0) return Failed(&failedStep_, "mouse", "CreateDevice", status);
+  if (status < 0) return Failed(&failedStep_, MouseDevice, "CreateDevice", status);
   if (Configure(*mouseDevice, MouseSetup, windowHandle, &call) < 0) {
     // Nothing reads the mouse snapshot, while the board is the utility's
     // whole job: go on without a mouse.
@@ -147,7 +147,7 @@ HResult InputManager::FindBoard() {
 
   for (std::uint32_t i = 0; i < boardCount; ++i) {
     status = Configure(*boards[i], BoardSetup, windowHandle, &call);
-    if (status < 0) return Failed(&failedStep_, "board", call, status);
+    if (status < 0) return Failed(&failedStep_, BoardDevice, call, status);
     GiveEvent(*boards[i], true);
     // Only an acquired board is ready: one that another program holds
     // exclusively is lost until a poll takes it again.

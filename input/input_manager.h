@@ -7,6 +7,7 @@
 
 #include "board/board_buttons.h"
 #include "platform/direct_input.h"
+#include "platform/failure.h"
 #include "platform/types.h"
 
 class Clock;
@@ -30,13 +31,10 @@ constexpr Tick KeyboardRepeatDelay = 1000;
 constexpr Tick KeyboardRepeatInterval = 333;
 constexpr std::uint8_t ModifierScanCodes[6] = {0x1D, 0x2A, 0x36, 0x38, 0x9D, 0xB8};
 
-// The set-up call that failed: the device it was made on (null for
-// DirectInput itself), the call, and its status.
-struct SetupFailure {
-  const char* device;
-  const char* call;
-  HResult status;
-};
+// The devices a set-up failure names (Failure::device).
+constexpr char KeyboardDevice[] = "keyboard";
+constexpr char MouseDevice[] = "mouse";
+constexpr char BoardDevice[] = "board";
 
 // The platform services the input manager reaches. With boardEvent, each
 // board is asked to set that event when its records arrive; debug, when
@@ -101,8 +99,9 @@ class InputManager {
   // buffer (DIGDD_PEEK); false when it holds none or cannot be read.
   bool FirstUnreadStamp(Tick* stamp);
   // The set-up call that failed last (in Init, or in a later search for a
-  // board); all null before a failure.
-  const SetupFailure& FailedStep() const { return failedStep_; }
+  // board), with the device it was made on (none for DirectInput itself);
+  // NoFailure before a failure.
+  const Failure& FailedStep() const { return failedStep_; }
 
   // What the set-up holds, for reading only.
   WindowHandle window() const { return windowHandle; }
@@ -164,7 +163,7 @@ class InputManager {
   void ReleaseBoard(InputDevice*& board);
 
   InputPlatform platform_;
-  SetupFailure failedStep_;
+  Failure failedStep_;
   bool changePending_;  // a device change seen while the board was ready
   bool boardSignals_;   // the board took the event last time it was given
 };

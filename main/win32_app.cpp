@@ -5,6 +5,7 @@
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
 #include "ui/win32/board_window.h"
+#include "ui/win32/start_up_alert.h"
 #include "ui/win32/tray_window.h"
 #include "ui/win32/wnd_proc.h"
 
@@ -26,6 +27,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   Win32BoardWindow board(instance);  // made on first use
   Win32TrayIcon icon;
   Win32TrayBalloon balloon;
+  Win32StartUpAlert alert(instance);
   Win32NotificationState notifications;
   Win32RunAtLogon logon;
   Win32FolderFiles folders;
@@ -37,7 +39,7 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
                                          programs, logon, notifications, debug},
                              InputPlatform{directInput, clock, cursor, signal.Event(), &debug},
                              LoopPlatform{clock, loopPump, keys, layout, thread},
-                             TrayPorts{window, tip, icon, balloon, board}};
+                             TrayPorts{window, tip, icon, balloon, board, alert}};
   const int code = RunUtility(platform, settings, instance, previous, showCommand);
   // An input thread that did not end within the close's wait still uses
   // the objects above: the process ends before they go.

@@ -41,3 +41,16 @@
 // "%d" in the last stands for the count.
 #define IDS_BALLOON_RELOADED_PROBLEM 324
 #define IDS_BALLOON_RELOADED_PROBLEMS 325
+// A failed start-up's box: the failed call's line ("%s returned %s": the
+// call, then its status), the line that points to the guide, what failed
+// and what to try (app/start_up_notice.cpp chooses them).
+#define IDS_START_FAILED_CALL 340
+#define IDS_START_FAILED_GUIDE 341
+#define IDS_START_FAILED_MEMORY 342
+#define IDS_START_FAILED_TRAY_ICON 343
+#define IDS_START_FAILED_INPUT_THREAD 344
+#define IDS_START_FAILED_DIRECTINPUT 345
+#define IDS_START_FAILED_DARTBOARD 346
+#define IDS_START_TRY_MEMORY 347
+#define IDS_START_TRY_AGAIN 348
+#define IDS_START_TRY_BOARD 349

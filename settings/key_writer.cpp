@@ -11,6 +11,9 @@
 
 namespace {
 
+// The call a profile write makes.
+constexpr char WriteCall[] = "WritePrivateProfileStringA";
+
 // The system errors a profile write reports for a file it may not change.
 constexpr std::uint32_t ErrorAccessDenied = 5;
 constexpr std::uint32_t ErrorWriteProtect = 19;
@@ -25,11 +28,11 @@ bool PathOf(ModulePath& module, const char* mapFile, char* path) {
 WriteResult WriteKey(ProfileStore& profile, ModulePath& module, const char* section,
                      const char* key, const char* value, const char* mapFile) {
   char path[SettingsPathCapacity];
-  if (!PathOf(module, mapFile, path)) return {WriteFailure::NoFolder, 0};
+  if (!PathOf(module, mapFile, path)) return {WriteFailure::NoFolder, NoFailure};
   const std::uint32_t error = profile.WriteString(section, key, value, path);
-  if (error == 0) return {WriteFailure::None, 0};
+  if (error == 0) return {WriteFailure::None, NoFailure};
   const bool readOnly = error == ErrorAccessDenied || error == ErrorWriteProtect;
-  return {readOnly ? WriteFailure::ReadOnly : WriteFailure::Other, error};
+  return {readOnly ? WriteFailure::ReadOnly : WriteFailure::Other, SystemFailure(WriteCall, error)};
 }
 
 KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/failure.h"
+
 class ModulePath;
 class ProfileStore;
 
@@ -14,12 +16,14 @@ enum class WriteFailure : std::uint8_t {
   None,
   ReadOnly,  // the file (or its folder) may not be changed
   NoFolder,  // there is no usable path for the file
-  Other,     // any other error of the system's, in WriteResult::error
+  Other,     // any other error of the system's, in WriteResult::system
 };
 
 struct WriteResult {
   WriteFailure failure;
-  std::uint32_t error;  // the system's error; 0 when none was given
+  // The write that failed (WritePrivateProfileStringA) and the system's
+  // error; NoFailure when written, or when no call was made.
+  Failure system;
 };
 
 // Writes value as key's text in section of the settings file, or of

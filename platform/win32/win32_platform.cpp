@@ -452,15 +452,15 @@ namespace {
 constexpr char RunKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr char RunValue[] = "velmorastine";
 
-constexpr RunAtLogon::Reply Done{true, nullptr, 0};
+constexpr Failure Done = NoFailure;
 
-RunAtLogon::Reply Failed(const char* call, LONG error) {
-  return RunAtLogon::Reply{false, call, static_cast<std::int32_t>(error)};
+Failure Failed(const char* call, LONG error) {
+  return SystemFailure(call, static_cast<std::uint32_t>(error));
 }
 
 }  // namespace
 
-RunAtLogon::Reply Win32RunAtLogon::Read(char* value, std::uint32_t size, bool* present) {
+Failure Win32RunAtLogon::Read(char* value, std::uint32_t size, bool* present) {
   value[0] = '\0';
   *present = false;
   HKEY key = nullptr;
@@ -486,7 +486,7 @@ RunAtLogon::Reply Win32RunAtLogon::Read(char* value, std::uint32_t size, bool* p
   return Done;
 }
 
-RunAtLogon::Reply Win32RunAtLogon::Write(const char* text) {
+Failure Win32RunAtLogon::Write(const char* text) {
   HKEY key = nullptr;
   // Made when missing, as on a fresh profile that has no entries yet.
   LONG status = RegCreateKeyExA(HKEY_CURRENT_USER, RunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr,
@@ -498,7 +498,7 @@ RunAtLogon::Reply Win32RunAtLogon::Write(const char* text) {
   return status == ERROR_SUCCESS ? Done : Failed("RegSetValueExA", status);
 }
 
-RunAtLogon::Reply Win32RunAtLogon::Delete() {
+Failure Win32RunAtLogon::Delete() {
   HKEY key = nullptr;
   LONG status = RegOpenKeyExA(HKEY_CURRENT_USER, RunKey, 0, KEY_SET_VALUE, &key);
   if (status == ERROR_FILE_NOT_FOUND) return Done;

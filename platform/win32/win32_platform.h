@@ -203,9 +203,9 @@ class Win32InstanceGuard final : public InstanceGuard {
 // The value "velmorastine" under HKCU\Software\Microsoft\Windows\CurrentVersion\Run.
 class Win32RunAtLogon final : public RunAtLogon {
  public:
-  Reply Read(char* value, std::uint32_t size, bool* present) override;
-  Reply Write(const char* text) override;
-  Reply Delete() override;
+  Failure Read(char* value, std::uint32_t size, bool* present) override;
+  Failure Write(const char* text) override;
+  Failure Delete() override;
 };
 
 class Win32NotificationState final : public NotificationState {

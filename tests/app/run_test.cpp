@@ -94,9 +94,14 @@ struct StartUpFailure {
   bool anotherInstance;
   HResult windowStatus;
   const char* failingInputCall;  // null: none
+  HResult threadStatus;          // negative: the thread cannot be made
   int code;
   bool settingsLoaded, windowMade, inputSetUp;
   const char* report;  // the debug output's line, "" for none
+  // The box: what failed and what to try (0: no box), and the call line's
+  // parts.
+  std::uint16_t what, advice;
+  const char* call;
 };
 
 // A failing row shows its name.
@@ -109,7 +114,14 @@ TEST_P(StartUpFailures, EndBeforeTheLoop) {
   World w({Quit(500, 9)});
   w.guard.another = r.anotherInstance;
   w.window.status = r.windowStatus;
+  w.sim.thread.refuse = r.threadStatus;
+  w.di.Attach("board", "PC-DARTS USB");
   if (r.failingInputCall) w.di.Script(r.failingInputCall, StatusFail);
+  std::size_t linesAtBox = 0, goneAtBox = 0;
+  w.alert.onShow = [&w, &linesAtBox, &goneAtBox] {
+    linesAtBox = w.debug.lines.size();
+    goneAtBox = w.window.destroyed.size();
+  };
 
   EXPECT_EQ(w.Run(), r.code);
   EXPECT_EQ(w.guard.calls, 1);
@@ -123,25 +135,54 @@ TEST_P(StartUpFailures, EndBeforeTheLoop) {
   EXPECT_TRUE(w.sim.trace.empty());
   // A failed set-up is left as it stands: nothing is released.
   EXPECT_TRUE(w.di.LogLines("di.Release").empty());
-  EXPECT_TRUE(w.window.destroyed.empty());
   // The step that failed, named with its status.
   const std::vector<std::string> report =
       *r.report ? std::vector<std::string>{r.report} : std::vector<std::string>{};
   EXPECT_EQ(w.debug.lines, report);
+
+  // The player is told, once, after the debug line; a tray window that was
+  // made has gone by then, and its icon with it.
+  const bool windowWent = r.windowMade && r.windowStatus >= 0;
+  EXPECT_EQ(w.window.destroyed,
+            windowWent ? std::vector<WindowHandle>{w.window.window} : std::vector<WindowHandle>{});
+  if (r.what == 0) {
+    EXPECT_TRUE(w.alert.shown.empty()) << "no box";
+    return;
+  }
+  ASSERT_EQ(w.alert.shown.size(), 1u);
+  EXPECT_EQ(linesAtBox, 1u);
+  EXPECT_EQ(goneAtBox, windowWent ? 1u : 0u);
+  const StartUpNotice& box = w.alert.shown[0];
+  EXPECT_EQ(box.what, r.what);
+  EXPECT_EQ(box.advice, r.advice);
+  EXPECT_STREQ(box.call, r.call);
+  EXPECT_STREQ(box.status, "0x80004005");
 }
 
 const StartUpFailure StartUpFailureRows[] = {
     // a second instance leaves before the settings file, silently
-    {"SecondInstance", true, StatusOk, nullptr, 0, false, false, false, ""},
+    {"SecondInstance", true, StatusOk, nullptr, StatusOk, 0, false, false, false, "", 0, 0, ""},
     // no tray window: a failure, and no input set-up
-    {"NoTrayWindow", false, StatusFail, nullptr, -1, true, true, false,
-     "velmorastine: start-up failed: tray window creation returned 0x80004005\n"},
-    {"DirectInput8CreateFails", false, StatusOk, "api.DirectInput8Create", -1, true, true, true,
-     "velmorastine: start-up failed: DirectInput8Create returned 0x80004005\n"},
+    {"NoTrayWindow", false, StatusFail, nullptr, StatusOk, -1, true, true, false,
+     "velmorastine: start-up failed: tray window creation returned 0x80004005\n",
+     IDS_START_FAILED_TRAY_ICON, IDS_START_TRY_AGAIN, "tray window creation"},
+    // the thread itself cannot be made: no set-up call is made
+    {"ThreadCannotStart", false, StatusOk, nullptr, StatusFail, -1, true, true, false,
+     "velmorastine: start-up failed: input thread start returned 0x80004005\n",
+     IDS_START_FAILED_INPUT_THREAD, IDS_START_TRY_AGAIN, "input thread start"},
+    {"DirectInput8CreateFails", false, StatusOk, "api.DirectInput8Create", StatusOk, -1, true, true,
+     true, "velmorastine: start-up failed: DirectInput8Create returned 0x80004005\n",
+     IDS_START_FAILED_DIRECTINPUT, IDS_START_TRY_AGAIN, "DirectInput8Create"},
     // a later set-up step fails
-    {"KeyboardBufferSizeFails", false, StatusOk, "keyboard.SetDwordProperty", -1, true, true, true,
+    {"KeyboardBufferSizeFails", false, StatusOk, "keyboard.SetDwordProperty", StatusOk, -1, true,
+     true, true,
      "velmorastine: start-up failed: keyboard SetProperty(DIPROP_BUFFERSIZE) returned "
-     "0x80004005\n"},
+     "0x80004005\n",
+     IDS_START_FAILED_DIRECTINPUT, IDS_START_TRY_AGAIN, "keyboard SetProperty(DIPROP_BUFFERSIZE)"},
+    // the board's own set-up: the player is asked to plug it in again
+    {"BoardFormatFails", false, StatusOk, "board.SetDataFormat", StatusOk, -1, true, true, true,
+     "velmorastine: start-up failed: board SetDataFormat returned 0x80004005\n",
+     IDS_START_FAILED_DARTBOARD, IDS_START_TRY_BOARD, "board SetDataFormat"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RunUtility, StartUpFailures, ::testing::ValuesIn(StartUpFailureRows),

@@ -308,6 +308,22 @@ class Utility:
         self.exit_code = signed_exit_code(code)
         return self.exit_code
 
+    # -- the box of a failed start-up ---------------------------------------
+
+    def start_up_box(self, timeout=30):
+        """The text of the box a failed start-up shows, once it shows
+        (trayctl message-box); the box stays open. None when none showed."""
+        done = subprocess.run([WINE, TRAYCTL, "message-box", str(int(timeout * 1000))],
+                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, timeout=timeout + 60)
+        if done.returncode != 0:
+            return None
+        return done.stdout.decode("utf-8").replace("\r\n", "\n").rstrip("\n")
+
+    def close_start_up_box(self):
+        """Presses the box's OK, as the player does; False when no box shows."""
+        return trayctl("message-box-ok")[0] == 0
+
     # -- what it left ------------------------------------------------------
 
     @staticmethod

@@ -568,8 +568,9 @@ class BounceTest(unittest.TestCase):
 
 
 class SetupFaultTest(unittest.TestCase):
-    """A failed set-up step ends the process with -1; a failed axis range
-    only stops the axis walk."""
+    """A failed set-up step shows the player a box naming it and ends the
+    process with -1 once the box is closed; a failed axis range only stops
+    the axis walk."""
 
     def test_set_up_faults(self):
         board = 'controller board "PC-DARTS 1" axes=3\n'
@@ -588,6 +589,9 @@ class SetupFaultTest(unittest.TestCase):
             with self.subTest(note):
                 with harness.Utility("board-setup-%d" % i, script=board + fault + "\n") as u:
                     u.start()
+                    box = u.start_up_box()
+                    self.assertIn("\n%s returned 0x80004005.\n" % step, box or "")
+                    self.assertTrue(u.close_start_up_box())
                     self.assertEqual(u.wait_exit(30), code)
                 made = [l.args["device"] for l in calls(u, "dinput", "CreateDevice")
                         if harness.hr(l.args["hr"]) == 0]

@@ -149,6 +149,8 @@ class ResourcesTest(unittest.TestCase):
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
             (RT_STRING, 321 // 16 + 1, JAPANESE, "the balloons' texts"),
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
+            (RT_STRING, 340 // 16 + 1, JAPANESE, "the failed start-up's box"),
+            (RT_STRING, 340 // 16 + 1, US_ENGLISH, "the failed start-up's box in English"),
         ] + [(RT_ICON, n, JAPANESE, "an icon image") for n in range(1, 11)]
         self.assertEqual(sorted(self.resources), sorted((k, n, l) for k, n, l, _ in table))
 
@@ -263,17 +265,21 @@ class ResourcesTest(unittest.TestCase):
                 self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),
                                  "the same parts go into both")
 
+    def block_strings(self, number, language):
+        """{id: text} of the string block that holds id number."""
+        block = self.resources[(RT_STRING, number // 16 + 1, language)]
+        out, at = {}, 0
+        for n in range(16):
+            length, = struct.unpack_from("<H", block, at)
+            at += 2
+            if length:
+                out[(number // 16) * 16 + n] = block[at:at + 2 * length].decode("utf-16-le")
+            at += 2 * length
+        return out
+
     def test_balloon_texts(self):
         def strings(language):
-            block = self.resources[(RT_STRING, 321 // 16 + 1, language)]
-            out, at = {}, 0
-            for n in range(16):
-                length, = struct.unpack_from("<H", block, at)
-                at += 2
-                if length:
-                    out[(321 // 16) * 16 + n] = block[at:at + 2 * length].decode("utf-16-le")
-                at += 2 * length
-            return out
+            return self.block_strings(321, language)
         self.assertEqual(strings(JAPANESE), {
             320: "ダーツボードが外れました", 321: "ダーツボードがつながりました",
             322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います",
@@ -284,6 +290,39 @@ class ResourcesTest(unittest.TestCase):
             323: "The settings file could not be read: the built-in keys are in force",
             324: "Settings reloaded: 1 problem (see Show board)",
             325: "Settings reloaded: %d problems (see Show board)"})
+
+    def test_start_up_box_texts(self):
+        # The call line takes the call, then its status; the rest are whole
+        # sentences.
+        self.assertEqual(self.block_strings(340, JAPANESE), {
+            340: "%s が %s を返しました。",
+            341: "それでも失敗するときは、README-ja.txt の「困ったときは」を見てください。",
+            342: "メモリが足りないため、velmorastine を開始できません。",
+            343: "通知領域のアイコンを作れません。",
+            344: "ダーツボードを読むスレッドを開始できません。",
+            345: "ダーツボードを読むための DirectInput を準備できません。",
+            346: "ダーツボードを準備できません。",
+            347: "ほかのプログラムをいくつか閉じてから、velmorastine をもう一度起動してください。",
+            348: "velmorastine をもう一度起動してください。直らないときは Windows を再起動してください。",
+            349: "ダーツボードの USB ケーブルを抜いて差し直してから、velmorastine をもう一度起動してください。"})
+        self.assertEqual(self.block_strings(340, US_ENGLISH), {
+            340: "%s returned %s.",
+            341: "If it fails again, see Troubleshooting in README.txt.",
+            342: "There is not enough memory to start velmorastine.",
+            343: "The tray icon could not be made.",
+            344: "The thread that reads the dartboard could not be started.",
+            345: "DirectInput, through which velmorastine reads the dartboard, could not be set up.",
+            346: "The dartboard could not be set up.",
+            347: "Close some programs, then start velmorastine again.",
+            348: "Start velmorastine again; if that does not help, restart Windows.",
+            349: "Unplug the dartboard, plug it in again, then start velmorastine again."})
+
+    def test_the_guides_have_the_section_the_box_points_to(self):
+        for guide, heading in (("README.md", "## Troubleshooting\n"),
+                               ("README-ja.md", "## 困ったときは\n")):
+            with self.subTest(guide):
+                with open(os.path.join(REPO, "docs", "guide", guide), encoding="utf-8") as f:
+                    self.assertIn(heading, f.read())
 
     def test_version_block(self):
         _, _, block = self.only(RT_VERSION)

@@ -135,6 +135,7 @@ class SettingsFileTest(unittest.TestCase):
         took = time.monotonic() - started
         self.assertEqual(harness.signed_exit_code(code), 0)
         self.assertLess(took, 2.0, "the second instance took %.2f s" % took)
+        self.assertIsNone(u.start_up_box(timeout=0), "a second copy shows no box")
         self.assertEqual(u.ini_bytes(), before)
         # The first one shows its board window, as its menu item does.
         shown = harness.wait_for(lambda: " visible 1 " in harness.trayctl("board")[1], 20, 0.2)

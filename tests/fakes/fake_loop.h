@@ -144,6 +144,7 @@ class SimInputThread final : public InputThread {
   VELMORASTINE_CALLS_PRODUCT_OBJECTS
   HResult Start(InputWork& work, EventHandle boardEvent, WindowHandle window) override {
     ++starts;
+    if (refuse < 0) return refuse;
     boardEvent_ = boardEvent;
     window_ = window;
     const HResult status = work.Begin();
@@ -225,6 +226,7 @@ class SimInputThread final : public InputThread {
 
   bool windowWoken = false;  // a report was posted and not yet taken
   int starts = 0, joins = 0, turns = 0, boardWakes = 0, zeroWaits = 0, windowWakes = 0;
+  HResult refuse = StatusOk;    // negative: the thread cannot be made, and Start answers it
   int eventlessBoardWaits = 0;  // a wait on a board event the thread was not given
 
  private:

@@ -14,37 +14,37 @@ class FakeRunAtLogon final : public RunAtLogon {
   // The call that fails, by name ("RegOpenKeyExA", "RegQueryValueExA",
   // "RegCreateKeyExA", "RegSetValueExA", "RegDeleteValueA"), with the error it returns.
   std::string failing;
-  std::int32_t error = 5;  // ERROR_ACCESS_DENIED
+  std::uint32_t error = 5;  // ERROR_ACCESS_DENIED
   int writes = 0, deletes = 0;
 
-  Reply Read(char* text, std::uint32_t size, bool* found) override {
+  Failure Read(char* text, std::uint32_t size, bool* found) override {
     text[0] = '\0';
     *found = false;
     if (Fails("RegOpenKeyExA") || Fails("RegQueryValueExA")) return failed_;
     *found = present;
     if (present && value.size() < size) std::memcpy(text, value.c_str(), value.size() + 1);
-    return Reply{true, nullptr, 0};
+    return NoFailure;
   }
-  Reply Write(const char* text) override {
+  Failure Write(const char* text) override {
     if (Fails("RegCreateKeyExA") || Fails("RegSetValueExA")) return failed_;
     ++writes;
     present = true;
     value = text;
-    return Reply{true, nullptr, 0};
+    return NoFailure;
   }
-  Reply Delete() override {
+  Failure Delete() override {
     if (Fails("RegOpenKeyExA") || Fails("RegDeleteValueA")) return failed_;
     ++deletes;
     present = false;
     value.clear();
-    return Reply{true, nullptr, 0};
+    return NoFailure;
   }
 
  private:
   bool Fails(const char* call) {
     if (failing != call) return false;
-    failed_ = Reply{false, failing.c_str(), error};
+    failed_ = SystemFailure(failing.c_str(), error);
     return true;
   }
-  Reply failed_{};
+  Failure failed_ = NoFailure;
 };

@@ -104,6 +104,7 @@ struct FakeRunPorts {
   FakeTrayWindow window;
   FakeTrayTip tip;
   FakeTrayIcon icon;
+  FakeStartUpAlert alert;
 
   // The parts a test brings itself.
   struct Own {
@@ -122,6 +123,6 @@ struct FakeRunPorts {
                     notifications, own.debug},
         InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
         LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-        TrayPorts{window, tip, icon, own.balloon, own.board}};
+        TrayPorts{window, tip, icon, own.balloon, own.board, alert}};
   }
 };

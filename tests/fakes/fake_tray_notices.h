@@ -1,10 +1,12 @@
-// The tray's balloons, the user's notification state and the icon's
-// picture, recorded call by call.
+// The tray's balloons, the user's notification state, the icon's picture
+// and the box of a failed start-up, recorded call by call.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/notification_state.h"
+#include "platform/start_up_alert.h"
 #include "platform/tray_balloon.h"
 #include "platform/tray_icon.h"
 
@@ -37,4 +39,15 @@ class FakeTrayIcon final : public TrayIcon {
   void ShowPaused(WindowHandle /*window*/, bool paused) override { shown.push_back(paused); }
 
   std::vector<bool> shown;
+};
+
+class FakeStartUpAlert final : public StartUpAlert {
+ public:
+  void Show(const StartUpNotice& notice) override {
+    if (onShow) onShow();
+    shown.push_back(notice);
+  }
+
+  std::vector<StartUpNotice> shown;
+  std::function<void()> onShow;  // what a test looks at as the box shows
 };

@@ -124,10 +124,11 @@ TEST_P(EachStepFailingInTurn, StopsWhereItShould) {
   EXPECT_EQ(w.input.Init(instance(), window()), row.expected);
 
   // The failing step, named as the start-up's report names it.
-  const SetupFailure& failed = w.input.FailedStep();
+  const Failure& failed = w.input.FailedStep();
   EXPECT_STREQ(failed.device, row.device);
   EXPECT_STREQ(failed.call, row.call);
-  EXPECT_EQ(failed.status, row.call != nullptr ? row.status : StatusOk);
+  EXPECT_EQ(failed.status, static_cast<std::uint32_t>(row.call != nullptr ? row.status : StatusOk));
+  EXPECT_EQ(failed.code, Failure::Code::Status) << "a status that reads in hex";
 
   // Every step before the failing one ran as in a full set-up.
   std::size_t at = 0;

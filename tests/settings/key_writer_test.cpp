@@ -15,7 +15,7 @@ TEST(WriteKey, SaysWhyAWriteFailed) {
     std::uint32_t systemError;
     bool usablePath;
     WriteFailure failure;
-    std::uint32_t error;
+    std::uint32_t error;  // the failed write's, which names its call
   } rows[] = {
       {"written", 0, true, WriteFailure::None, 0},
       {"access denied", 5, true, WriteFailure::ReadOnly, 5},
@@ -32,7 +32,10 @@ TEST(WriteKey, SaysWhyAWriteFailed) {
     if (!row.usablePath) module.path = "C:\\" + std::string(600, 'd') + "\\velmorastine.exe";
     const WriteResult written = WriteKey(profile, module, "KEYCODE", "T20", "A");
     EXPECT_EQ(written.failure, row.failure);
-    EXPECT_EQ(written.error, row.error);
+    EXPECT_EQ(written.system.status, row.error);
+    EXPECT_STREQ(written.system.call, row.error != 0 ? "WritePrivateProfileStringA" : nullptr);
+    EXPECT_TRUE(row.error == 0 || written.system.code == Failure::Code::SystemError)
+        << "an error code reads in decimal";
     EXPECT_EQ(profile.Find("KEYCODE", "T20") != nullptr, row.failure == WriteFailure::None);
   }
 }

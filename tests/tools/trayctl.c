@@ -65,6 +65,12 @@
  *                                    window of CLASS, once it exists, then
  *                                    its title and the text of its child
  *                                    control 1, a UTF-8 line each
+ *   trayctl message-box [TIMEOUT_MS]
+ *                                    the texts of the message box titled
+ *                                    "velmorastine", once one shows: each
+ *                                    static control's text that is not
+ *                                    empty (the icon's is), UTF-8
+ *   trayctl message-box-ok           presses the message box's OK button
  *   trayctl note-args FILE ARG...    writes each ARG to FILE, one a line:
  *                                    the stand-in program a test associates
  *                                    with a file type
@@ -325,6 +331,53 @@ static int ClassWindow(int argc, char** argv) {
          GetForegroundWindow() == window ? 1 : 0);
   if (PrintText(window) != 0) return 1;
   return PrintText(GetDlgItem(window, 1));
+}
+
+/* The message box the utility shows: a dialog of the system's class, with
+ * the utility's name as its title. */
+static HWND FindMessageBox(DWORD timeout_ms) {
+  DWORD start = GetTickCount();
+  for (;;) {
+    HWND box = FindWindowA("#32770", "velmorastine");
+    if ((box != NULL && IsWindowVisible(box)) || GetTickCount() - start >= timeout_ms)
+      return box != NULL && IsWindowVisible(box) ? box : NULL;
+    Sleep(50);
+  }
+}
+
+static BOOL CALLBACK PrintStaticText(HWND child, LPARAM printed) {
+  static WCHAR text[65536];
+  char class_name[16] = "";
+  DWORD_PTR got = 0;
+  GetClassNameA(child, class_name, sizeof class_name);
+  if (lstrcmpiA(class_name, "Static") != 0) return TRUE;
+  text[0] = 0;
+  if (!SendMessageTimeoutW(child, WM_GETTEXT, 65536, (LPARAM)text, SMTO_NORMAL, kAnswerMs, &got) ||
+      text[0] == 0)
+    return TRUE;
+  PrintWide(text);
+  *(int*)printed += 1;
+  return TRUE;
+}
+
+static int MessageBoxText(int argc, char** argv) {
+  HWND box = FindMessageBox(argc > 2 ? Number(argv[2]) : 0);
+  int printed = 0;
+  if (box == NULL) return 1;
+  EnumChildWindows(box, PrintStaticText, (LPARAM)&printed);
+  return printed > 0 ? 0 : 1;
+}
+
+/* As a click on the button sends it. */
+static int MessageBoxOk(int argc, char** argv) {
+  (void)argc;
+  (void)argv;
+  HWND box = FindMessageBox(kAnswerMs);
+  HWND button = box != NULL ? GetDlgItem(box, IDOK) : NULL;
+  return button != NULL &&
+                 PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)button)
+             ? 0
+             : 1;
 }
 
 static int BoardClose(int argc, char** argv) {
@@ -656,6 +709,8 @@ static const struct {
     {"board-text", BoardText},
     {"board-rows", BoardRows},
     {"class-window", ClassWindow},
+    {"message-box", MessageBoxText},
+    {"message-box-ok", MessageBoxOk},
     {"note-args", NoteArgs},
     {"dde-server", DdeServer},
 };

@@ -89,15 +89,19 @@ TEST_F(TrayWindowTest, FailedRegistrationOrCreationIsANegativeStatus) {
   WindowHandle window = nullptr;
   // No previous instance and no class yet: registered, then created.
   ASSERT_EQ(Create(nullptr, &window), StatusOk);
-  // The class exists now, so a second registration fails.
-  EXPECT_LT(Create(nullptr, &window), 0);
+  // The class exists now, so a second registration fails, with its error.
+  EXPECT_EQ(Create(nullptr, &window), HRESULT_FROM_WIN32(ERROR_CLASS_ALREADY_EXISTS));
   EXPECT_EQ(window, nullptr);
   // A previous instance skips registration and uses the class in place.
   EXPECT_EQ(Create(GetModuleHandleA(nullptr), &window), StatusOk);
   EXPECT_NE(window, nullptr);
-  // Without the class, creation itself fails.
+  // Without the class, creation itself fails, with the error Windows
+  // (ERROR_CANNOT_FIND_WND_CLASS) or Wine (ERROR_CLASS_DOES_NOT_EXIST) gives.
   TearDown();
-  EXPECT_LT(Create(GetModuleHandleA(nullptr), &window), 0);
+  const HResult status = Create(GetModuleHandleA(nullptr), &window);
+  EXPECT_TRUE(status == HRESULT_FROM_WIN32(ERROR_CANNOT_FIND_WND_CLASS) ||
+              status == HRESULT_FROM_WIN32(ERROR_CLASS_DOES_NOT_EXIST))
+      << std::hex << status;
   EXPECT_EQ(window, nullptr);
 }
 

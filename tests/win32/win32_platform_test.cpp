@@ -755,8 +755,8 @@ class RunAtLogonTest : public testing::Test {
 
   std::string Read(bool* present) {
     char text[64] = "unchanged";
-    const RunAtLogon::Reply reply = logon_.Read(text, sizeof text, present);
-    EXPECT_TRUE(reply.ok) << reply.failedCall;
+    const Failure failure = logon_.Read(text, sizeof text, present);
+    EXPECT_FALSE(failure.failed()) << failure.call;
     return text;
   }
   void SetRaw(DWORD type, const void* data, DWORD size) {
@@ -775,19 +775,19 @@ class RunAtLogonTest : public testing::Test {
 }  // namespace
 
 TEST_F(RunAtLogonTest, WrittenReadBackAndDeleted) {
-  ASSERT_TRUE(logon_.Delete().ok) << "a missing entry deletes fine";
+  ASSERT_FALSE(logon_.Delete().failed()) << "a missing entry deletes fine";
   bool present = true;
   EXPECT_EQ(Read(&present), "");
   EXPECT_FALSE(present);
 
-  ASSERT_TRUE(logon_.Write("\"C:\\Darts\\velmorastine.exe\"").ok);
+  ASSERT_FALSE(logon_.Write("\"C:\\Darts\\velmorastine.exe\"").failed());
   EXPECT_EQ(Read(&present), "\"C:\\Darts\\velmorastine.exe\"");
   EXPECT_TRUE(present);
 
-  ASSERT_TRUE(logon_.Delete().ok);
+  ASSERT_FALSE(logon_.Delete().failed());
   EXPECT_EQ(Read(&present), "");
   EXPECT_FALSE(present);
-  EXPECT_TRUE(logon_.Delete().ok) << "deleting it again is no failure";
+  EXPECT_FALSE(logon_.Delete().failed()) << "deleting it again is no failure";
 }
 
 TEST_F(RunAtLogonTest, AnEntryThatCannotNameThisExeReadsAsPresentAndEmpty) {

@@ -229,6 +229,13 @@ void OnCommand(HWND window, WORD command) {
   if (requests != nullptr && RequestOfCommand(command, &request)) requests->Note(request);
 }
 
+// The status of the call that just failed, from its last error; a call
+// that set none still answers a failure.
+HResult LastErrorStatus() {
+  const DWORD error = GetLastError();
+  return error != 0 ? HRESULT_FROM_WIN32(error) : StatusFail;
+}
+
 }  // namespace
 
 void Win32TrayTip::SetTip(WindowHandle window, const char* tip) {
@@ -284,12 +291,12 @@ HResult Win32TrayWindow::Create(InstanceHandle instance, InstanceHandle previous
     windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     windowClass.lpszClassName = ClassName;
-    if (RegisterClassA(&windowClass) == 0) return StatusFail;
+    if (RegisterClassA(&windowClass) == 0) return LastErrorStatus();
   }
   // Handed to the window with its creation; the window frees it as it goes.
   auto* context = new (std::nothrow)
       TrayContext{module, requests, 0, "velmorastine", {nullptr, nullptr}, false};
-  if (context == nullptr) return StatusFail;
+  if (context == nullptr) return E_OUTOFMEMORY;
   context->taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
   context->icons[0] = LoadSmallIcon(module, IDI_MAIN);
   context->icons[1] = LoadSmallIcon(module, IDI_PAUSED);
@@ -303,8 +310,9 @@ HResult Win32TrayWindow::Create(InstanceHandle instance, InstanceHandle previous
   // WM_NCCREATE succeeded, after which our WM_CREATE never fails: a window
   // that was not made never held it.
   if (created == nullptr) {
+    const HResult status = LastErrorStatus();
     FreeContext(context);
-    return StatusFail;
+    return status;
   }
 
   ShowWindow(created, ShownWithoutActivation(showCommand));

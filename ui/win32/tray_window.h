@@ -11,7 +11,8 @@
 
 // Registers the class "window" (unless previous is non-null), creates the
 // tray window (whose WM_CREATE adds the icon), shows it and hides it at once.
-// StatusFail when the class cannot be registered or the window not created.
+// A failed registration or creation answers its call's last error as an
+// HRESULT (E_FAIL when it set none), which the start-up's box shows.
 class Win32TrayWindow final : public TrayWindow {
  public:
   Win32TrayWindow() = default;
