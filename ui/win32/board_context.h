@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "settings/settings_problems.h"
 #include "ui/win32/board_paint.h"
+#include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
 constexpr wchar_t ClassName[] = L"velmorastine.board";
@@ -88,10 +89,6 @@ inline BoardContext* ContextOf(HWND window) {
 
 inline int Scale(const BoardContext& c, int pixels) {
   return MulDiv(pixels, static_cast<int>(c.dpi), 96);
-}
-
-inline void Utf8ToWide(const char* text, wchar_t* wide, int capacity) {
-  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, capacity) == 0) wide[0] = L'\0';
 }
 
 inline SIZE ClientSize(HWND window) {

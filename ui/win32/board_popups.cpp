@@ -3,6 +3,7 @@
 #include <new>
 
 #include "res/resource.h"
+#include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
 namespace {
@@ -91,10 +92,10 @@ LRESULT CALLBACK ProblemsProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 wchar_t* WideOf(const char* utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  const int length = ToWide(Encoding::Utf8, utf8, nullptr, 0);
   wchar_t* wide = new (std::nothrow) wchar_t[length > 0 ? length : 1];
   if (wide == nullptr) return nullptr;
-  if (length <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, length) == 0) wide[0] = L'\0';
+  if (length <= 0 || ToWide(Encoding::Utf8, utf8, wide, length) == 0) wide[0] = L'\0';
   return wide;
 }
 
@@ -277,10 +278,9 @@ bool TakeTitle(HWND prompt, char* title, int capacity) {
   if (c == nullptr || c->edit == nullptr || capacity <= 0) return false;
   wchar_t wide[260] = L"";
   GetWindowTextW(c->edit, wide, 260);
-  BOOL lost = FALSE;
-  const int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, title, capacity, nullptr, &lost);
+  bool lost = false;
+  const int written = FromWide(Encoding::Ansi, wide, title, capacity, &lost);
   // A character the file's code page has not would match no title: the
   // text is given as far as it goes, and false.
-  if (written == 0) title[0] = '\0';
-  return written != 0 && lost == FALSE;
+  return written != 0 && !lost;
 }
