@@ -23,6 +23,7 @@ add_library(velmorastine_win32 STATIC
   ui/win32/board_popups.cpp
   ui/win32/board_refresh.cpp
   ui/win32/board_window.cpp
+  ui/win32/dpi.cpp
   ui/win32/encoding.cpp
   ui/win32/tray_window.cpp)
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})

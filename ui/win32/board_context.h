@@ -15,6 +15,7 @@
 #include "res/resource.h"
 #include "settings/settings_problems.h"
 #include "ui/win32/board_paint.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
@@ -33,8 +34,7 @@ constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
-constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
-constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
+constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
 // The window is made in steps, one a turn of the utility's loop, so that
 // the board is read between them: each step posts the next.
 constexpr UINT MessageSetUp = WM_APP + 1;
@@ -85,10 +85,6 @@ struct BoardContext {
 
 inline BoardContext* ContextOf(HWND window) {
   return reinterpret_cast<BoardContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-inline int Scale(const BoardContext& c, int pixels) {
-  return MulDiv(pixels, static_cast<int>(c.dpi), 96);
 }
 
 inline SIZE ClientSize(HWND window) {

@@ -8,6 +8,7 @@
 
 #include "board/board_layout.h"
 #include "settings/settings.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 
 namespace {
@@ -41,8 +42,6 @@ constexpr const wchar_t* LabelFaces[] = {L"Segoe UI", L"Tahoma", L"Verdana", L"D
 // Where the numbers run round the board, in its radii.
 constexpr double NumberRadius = 1.1;
 constexpr double NumberRingRadius = 1.2;
-
-int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;

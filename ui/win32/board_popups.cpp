@@ -3,6 +3,7 @@
 #include <new>
 
 #include "res/resource.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
@@ -11,14 +12,6 @@ namespace {
 constexpr int OkId = 2;
 constexpr int CancelId = 3;
 constexpr int QuestionId = 4;
-
-UINT DpiOf(HWND window) {
-  const WindowDc dc(window);
-  const int dpi = dc.get() != nullptr ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 96;
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
 
 // What each small window keeps, through its user data; freed with it.
 struct PopupContext {

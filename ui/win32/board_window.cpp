@@ -9,23 +9,9 @@
 #include "keys/key_label.h"
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
+#include "ui/win32/dpi.h"
 
 namespace {
-
-// GetDpiForWindow where the system has it (Windows 10 1607 on), else the
-// screen's DPI.
-UINT WindowDpi(HWND window) {
-  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  auto call = user32 != nullptr ? reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
-                                      GetProcAddress(user32, "GetDpiForWindow")))
-                                : nullptr;
-  UINT dpi = call != nullptr && window != nullptr ? call(window) : 0;
-  if (dpi == 0) {
-    dpi = static_cast<UINT>(GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSX));
-  }
-  return dpi != 0 ? dpi : 96;
-}
 
 // The controls' font at the window's DPI.
 void MakeUiFont(BoardContext& c) {
@@ -59,7 +45,7 @@ void Layout(HWND window, BoardContext& c) {
                           c.painter.faceSize.cy != client.bottom;
   const WindowLayout was = c.layout;
   c.layout = layout;
-  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c, 200));  // its list below
+  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c.dpi, 200));  // its list below
   Place(c.teach, layout.teach, was.teach, c.placed);
   Place(c.problems, layout.problems, was.problems, c.placed);
   Place(c.status, layout.status, was.status, c.placed);
@@ -131,7 +117,7 @@ void SetUp(HWND window, BoardContext& c, WPARAM step) {
 }
 
 LRESULT OnCreate(HWND window, BoardContext& c) {
-  c.dpi = WindowDpi(window);
+  c.dpi = DpiOf(window);
   c.surround.Reset(CreateSolidBrush(BoardSurround));
   LoadPhrases(c);
   PostMessageW(window, MessageSetUp, MakeSelector, 0);
@@ -283,7 +269,7 @@ LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       return OnCommand(window, *c, wParam, lParam);
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize = {Scale(*c, LeastWindowWidth), Scale(*c, LeastWindowHeight)};
+      info->ptMinTrackSize = {Scale(c->dpi, LeastWindowWidth), Scale(c->dpi, LeastWindowHeight)};
       return 0;
     }
     case MessageDpiChanged: {
@@ -323,9 +309,9 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
   LoadText(instance, IDS_BOARD_TITLE, title, 128);
   // Its size at the screen's DPI, but never more than fits the work area:
   // at 150 % on a small screen the board shrinks, it is not cut off.
-  const UINT dpi = WindowDpi(nullptr);
-  int width = MulDiv(StartWindowWidth, static_cast<int>(dpi), 96);
-  int height = MulDiv(StartWindowHeight, static_cast<int>(dpi), 96);
+  const UINT dpi = DpiOf(nullptr);
+  int width = Scale(dpi, StartWindowWidth);
+  int height = Scale(dpi, StartWindowHeight);
   RECT work = {};
   if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
     width = std::min<int>(width, (work.right - work.left) * 9 / 10);
