@@ -1,5 +1,5 @@
-// The board window's record and the parts of its code that the window
-// procedure (board_window.cpp) hands on to: bringing what the model shows
+// The board window's record and the parts of its code that the window's
+// object (board_window.cpp) hands on to: bringing what the model shows
 // to the window, its problem list included, and painting it
 // (board_refresh.cpp), and the menus and prompts it opens, which then ask
 // for a refresh (board_menus.cpp). Windows-only.
@@ -19,7 +19,6 @@
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
-constexpr wchar_t ClassName[] = L"velmorastine.board";
 constexpr int ComboId = 1;
 constexpr int StatusId = 2;
 constexpr int ProblemsId = 3;
@@ -47,14 +46,11 @@ constexpr unsigned FaceStepBudget = 5;  // ms of drawing in one turn
 constexpr int StatusCapacity = 1200;
 constexpr int ProblemsCapacity = MaxSettingsProblems * 1400 + 200;
 
-// Everything the window keeps, in one record reached through its user
-// data: made with the window, freed with it (WM_NCDESTROY).
+// Everything the window keeps, in one record its object holds
+// (board_window.cpp): made with the window, gone with it.
 struct BoardContext {
   HINSTANCE instance;
   BoardView* view;
-  // While the window is made: set once WM_NCCREATE gave the window the
-  // record, which it then frees itself; null after.
-  bool* heldByWindow;
   WPARAM setUp = 0;  // the last step done; Activate once shown
   HWND combo = nullptr;
   HWND teach = nullptr;
@@ -82,10 +78,6 @@ struct BoardContext {
   wchar_t problemsShown[200] = L"";
   OfferedPrograms offered = {};  // the programs of the new map's menu
 };
-
-inline BoardContext* ContextOf(HWND window) {
-  return reinterpret_cast<BoardContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
 
 inline SIZE ClientSize(HWND window) {
   RECT client;

@@ -183,22 +183,6 @@ HFONT MessageFont(UINT dpi) {
   return CreateFontIndirectW(&font);
 }
 
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-                         HBRUSH background) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, name, &existing) != FALSE) return true;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.hbrBackground = background;
-  windowClass.lpszClassName = name;
-  return RegisterClassExW(&windowClass) != 0;
-}
-
 void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
   if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
 }
