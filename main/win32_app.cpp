@@ -5,8 +5,8 @@
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
 #include "ui/win32/board_window.h"
+#include "ui/win32/tray_messages.h"
 #include "ui/win32/tray_window.h"
-#include "ui/win32/wnd_proc.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
   Win32InstanceGuard guard;
