@@ -1,6 +1,7 @@
 #include "ui/win32/board_popups.h"
 
 #include <new>
+#include <utility>
 
 #include "res/resource.h"
 #include "ui/win32/dpi.h"
@@ -29,6 +30,7 @@ HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style
 // belongs to its window and goes with it.
 class Popup : public Window {
  public:
+  UINT dpi = 96;  // its owner's when made, then its screen's
   Font font;
   HWND edit = nullptr;
   HWND owner = nullptr;
@@ -37,7 +39,7 @@ class Popup : public Window {
   // object is gone with it, and false comes back.
   bool Make(HINSTANCE instance, const WindowClass& windowClass, HWND ownedBy, UINT title, int width,
             int height, DWORD style) {
-    const UINT dpi = DpiOf(ownedBy);
+    dpi = DpiOf(ownedBy);
     font.Reset(MessageFont(dpi));
     owner = ownedBy;
     wchar_t caption[128];
@@ -61,9 +63,29 @@ class Popup : public Window {
         // The keyboard's menu mode would stop the board being read.
         if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
         return Default(message, wParam, lParam);
+      case MessageDpiChanged:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
       default:
         return Default(message, wParam, lParam);
     }
+  }
+
+  // Moved to a screen of another DPI: the font at the new one, then the
+  // size the system suggests, and the controls laid out again.
+  void OnDpiChanged(UINT newDpi, const RECT& suggested) {
+    const HWND window = hwnd();
+    dpi = newDpi;
+    Font next(MessageFont(dpi));
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+    font = std::move(next);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
   }
 
  private:
@@ -133,7 +155,6 @@ class TitlePrompt final : public Popup {
 
   void Layout(int w, int h) {
     const HWND window = hwnd();
-    const UINT dpi = DpiOf(window);
     const int m = Scale(dpi, 10), row = Scale(dpi, 24), button = Scale(dpi, 84);
     MoveWindow(GetDlgItem(window, QuestionId), m, m, w - 2 * m, row, TRUE);
     MoveWindow(edit, m, m + row, w - 2 * m, row, TRUE);
