@@ -6,8 +6,8 @@
 #include "settings/settings.h"
 #include "ui/win32/board_window.h"
 #include "ui/win32/start_up_alert.h"
+#include "ui/win32/tray_messages.h"
 #include "ui/win32/tray_window.h"
-#include "ui/win32/wnd_proc.h"
 
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
   Win32InstanceGuard guard;

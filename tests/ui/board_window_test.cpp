@@ -19,6 +19,8 @@
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
+#include "ui/win32/board_popups.h"
+#include "ui/win32/dpi.h"
 
 namespace {
 
@@ -216,6 +218,41 @@ TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
   EXPECT_EQ(TextOf(GetDlgItem(list, 1)),
             L"[KEYCODE] SI20=Foo: no such key; O (79) is used.\r\n"
             L"[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+}
+
+// A popup moved to a screen of another DPI takes the size the system
+// suggests, and its font and its controls come at the new DPI.
+TEST_F(BoardWindowTest, ThePopupsFollowAChangeOfDpi) {
+  const HWND board = Shown();
+  ASSERT_NE(board, nullptr);
+  const HINSTANCE instance = GetModuleHandleW(nullptr);
+  const struct {
+    const char* note;
+    HWND popup;
+    int editHeight;  // at 144 DPI; 0: the edit fills the window
+  } rows[] = {
+      {"the problems list", ShowProblems(instance, board, nullptr, "one problem"), 0},
+      {"the title question", AskTitle(instance, board, nullptr), Scale(144, 24)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.note);
+    ASSERT_NE(row.popup, nullptr);
+    RECT suggested = {100, 100, 100 + 900, 100 + 450};
+    EXPECT_EQ(SendMessageW(row.popup, MessageDpiChanged, MAKEWPARAM(144, 144),
+                           reinterpret_cast<LPARAM>(&suggested)),
+              0);
+    RECT at = {};
+    GetWindowRect(row.popup, &at);
+    EXPECT_TRUE(EqualRect(&at, &suggested)) << "the place and size suggested";
+    const HWND edit = GetDlgItem(row.popup, 1);
+    LOGFONTW font = {};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(font.lfHeight, -Scale(144, 12)) << "the message font at 144 DPI";
+    RECT client = {}, placed = {};
+    GetClientRect(row.popup, &client);
+    GetWindowRect(edit, &placed);
+    EXPECT_EQ(placed.bottom - placed.top, row.editHeight != 0 ? row.editHeight : client.bottom);
+  }
 }
 
 // A WM_SIZE of the size the window has makes no font and draws no face:

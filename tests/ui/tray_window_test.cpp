@@ -17,7 +17,8 @@
 #include "app/tray_items.h"
 #include "platform/win32/win32_platform.h"
 #include "res/resource.h"
-#include "ui/win32/wnd_proc.h"
+#include "ui/win32/tray_messages.h"
+#include "ui/win32/window.h"
 
 namespace {
 
@@ -68,10 +69,14 @@ TEST_F(TrayWindowTest, CreateRegistersTheClassAndLeavesTheWindowHidden) {
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
 
-  WNDCLASSA windowClass = {};
-  ASSERT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &windowClass));
+  // Registered with the wide calls; a look-up by the ANSI name finds it.
+  WNDCLASSA ansiClass = {};
+  EXPECT_TRUE(GetClassInfoA(GetModuleHandleA(nullptr), ClassName, &ansiClass));
+  EXPECT_TRUE(IsWindowUnicode(window));
+  WNDCLASSW windowClass = {};
+  ASSERT_TRUE(GetClassInfoW(GetModuleHandleW(nullptr), L"window", &windowClass));
   EXPECT_EQ(windowClass.style, 3u);
-  EXPECT_EQ(windowClass.lpfnWndProc, WndProc);
+  EXPECT_EQ(windowClass.lpfnWndProc, Window::Procedure);
   EXPECT_EQ(windowClass.hCursor, LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)));
   EXPECT_EQ(windowClass.hbrBackground, reinterpret_cast<HBRUSH>(6));
   EXPECT_EQ(windowClass.hIcon, nullptr);
@@ -201,7 +206,7 @@ TEST_F(TrayWindowTest, CommandAndIconMessagesNeverReachDefaultProcessing) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(SendMessageA(window, WM_COMMAND, 0xFFFFFFFF, -1), 0);
   EXPECT_EQ(SendMessageA(window, WM_TRAYICON, 0xFFFFFFFF, -1), 0);
-  EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 8) << "DefWindowProcA answers";
+  EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 8) << "the default answers";
   EXPECT_TRUE(IsWindow(window));
 }
 

@@ -1,5 +1,5 @@
-// The board window's record and the parts of its code that the window
-// procedure (board_window.cpp) hands on to: bringing what the model shows
+// The board window's record and the parts of its code that the window's
+// object (board_window.cpp) hands on to: bringing what the model shows
 // to the window, its problem list included, and painting it
 // (board_refresh.cpp), and the menus and prompts it opens, which then ask
 // for a refresh (board_menus.cpp). Windows-only.
@@ -15,9 +15,10 @@
 #include "res/resource.h"
 #include "settings/settings_problems.h"
 #include "ui/win32/board_paint.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
-constexpr wchar_t ClassName[] = L"velmorastine.board";
 constexpr int ComboId = 1;
 constexpr int StatusId = 2;
 constexpr int ProblemsId = 3;
@@ -32,8 +33,7 @@ constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
-constexpr int PhraseCapacity = 256;         // UTF-8 bytes of one phrase
-constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
+constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
 // The window is made in steps, one a turn of the utility's loop, so that
 // the board is read between them: each step posts the next.
 constexpr UINT MessageSetUp = WM_APP + 1;
@@ -46,14 +46,11 @@ constexpr unsigned FaceStepBudget = 5;  // ms of drawing in one turn
 constexpr int StatusCapacity = 1200;
 constexpr int ProblemsCapacity = MaxSettingsProblems * 1400 + 200;
 
-// Everything the window keeps, in one record reached through its user
-// data: made with the window, freed with it (WM_NCDESTROY).
+// Everything the window keeps, in one record its object holds
+// (board_window.cpp): made with the window, gone with it.
 struct BoardContext {
   HINSTANCE instance;
   BoardView* view;
-  // While the window is made: set once WM_NCCREATE gave the window the
-  // record, which it then frees itself; null after.
-  bool* heldByWindow;
   WPARAM setUp = 0;  // the last step done; Activate once shown
   HWND combo = nullptr;
   HWND teach = nullptr;
@@ -81,18 +78,6 @@ struct BoardContext {
   wchar_t problemsShown[200] = L"";
   OfferedPrograms offered = {};  // the programs of the new map's menu
 };
-
-inline BoardContext* ContextOf(HWND window) {
-  return reinterpret_cast<BoardContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-inline int Scale(const BoardContext& c, int pixels) {
-  return MulDiv(pixels, static_cast<int>(c.dpi), 96);
-}
-
-inline void Utf8ToWide(const char* text, wchar_t* wide, int capacity) {
-  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, capacity) == 0) wide[0] = L'\0';
-}
 
 inline SIZE ClientSize(HWND window) {
   RECT client;

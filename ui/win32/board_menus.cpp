@@ -17,7 +17,7 @@ void ChooseProgram(HWND window, BoardContext& c) {
   if (menu == nullptr) return;
   for (int i = 0; i < offered.count; ++i) {
     wchar_t name[MAX_PATH];
-    MultiByteToWideChar(CP_ACP, 0, offered.names[i], -1, name, MAX_PATH);
+    ToWide(Encoding::Ansi, offered.names[i], name, MAX_PATH);
     AppendMenuW(menu, MF_STRING, MenuFirstProgram + i, name);
   }
   if (offered.count == 0) {
@@ -82,7 +82,7 @@ void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
     char label[24];
     KeyLabel(BoardButtons[button].defaultCode, label, sizeof label);
     wchar_t name[24];
-    Utf8ToWide(label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
+    ToWide(Encoding::Utf8, label[0] != '\0' ? label : c.phrases[Phrase::NoKey], name, 24);
     wsprintfW(text, format, name);
     AppendMenuW(menu, MF_STRING, MenuBuiltIn, text);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);

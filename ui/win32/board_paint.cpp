@@ -8,6 +8,8 @@
 
 #include "board/board_layout.h"
 #include "settings/settings.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/encoding.h"
 
 namespace {
 
@@ -40,12 +42,6 @@ constexpr const wchar_t* LabelFaces[] = {L"Segoe UI", L"Tahoma", L"Verdana", L"D
 // Where the numbers run round the board, in its radii.
 constexpr double NumberRadius = 1.1;
 constexpr double NumberRingRadius = 1.2;
-
-int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
-
-void Utf8ToWide(const char* text, wchar_t* wide, int capacity) {
-  if (MultiByteToWideChar(CP_UTF8, 0, text, -1, wide, capacity) == 0) wide[0] = L'\0';
-}
 
 int CALLBACK NoteFace(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
   *reinterpret_cast<bool*>(found) = true;
@@ -105,7 +101,7 @@ class FontMeasure final : public LabelMeasure {
   bool italic = false;
   double Width(const char* text, int height) override {
     wchar_t wide[LabelTextCapacity * 2];
-    Utf8ToWide(text, wide, LabelTextCapacity * 2);
+    ToWide(Encoding::Utf8, text, wide, LabelTextCapacity * 2);
     Selected font(dc_, FontFor(painter_, height, italic));
     SIZE size = {};
     GetTextExtentPoint32W(dc_, wide, lstrlenW(wide), &size);
@@ -226,7 +222,7 @@ struct MeasuredLine {
 };
 
 void MeasureLine(HDC dc, const char* utf8, MeasuredLine& line) {
-  Utf8ToWide(utf8, line.text, LabelTextCapacity * 2);
+  ToWide(Encoding::Utf8, utf8, line.text, LabelTextCapacity * 2);
   line.length = lstrlenW(line.text);
   SIZE size = {};
   GetTextExtentPoint32W(dc, line.text, line.length, &size);

@@ -1,61 +1,19 @@
 #include "ui/win32/board_popups.h"
 
 #include <new>
+#include <utility>
 
 #include "res/resource.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
+#include "ui/win32/window.h"
 
 namespace {
 
 constexpr int OkId = 2;
 constexpr int CancelId = 3;
 constexpr int QuestionId = 4;
-
-UINT DpiOf(HWND window) {
-  const WindowDc dc(window);
-  const int dpi = dc.get() != nullptr ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 96;
-  return dpi > 0 ? static_cast<UINT>(dpi) : 96;
-}
-
-int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
-
-// What each small window keeps, through its user data; freed with it.
-struct PopupContext {
-  Font font;
-  HWND edit = nullptr;
-  WNDPROC editProc = nullptr;  // the edit's own, under ours
-  HWND owner = nullptr;
-};
-
-PopupContext* ContextOf(HWND window) {
-  return reinterpret_cast<PopupContext*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-// The messages both windows handle alike.
-bool CommonMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-  switch (message) {
-    case WM_NCCREATE:
-      SetWindowLongPtrW(window, GWLP_USERDATA,
-                        reinterpret_cast<LONG_PTR>(
-                            reinterpret_cast<const CREATESTRUCTW*>(lParam)->lpCreateParams));
-      *result = DefWindowProcW(window, message, wParam, lParam);
-      return true;
-    case WM_NCDESTROY:
-      delete ContextOf(window);
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      *result = DefWindowProcW(window, message, wParam, lParam);
-      return true;
-    case WM_SYSCOMMAND:
-      // The keyboard's menu mode would stop the board being read.
-      if ((wParam & 0xFFF0) == SC_KEYMENU) {
-        *result = 0;
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
 
 HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style, int id,
                HFONT font) {
@@ -68,42 +26,149 @@ HWND MakeChild(HWND parent, const wchar_t* cls, const wchar_t* text, DWORD style
   return child;
 }
 
+// What both small windows keep, and the messages they handle alike. Each
+// belongs to its window and goes with it.
+class Popup : public Window {
+ public:
+  UINT dpi = 96;  // its owner's when made, then its screen's
+  Font font;
+  HWND edit = nullptr;
+  HWND owner = nullptr;
+
+  // The window, centred on its owner at the owner's DPI. Not made, the
+  // object is gone with it, and false comes back.
+  bool Make(HINSTANCE instance, const WindowClass& windowClass, HWND ownedBy, UINT title, int width,
+            int height, DWORD style) {
+    dpi = DpiOf(ownedBy);
+    font.Reset(MessageFont(dpi));
+    owner = ownedBy;
+    wchar_t caption[128];
+    LoadText(instance, title, caption, 128);
+    RECT at = {};
+    GetWindowRect(ownedBy, &at);
+    width = Scale(dpi, width);
+    height = Scale(dpi, height);
+    return Create(instance, windowClass, caption, style, WS_EX_DLGMODALFRAME,
+                  (at.left + at.right - width) / 2, (at.top + at.bottom - height) / 2, width,
+                  height, ownedBy) != nullptr;
+  }
+
+ protected:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_SETFOCUS:
+        if (edit != nullptr) SetFocus(edit);
+        return 0;
+      case WM_SYSCOMMAND:
+        // The keyboard's menu mode would stop the board being read.
+        if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+        return Default(message, wParam, lParam);
+      case MessageDpiChanged:
+        OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+      default:
+        return Default(message, wParam, lParam);
+    }
+  }
+
+  // Moved to a screen of another DPI: the font at the new one, then the
+  // size the system suggests, and the controls laid out again.
+  void OnDpiChanged(UINT newDpi, const RECT& suggested) {
+    const HWND window = hwnd();
+    dpi = newDpi;
+    Font next(MessageFont(dpi));
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT))
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(next.get()), TRUE);
+    font = std::move(next);
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client;
+    GetClientRect(window, &client);
+    SendMessageW(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.right, client.bottom));
+  }
+
+ private:
+  void WindowGone() override { delete this; }
+};
+
 // --- The problems ----------------------------------------------------
 
-LRESULT CALLBACK ProblemsProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (CommonMessage(window, message, wParam, lParam, &result)) return result;
-  PopupContext* c = ContextOf(window);
-  switch (message) {
-    case WM_SIZE:
-      if (c != nullptr && c->edit != nullptr)
-        MoveWindow(c->edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-      return 0;
-    case WM_SETFOCUS:
-      if (c != nullptr && c->edit != nullptr) SetFocus(c->edit);
-      return 0;
-    case WM_CLOSE:
-      ShowWindow(window, SW_HIDE);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
+class ProblemsWindow final : public Popup {
+ public:
+  static const WindowClass Class;
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_SIZE:
+        if (edit != nullptr) MoveWindow(edit, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        return 0;
+      case WM_CLOSE:
+        ShowWindow(hwnd(), SW_HIDE);
+        return 0;
+      default:
+        return Popup::Handle(message, wParam, lParam);
+    }
   }
-}
+};
+
+const WindowClass ProblemsWindow::Class = {ProblemsClassName, 0, COLOR_BTNFACE + 1, true};
 
 wchar_t* WideOf(const char* utf8) {
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8, -1, nullptr, 0);
+  const int length = ToWide(Encoding::Utf8, utf8, nullptr, 0);
   wchar_t* wide = new (std::nothrow) wchar_t[length > 0 ? length : 1];
   if (wide == nullptr) return nullptr;
-  if (length <= 0 || MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide, length) == 0) wide[0] = L'\0';
+  if (length <= 0 || ToWide(Encoding::Utf8, utf8, wide, length) == 0) wide[0] = L'\0';
   return wide;
 }
 
 // --- The title question ----------------------------------------------
 
+class TitlePrompt final : public Popup {
+ public:
+  static const WindowClass Class;
+  WNDPROC editProc = nullptr;  // the edit's own, under ours
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_SIZE:
+        Layout(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+      case WM_COMMAND:
+        // The owner takes the title and destroys this window, and this
+        // object with it, before SendMessageW returns.
+        if (LOWORD(wParam) == OkId) {
+          SendMessageW(owner, WM_COMMAND, TitleChosenCommand, reinterpret_cast<LPARAM>(hwnd()));
+          return 0;
+        }
+        if (LOWORD(wParam) == CancelId) DestroyWindow(hwnd());
+        return 0;
+      case WM_CLOSE:
+        DestroyWindow(hwnd());
+        return 0;
+      default:
+        return Popup::Handle(message, wParam, lParam);
+    }
+  }
+
+  void Layout(int w, int h) {
+    const HWND window = hwnd();
+    const int m = Scale(dpi, 10), row = Scale(dpi, 24), button = Scale(dpi, 84);
+    MoveWindow(GetDlgItem(window, QuestionId), m, m, w - 2 * m, row, TRUE);
+    MoveWindow(edit, m, m + row, w - 2 * m, row, TRUE);
+    MoveWindow(GetDlgItem(window, CancelId), w - m - button, h - m - row, button, row, TRUE);
+    MoveWindow(GetDlgItem(window, OkId), w - 2 * (m + button) + m, h - m - row, button, row, TRUE);
+  }
+};
+
+const WindowClass TitlePrompt::Class = {TitlePromptClassName, 0, COLOR_BTNFACE + 1, true};
+
 // Enter and Esc in the edit answer the question, as a dialog's would.
 LRESULT CALLBACK TitleEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND prompt = GetParent(edit);
-  PopupContext* c = ContextOf(prompt);
+  TitlePrompt* c = Window::Of<TitlePrompt>(prompt);
   if (message == WM_KEYDOWN && (wParam == VK_RETURN || wParam == VK_ESCAPE)) {
     PostMessageW(prompt, WM_COMMAND, wParam == VK_RETURN ? OkId : CancelId, 0);
     return 0;
@@ -114,62 +179,13 @@ LRESULT CALLBACK TitleEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
              : DefWindowProcW(edit, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TitleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  if (CommonMessage(window, message, wParam, lParam, &result)) return result;
-  PopupContext* c = ContextOf(window);
-  switch (message) {
-    case WM_SIZE: {
-      if (c == nullptr) return 0;
-      const UINT dpi = DpiOf(window);
-      const int m = Scale(dpi, 10), w = LOWORD(lParam), h = HIWORD(lParam);
-      const int row = Scale(dpi, 24), button = Scale(dpi, 84);
-      MoveWindow(GetDlgItem(window, QuestionId), m, m, w - 2 * m, row, TRUE);
-      MoveWindow(c->edit, m, m + row, w - 2 * m, row, TRUE);
-      MoveWindow(GetDlgItem(window, CancelId), w - m - button, h - m - row, button, row, TRUE);
-      MoveWindow(GetDlgItem(window, OkId), w - 2 * (m + button) + m, h - m - row, button, row,
-                 TRUE);
-      return 0;
-    }
-    case WM_SETFOCUS:
-      if (c != nullptr && c->edit != nullptr) SetFocus(c->edit);
-      return 0;
-    case WM_COMMAND:
-      if (LOWORD(wParam) == OkId && c != nullptr) {
-        SendMessageW(c->owner, WM_COMMAND, TitleChosenCommand, reinterpret_cast<LPARAM>(window));
-        return 0;
-      }
-      if (LOWORD(wParam) == CancelId) DestroyWindow(window);
-      return 0;
-    case WM_CLOSE:
-      DestroyWindow(window);
-      return 0;
-    default:
-      return DefWindowProcW(window, message, wParam, lParam);
-  }
-}
-
-// A small owned window of one of the two classes, centred on its owner.
-HWND MakePopup(HINSTANCE instance, HWND owner, const wchar_t* cls, WNDPROC procedure, UINT title,
-               int width, int height, DWORD style) {
-  if (!RegisterWindowClass(instance, cls, procedure, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)))
-    return nullptr;
-  auto* context = new (std::nothrow) PopupContext;
-  if (context == nullptr) return nullptr;
-  const UINT dpi = DpiOf(owner);
-  context->font.Reset(MessageFont(dpi));
-  context->owner = owner;
-  wchar_t caption[128];
-  LoadText(instance, title, caption, 128);
-  RECT at = {};
-  GetWindowRect(owner, &at);
-  width = Scale(dpi, width);
-  height = Scale(dpi, height);
-  HWND window = CreateWindowExW(WS_EX_DLGMODALFRAME, cls, caption, style,
-                                (at.left + at.right - width) / 2, (at.top + at.bottom - height) / 2,
-                                width, height, owner, nullptr, instance, context);
-  if (window == nullptr) delete context;
-  return window;
+// A small owned window of T's class; null when it cannot be made.
+template <class T>
+T* MakePopup(HINSTANCE instance, HWND owner, UINT title, int width, int height, DWORD style) {
+  if (!RegisterWindowClassOnce(instance, T::Class)) return nullptr;
+  auto* popup = new (std::nothrow) T;
+  if (popup == nullptr) return nullptr;
+  return popup->Make(instance, T::Class, owner, title, width, height, style) ? popup : nullptr;
 }
 
 }  // namespace
@@ -188,22 +204,6 @@ HFONT MessageFont(UINT dpi) {
   return CreateFontIndirectW(&font);
 }
 
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-                         HBRUSH background) {
-  WNDCLASSEXW existing = {};
-  existing.cbSize = sizeof existing;
-  if (GetClassInfoExW(instance, name, &existing) != FALSE) return true;
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_MAIN));
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.hbrBackground = background;
-  windowClass.lpszClassName = name;
-  return RegisterClassExW(&windowClass) != 0;
-}
-
 void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
   if (LoadStringW(instance, id, text, capacity) == 0) text[0] = L'\0';
 }
@@ -211,10 +211,10 @@ void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity) {
 HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* text) {
   HWND window = existing;
   if (window == nullptr || !IsWindow(window)) {
-    window = MakePopup(instance, owner, ProblemsClassName, ProblemsProc, IDS_PROBLEMS_TITLE, 640,
-                       320, WS_OVERLAPPEDWINDOW);
-    if (window == nullptr) return nullptr;
-    PopupContext* c = ContextOf(window);
+    ProblemsWindow* c = MakePopup<ProblemsWindow>(instance, owner, IDS_PROBLEMS_TITLE, 640, 320,
+                                                  WS_OVERLAPPEDWINDOW);
+    if (c == nullptr) return nullptr;
+    window = c->hwnd();
     c->edit =
         MakeChild(window, L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                   ProblemsTextId, c->font.get());
@@ -229,7 +229,7 @@ HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* tex
 }
 
 void SetProblemsText(HWND problems, const char* text) {
-  PopupContext* c = problems != nullptr ? ContextOf(problems) : nullptr;
+  ProblemsWindow* c = Window::Of<ProblemsWindow>(problems);
   if (c == nullptr || c->edit == nullptr) return;
   wchar_t* wide = WideOf(text);
   if (wide == nullptr) return;
@@ -244,10 +244,10 @@ void SetProblemsText(HWND problems, const char* text) {
 HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing) {
   HWND window = existing;
   if (window == nullptr || !IsWindow(window)) {
-    window = MakePopup(instance, owner, TitlePromptClassName, TitleProc, IDS_TITLE_PROMPT, 440, 160,
-                       WS_POPUP | WS_CAPTION | WS_SYSMENU);
-    if (window == nullptr) return nullptr;
-    PopupContext* c = ContextOf(window);
+    TitlePrompt* c = MakePopup<TitlePrompt>(instance, owner, IDS_TITLE_PROMPT, 440, 160,
+                                            WS_POPUP | WS_CAPTION | WS_SYSMENU);
+    if (c == nullptr) return nullptr;
+    window = c->hwnd();
     wchar_t text[160];
     LoadText(instance, IDS_TITLE_PROMPT_TEXT, text, 160);
     MakeChild(window, L"STATIC", text, SS_LEFT | SS_NOPREFIX, QuestionId, c->font.get());
@@ -268,19 +268,18 @@ HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing) {
   }
   ShowWindow(window, SW_SHOW);
   SetForegroundWindow(window);
-  if (PopupContext* c = ContextOf(window)) SetFocus(c->edit);
+  if (TitlePrompt* c = Window::Of<TitlePrompt>(window)) SetFocus(c->edit);
   return window;
 }
 
 bool TakeTitle(HWND prompt, char* title, int capacity) {
-  PopupContext* c = ContextOf(prompt);
+  TitlePrompt* c = Window::Of<TitlePrompt>(prompt);
   if (c == nullptr || c->edit == nullptr || capacity <= 0) return false;
   wchar_t wide[260] = L"";
   GetWindowTextW(c->edit, wide, 260);
-  BOOL lost = FALSE;
-  const int written = WideCharToMultiByte(CP_ACP, 0, wide, -1, title, capacity, nullptr, &lost);
+  bool lost = false;
+  const int written = FromWide(Encoding::Ansi, wide, title, capacity, &lost);
   // A character the file's code page has not would match no title: the
   // text is given as far as it goes, and false.
-  if (written == 0) title[0] = '\0';
-  return written != 0 && lost == FALSE;
+  return written != 0 && !lost;
 }

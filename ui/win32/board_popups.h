@@ -30,9 +30,6 @@ HWND AskTitle(HINSTANCE instance, HWND owner, HWND existing);
 bool TakeTitle(HWND prompt, char* title, int capacity);
 
 // Shared with the board window: the system's message font (a Japanese one
-// on a Japanese system) at a DPI, a string of the resource's language, and
-// a window class of ours with the program's icon (registered once).
+// on a Japanese system) at a DPI, and a string of the resource's language.
 HFONT MessageFont(UINT dpi);
-bool RegisterWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure,
-                         HBRUSH background);
 void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity);

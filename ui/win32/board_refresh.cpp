@@ -10,9 +10,8 @@ namespace {
 // A name from the settings file (the ANSI code page) in the window's UTF-8.
 void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
   wchar_t wide[4 * (MaxMapSectionName + 1)];
-  if (MultiByteToWideChar(CP_ACP, 0, name, -1, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
-      WideCharToMultiByte(CP_UTF8, 0, wide, -1, utf8, static_cast<int>(capacity), nullptr,
-                          nullptr) == 0)
+  if (ToWide(Encoding::Ansi, name, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
+      FromWide(Encoding::Utf8, wide, utf8, static_cast<int>(capacity)) == 0)
     lstrcpynA(utf8, name, static_cast<int>(capacity));
 }
 
@@ -23,8 +22,7 @@ void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const*
   for (int i = 0; i < count; ++i) {
     wchar_t wide[PhraseCapacity];
     LoadText(instance, first + static_cast<UINT>(i), wide, PhraseCapacity);
-    if (wide[0] == L'\0' ||
-        WideCharToMultiByte(CP_UTF8, 0, wide, -1, text[i], PhraseCapacity, nullptr, nullptr) == 0)
+    if (wide[0] == L'\0' || FromWide(Encoding::Utf8, wide, text[i], PhraseCapacity) == 0)
       lstrcpynA(text[i], english[i], PhraseCapacity);
     phrases[i] = text[i];
   }
@@ -44,7 +42,7 @@ void SetTimerFor(HWND window, BoardContext& c) {
 // change costs no repaint.
 void ShowText(HWND control, const char* utf8, wchar_t* shown, int capacity) {
   wchar_t wide[StatusCapacity];
-  Utf8ToWide(utf8, wide, StatusCapacity);
+  ToWide(Encoding::Utf8, utf8, wide, StatusCapacity);
   if (lstrcmpW(wide, shown) == 0) return;
   lstrcpynW(shown, wide, capacity);
   SetWindowTextW(control, wide);
@@ -111,8 +109,7 @@ void FillSelector(BoardContext& c) {
       case SelectorRowKind::NewMap: {
         char shown[SelectorTextCapacity];
         SelectorRowText(*c.view, i, shown, sizeof shown);
-        if (MultiByteToWideChar(CP_ACP, 0, shown, -1, text, SelectorTextCapacity) == 0)
-          text[0] = L'\0';
+        ToWide(Encoding::Ansi, shown, text, SelectorTextCapacity);
         break;
       }
       case SelectorRowKind::NewForProgram:

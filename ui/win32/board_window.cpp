@@ -9,23 +9,10 @@
 #include "keys/key_label.h"
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
+#include "ui/win32/dpi.h"
+#include "ui/win32/window.h"
 
 namespace {
-
-// GetDpiForWindow where the system has it (Windows 10 1607 on), else the
-// screen's DPI.
-UINT WindowDpi(HWND window) {
-  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  auto call = user32 != nullptr ? reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
-                                      GetProcAddress(user32, "GetDpiForWindow")))
-                                : nullptr;
-  UINT dpi = call != nullptr && window != nullptr ? call(window) : 0;
-  if (dpi == 0) {
-    dpi = static_cast<UINT>(GetDeviceCaps(WindowDc(nullptr).get(), LOGPIXELSX));
-  }
-  return dpi != 0 ? dpi : 96;
-}
 
 // The controls' font at the window's DPI.
 void MakeUiFont(BoardContext& c) {
@@ -59,7 +46,7 @@ void Layout(HWND window, BoardContext& c) {
                           c.painter.faceSize.cy != client.bottom;
   const WindowLayout was = c.layout;
   c.layout = layout;
-  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c, 200));  // its list below
+  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c.dpi, 200));  // its list below
   Place(c.teach, layout.teach, was.teach, c.placed);
   Place(c.problems, layout.problems, was.problems, c.placed);
   Place(c.status, layout.status, was.status, c.placed);
@@ -131,7 +118,7 @@ void SetUp(HWND window, BoardContext& c, WPARAM step) {
 }
 
 LRESULT OnCreate(HWND window, BoardContext& c) {
-  c.dpi = WindowDpi(window);
+  c.dpi = DpiOf(window);
   c.surround.Reset(CreateSolidBrush(BoardSurround));
   LoadPhrases(c);
   PostMessageW(window, MessageSetUp, MakeSelector, 0);
@@ -198,150 +185,142 @@ LRESULT OnCommand(HWND window, BoardContext& c, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CALLBACK BoardProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  BoardContext* c = ContextOf(window);
-  switch (message) {
-    case WM_NCCREATE: {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      auto* made = static_cast<BoardContext*>(create->lpCreateParams);
-      SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(made));
-      if (made != nullptr && made->heldByWindow != nullptr) *made->heldByWindow = true;
-      return DefWindowProcW(window, message, wParam, lParam);
-    }
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      delete c;
-      return DefWindowProcW(window, message, wParam, lParam);
-    default:
-      break;
-  }
-  if (c == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+// The board window's object: its record, and its messages handed on to
+// the parts that paint it, refresh it and open its menus. It belongs to
+// its window and goes with it.
+class BoardWindow final : public Window {
+ public:
+  static const WindowClass Class;
+  BoardContext context{};
+
+  // The first window, hidden: its controls, fonts and face follow in steps.
+  static HWND Make(HINSTANCE instance, BoardView* view);
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void WindowGone() override { delete this; }
+};
+
+// The paint covers every pixel: no background.
+const WindowClass BoardWindow::Class = {L"velmorastine.board", 0, 0, true};
+
+LRESULT BoardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd();
   switch (message) {
     case WM_CREATE:
-      return OnCreate(window, *c);
+      return OnCreate(window, context);
     case MessageSetUp:
-      SetUp(window, *c, wParam);
+      SetUp(window, context, wParam);
       return 0;
     case MessageFaceStep:
-      OnFaceStep(window, *c);
+      OnFaceStep(window, context);
       return 0;
     case WM_SIZE:
-      if (c->setUp >= MakeFonts) Layout(window, *c);
+      if (context.setUp >= MakeFonts) Layout(window, context);
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT:
-      OnPaint(window, *c);
+      OnPaint(window, context);
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
-      const bool problems = reinterpret_cast<HWND>(lParam) == c->problems;
+      const bool problems = reinterpret_cast<HWND>(lParam) == context.problems;
       SetTextColor(dc, problems ? RGB(255, 190, 60) : RGB(235, 235, 235));
       SetBkColor(dc, BoardSurround);
-      return reinterpret_cast<LRESULT>(c->surround.get());
+      return reinterpret_cast<LRESULT>(context.surround.get());
     }
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      ClickAt(*c->view, c->layout.geometry, static_cast<short>(LOWORD(lParam)),
+      ClickAt(*context.view, context.layout.geometry, static_cast<short>(LOWORD(lParam)),
               static_cast<short>(HIWORD(lParam)));
-      Repaint(window, *c);
+      Repaint(window, context);
       return 0;
     case WM_RBUTTONUP:
-      ShowKeyMenu(window, *c, static_cast<short>(LOWORD(lParam)),
+      ShowKeyMenu(window, context, static_cast<short>(LOWORD(lParam)),
                   static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return OnKeyDown(window, *c, message, wParam, lParam);
+      return OnKeyDown(window, context, message, wParam, lParam);
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      return OnKeyUp(window, *c, message, wParam, lParam);
+      return OnKeyUp(window, context, message, wParam, lParam);
     case WM_SYSCHAR:
       return 0;  // Alt with a letter: no beep, no menu
     case WM_SYSCOMMAND:
       // The keyboard's menu mode (Alt or F10 alone) runs a loop of its own
       // that would stop the board being read.
       if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
-      return DefWindowProcW(window, message, wParam, lParam);
+      return Default(message, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        WindowDeactivated(*c->view);
-        Repaint(window, *c);
+        WindowDeactivated(*context.view);
+        Repaint(window, context);
       }
-      return DefWindowProcW(window, message, wParam, lParam);
+      return Default(message, wParam, lParam);
     case WM_KILLFOCUS:
-      WindowDeactivated(*c->view);
-      Repaint(window, *c);
+      WindowDeactivated(*context.view);
+      Repaint(window, context);
       return 0;
     case WM_TIMER:
       if (wParam == SelectionTimer) {
-        TimePassed(*c->view);
-        Repaint(window, *c);
+        TimePassed(*context.view);
+        Repaint(window, context);
       }
       return 0;
     case WM_COMMAND:
-      return OnCommand(window, *c, wParam, lParam);
+      return OnCommand(window, context, wParam, lParam);
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize = {Scale(*c, LeastWindowWidth), Scale(*c, LeastWindowHeight)};
+      info->ptMinTrackSize = {Scale(context.dpi, LeastWindowWidth),
+                              Scale(context.dpi, LeastWindowHeight)};
       return 0;
     }
     case MessageDpiChanged: {
-      c->dpi = HIWORD(wParam);
-      c->placed = false;
+      context.dpi = HIWORD(wParam);
+      context.placed = false;
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      if (c->setUp >= MakeFonts) {
-        MakeUiFont(*c);
-        Layout(window, *c);
+      if (context.setUp >= MakeFonts) {
+        MakeUiFont(context);
+        Layout(window, context);
       }
       return 0;
     }
     case WM_CLOSE:
       // Hidden, not destroyed: showing it again costs nothing. A key
       // awaited and teach mode are called off.
-      Hide(window, *c);
+      Hide(window, context);
       return 0;
     default:
-      return DefWindowProcW(window, message, wParam, lParam);
+      return Default(message, wParam, lParam);
   }
 }
 
-// The first window, hidden: its controls, fonts and face follow in steps.
-HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
-  // The paint covers every pixel: no background.
-  if (!RegisterWindowClass(instance, ClassName, BoardProc, nullptr)) return nullptr;
-  auto* context = new (std::nothrow) BoardContext{};
-  if (context == nullptr) return nullptr;
-  bool heldByWindow = false;
-  context->instance = instance;
-  context->view = view;
-  context->heldByWindow = &heldByWindow;
+HWND BoardWindow::Make(HINSTANCE instance, BoardView* view) {
+  if (!RegisterWindowClassOnce(instance, Class)) return nullptr;
+  auto* board = new (std::nothrow) BoardWindow;
+  if (board == nullptr) return nullptr;
+  board->context.instance = instance;
+  board->context.view = view;
   wchar_t title[128];
   LoadText(instance, IDS_BOARD_TITLE, title, 128);
   // Its size at the screen's DPI, but never more than fits the work area:
   // at 150 % on a small screen the board shrinks, it is not cut off.
-  const UINT dpi = WindowDpi(nullptr);
-  int width = MulDiv(StartWindowWidth, static_cast<int>(dpi), 96);
-  int height = MulDiv(StartWindowHeight, static_cast<int>(dpi), 96);
+  const UINT dpi = DpiOf(nullptr);
+  int width = Scale(dpi, StartWindowWidth);
+  int height = Scale(dpi, StartWindowHeight);
   RECT work = {};
   if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
     width = std::min<int>(width, (work.right - work.left) * 9 / 10);
     height = std::min<int>(height, (work.bottom - work.top) * 9 / 10);
   }
-  HWND window =
-      CreateWindowExW(0, ClassName, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                      CW_USEDEFAULT, width, height, nullptr, nullptr, instance, context);
-  // The record is the window's once WM_NCCREATE took it: a window that
-  // failed later freed it at WM_NCDESTROY.
-  if (window == nullptr) {
-    if (!heldByWindow) delete context;
-    return nullptr;
-  }
-  context->heldByWindow = nullptr;
-  return window;
+  // Not made, the object is gone with it.
+  return board->Create(instance, Class, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                       CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr);
 }
 
 }  // namespace
@@ -349,13 +328,14 @@ HWND MakeBoardWindow(HINSTANCE instance, BoardView* view) {
 void Win32BoardWindow::Show(BoardView* view) {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) {
-    window = MakeBoardWindow(static_cast<HINSTANCE>(instance_), view);
+    window = BoardWindow::Make(static_cast<HINSTANCE>(instance_), view);
     window_ = window;
     return;  // shown by its last step
   }
-  BoardContext* c = ContextOf(window);
-  if (c == nullptr || c->setUp < Activate) return;  // still being made: it shows itself
-  Repaint(window, *c);
+  BoardWindow* board = Window::Of<BoardWindow>(window);
+  if (board == nullptr || board->context.setUp < Activate)
+    return;  // still being made: it shows itself
+  Repaint(window, board->context);
   ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(window);
@@ -372,7 +352,7 @@ bool Win32BoardWindow::InFront() {
 void Win32BoardWindow::Refresh() {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) return;
-  if (BoardContext* c = ContextOf(window)) Repaint(window, *c);
+  if (BoardWindow* board = Window::Of<BoardWindow>(window)) Repaint(window, board->context);
 }
 
 void Win32BoardWindow::Close() {

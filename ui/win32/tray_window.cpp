@@ -10,13 +10,18 @@
 #include "app/menu_front.h"
 #include "app/tray_items.h"
 #include "res/resource.h"
-#include "ui/win32/wnd_proc.h"
+#include "ui/win32/encoding.h"
+#include "ui/win32/tray_messages.h"
+#include "ui/win32/window.h"
 
 namespace {
 
+// The class's name as a running copy looks for it, with the ANSI calls;
+// the class is registered with the wide ones, by the same name.
 constexpr char ClassName[] = "window";
 // "タイトル" in code page 932: the title's bytes stand as the program has
-// always stored them, whatever the build's source encoding.
+// always stored them, whatever the build's source encoding. The window
+// takes them through the ANSI code page, as a running copy's look-up does.
 constexpr char Title[] = "\x83\x5E\x83\x43\x83\x67\x83\x8B";
 
 // GUID_DEVINTERFACE_HID: a board arrives as a HID device interface.
@@ -42,17 +47,6 @@ static_assert(IconRecordSize == 88, "the first NOTIFYICONDATAA form is 88 bytes"
 constexpr DWORD BalloonRecordSize = sizeof(NOTIFYICONDATAW);
 static_assert(BalloonRecordSize > NOTIFYICONDATAW_V2_SIZE, "holds the balloon's fields");
 
-// Everything the window keeps, in one record reached through its user
-// data: made with the window, freed with it (WM_NCDESTROY).
-struct TrayContext {
-  HINSTANCE instance;      // loads the icon and the menu
-  TrayRequests* requests;  // what the main loop is asked to serve
-  UINT taskbarCreated;     // "TaskbarCreated": the notification area started anew
-  char tip[64];            // the tip shown now, so an icon added again shows it too
-  HICON icons[2];          // plain and paused, at the small size; the window's own
-  bool paused;             // which of them shows, so an icon added again shows it too
-};
-
 // An icon of ours at the notification area's small size for this DPI.
 HICON LoadSmallIcon(HINSTANCE instance, WORD id) {
   return static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON,
@@ -60,19 +54,52 @@ HICON LoadSmallIcon(HINSTANCE instance, WORD id) {
                                        LR_DEFAULTCOLOR));
 }
 
-HICON ShownIcon(const TrayContext& context) { return context.icons[context.paused ? 1 : 0]; }
+// The tray window's object, the window that owns the icon: everything the
+// window keeps, and its messages. It belongs to its window and goes with it.
+class IconWindow final : public Window {
+ public:
+  static const WindowClass Class;
 
-// The icons go with the record: the window's icon has gone by then.
-void FreeContext(TrayContext* context) {
-  if (context == nullptr) return;
-  for (HICON icon : context->icons)
-    if (icon != nullptr) DestroyIcon(icon);
-  delete context;
-}
+  IconWindow(HINSTANCE module, TrayRequests* asked)
+      : instance(module),
+        requests(asked),
+        taskbarCreated(RegisterWindowMessageA("TaskbarCreated")),
+        icons{LoadSmallIcon(module, IDI_MAIN), LoadSmallIcon(module, IDI_PAUSED)} {}
+  // The icons go with the object: the window's icon has gone by then.
+  ~IconWindow() override {
+    for (HICON icon : icons)
+      if (icon != nullptr) DestroyIcon(icon);
+  }
 
-TrayContext* ContextOf(HWND window) {
-  return reinterpret_cast<TrayContext*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-}
+  // The window; WM_CREATE adds the icon while this call runs. Not made,
+  // the object is gone with it.
+  HWND Make() {
+    wchar_t title[sizeof Title];
+    ToWide(Encoding::Ansi, Title, title, sizeof Title);
+    return Create(instance, Class, title, WS_OVERLAPPEDWINDOW, 0, CW_USEDEFAULT, CW_USEDEFAULT,
+                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+  }
+
+  HICON ShownIcon() const { return icons[paused ? 1 : 0]; }
+
+  HINSTANCE instance;             // loads the icon and the menu
+  TrayRequests* requests;         // what the main loop is asked to serve
+  UINT taskbarCreated;            // "TaskbarCreated": the notification area started anew
+  char tip[64] = "velmorastine";  // the tip shown now, so an icon added again shows it too
+  HICON icons[2];                 // plain and paused, at the small size; the window's own
+  bool paused = false;            // which of them shows, so an icon added again shows it too
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void WindowGone() override { delete this; }
+
+  void AddIcon();
+  void ShowTrayMenu();
+  void OnCommand(WORD command);
+  void StopInput();
+};
+
+const WindowClass IconWindow::Class = {L"window", ClassStyle, COLOR_WINDOW + 1, false};
 
 // The icon record, built afresh for each call. icon null and tip null give
 // the record that deletes the icon.
@@ -88,15 +115,8 @@ NOTIFYICONDATAA IconRecord(HWND window, HICON icon, const char* tip) {
   return record;
 }
 
-// The record the window notes its requests in; null in windows made
-// without one.
-TrayRequests* RequestsOf(HWND window) {
-  TrayContext* context = ContextOf(window);
-  return context != nullptr ? context->requests : nullptr;
-}
-
-void AddIcon(HWND window, const TrayContext& context) {
-  NOTIFYICONDATAA record = IconRecord(window, ShownIcon(context), context.tip);
+void IconWindow::AddIcon() {
+  NOTIFYICONDATAA record = IconRecord(hwnd(), ShownIcon(), tip);
   Shell_NotifyIconA(NIM_ADD, &record);
 }
 
@@ -117,18 +137,9 @@ void UnregisterForArrivals(HWND window) {
   if (notification != nullptr) UnregisterDeviceNotification(notification);
 }
 
-// Only noted here: the board is looked for in the main loop's own turn, so
-// whoever sent the change never waits for it. The change comes as a sent
-// message, handled inside the loop's peek, after which the loop serves it.
-void NoteDevicesChanged(HWND window) {
-  TrayRequests* requests = RequestsOf(window);
-  if (requests != nullptr) requests->Note(TrayRequest::DevicesChanged);
-}
-
 // Before the window goes: the input thread's devices are bound to it, and
 // it releases them on its own thread.
-void StopInput(HWND window) {
-  TrayRequests* requests = RequestsOf(window);
+void IconWindow::StopInput() {
   if (requests != nullptr && requests->input != nullptr) requests->input->StopInput();
 }
 
@@ -190,16 +201,19 @@ MenuItemOpens OpensOf(UINT command) {
 // The menu is loaded for this one press and destroyed once its modal loop
 // has ended; a chosen item arrives afterwards as WM_COMMAND. The window
 // must take the front to show the menu, and hands it back once the menu
-// closed, to the window that had it before (the game, as a rule).
-void ShowTrayMenu(HWND window, const TrayContext& context) {
+// closed, to the window that had it before (the game, as a rule). The
+// window may go while the menu is open (the session ends): after it, only
+// what this call holds itself is used.
+void IconWindow::ShowTrayMenu() {
+  const HWND window = hwnd();
   const HWND before = FrontBeforeMenu(window);
   SetForegroundWindow(window);
   POINT point = {};
   GetCursorPos(&point);
-  HMENU menu = LoadMenuA(context.instance, MAKEINTRESOURCEA(IDR_TRAYMENU));
+  HMENU menu = LoadMenuA(instance, MAKEINTRESOURCEA(IDR_TRAYMENU));
   HMENU popup = GetSubMenu(menu, 0);
   SetMenuDefaultItem(popup, IDM_SHOW_BOARD, FALSE);  // bold: what a double-click does
-  TrayMenuState* state = context.requests != nullptr ? context.requests->menuState : nullptr;
+  TrayMenuState* state = requests != nullptr ? requests->menuState : nullptr;
   if (popup != nullptr && state != nullptr) {
     CheckMenuItem(popup, IDM_PAUSE, MF_BYCOMMAND | (state->Paused() ? MF_CHECKED : MF_UNCHECKED));
     CheckMenuItem(popup, IDM_START_WITH_WINDOWS,
@@ -217,16 +231,84 @@ void ShowTrayMenu(HWND window, const TrayContext& context) {
   if (chosen != 0) PostMessageA(window, WM_COMMAND, chosen, 0);
 }
 
-// A chosen menu item. Exit closes the window at once; the settings items
-// are noted for the main loop, which serves them between its turns.
-void OnCommand(HWND window, WORD command) {
+// A chosen menu item. Exit closes the window at once, and the object goes
+// with it; the settings items are noted for the main loop, which serves
+// them between its turns.
+void IconWindow::OnCommand(WORD command) {
   if (command == IDM_EXIT) {
-    SendMessageA(window, WM_CLOSE, 0, 0);
+    SendMessageA(hwnd(), WM_CLOSE, 0, 0);
     return;
   }
-  TrayRequests* requests = RequestsOf(window);
   TrayRequest request;
   if (requests != nullptr && RequestOfCommand(command, &request)) requests->Note(request);
+}
+
+LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd();
+  switch (message) {
+    case WM_CREATE:
+      AddIcon();
+      SetPropA(window, TrayMarkProp, reinterpret_cast<HANDLE>(1));
+      RegisterForArrivals(window);
+      return 0;
+    case WM_DESTROY:
+      RemovePropA(window, TrayMarkProp);
+      UnregisterForArrivals(window);
+      // However the window goes, its icon goes with it; deleting an icon
+      // that WM_CLOSE already took is harmless.
+      DeleteIcon(window);
+      PostQuitMessage(0);
+      return 0;
+    case WM_CLOSE:
+      StopInput();
+      DeleteIcon(window);
+      DestroyWindow(window);
+      return 0;
+    case WM_ENDSESSION:
+      // FALSE: the log-off or shut-down was called off, so the utility stays.
+      if (wParam != FALSE) {
+        StopInput();
+        DestroyWindow(window);
+      }
+      return 0;
+    case WM_INPUT_REPORTS:
+      // Also while the tray menu's own loop runs, which dispatches it.
+      if (requests != nullptr && requests->input != nullptr) requests->input->TakeReports();
+      return 0;
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam));
+      return 0;
+    case WM_TRAYICON:
+      if (lParam == WM_RBUTTONDOWN) ShowTrayMenu();
+      if (lParam == WM_LBUTTONDBLCLK) OnCommand(IDM_SHOW_BOARD);
+      return 0;
+    case WM_DEVICECHANGE:
+      // Only noted here: the board is looked for in the main loop's own
+      // turn, so whoever sent the change never waits for it. The change
+      // comes as a sent message, handled inside the loop's peek, after
+      // which the loop serves it.
+      if ((wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) && requests != nullptr)
+        requests->Note(TrayRequest::DevicesChanged);
+      return TRUE;
+    // The hidden window never starts its keyboard menu, whatever key
+    // reaches it: the menu's modal loop would stop the main loop, and the
+    // board would go unread until a click ended it. An Alt or F10 reaches
+    // it as a system key; Alt and a letter as a system character.
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
+      return Default(message, wParam, lParam);
+    default:
+      // A registered message has no fixed number, so it cannot be a case.
+      if (taskbarCreated != 0 && message == taskbarCreated) {
+        AddIcon();
+        return 0;
+      }
+      return Default(message, wParam, lParam);
+  }
 }
 
 // The status of the call that just failed, from its last error; a call
@@ -239,26 +321,26 @@ HResult LastErrorStatus() {
 }  // namespace
 
 void Win32TrayTip::SetTip(WindowHandle window, const char* tip) {
-  TrayContext* context = ContextOf(static_cast<HWND>(window));
-  if (context == nullptr) return;
-  lstrcpynA(context->tip, tip, sizeof context->tip);
-  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), nullptr, context->tip);
+  IconWindow* tray = Window::Of<IconWindow>(static_cast<HWND>(window));
+  if (tray == nullptr) return;
+  lstrcpynA(tray->tip, tip, sizeof tray->tip);
+  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), nullptr, tray->tip);
   record.uFlags = NIF_TIP;
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
 void Win32TrayIcon::ShowPaused(WindowHandle window, bool paused) {
-  TrayContext* context = ContextOf(static_cast<HWND>(window));
-  if (context == nullptr) return;
-  context->paused = paused;
-  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), ShownIcon(*context), nullptr);
+  IconWindow* tray = Window::Of<IconWindow>(static_cast<HWND>(window));
+  if (tray == nullptr) return;
+  tray->paused = paused;
+  NOTIFYICONDATAA record = IconRecord(static_cast<HWND>(window), tray->ShownIcon(), nullptr);
   record.uFlags = NIF_ICON;
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
 void Win32TrayBalloon::Show(WindowHandle window, BalloonNotice notice, int count) {
-  TrayContext* context = ContextOf(static_cast<HWND>(window));
-  if (context == nullptr) return;
+  IconWindow* tray = Window::Of<IconWindow>(static_cast<HWND>(window));
+  if (tray == nullptr) return;
   static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED,     IDS_BALLOON_CONNECTED,
                                    IDS_BALLOON_RELOADED,         IDS_BALLOON_BUILT_IN_KEYS,
                                    IDS_BALLOON_RELOADED_PROBLEM, IDS_BALLOON_RELOADED_PROBLEMS};
@@ -270,7 +352,7 @@ void Win32TrayBalloon::Show(WindowHandle window, BalloonNotice notice, int count
   record.uID = TrayIconId;
   record.uFlags = NIF_INFO;
   WCHAR format[sizeof record.szInfo / sizeof record.szInfo[0]];
-  if (LoadStringW(context->instance, Texts[which], format, sizeof format / sizeof format[0]) == 0)
+  if (LoadStringW(tray->instance, Texts[which], format, sizeof format / sizeof format[0]) == 0)
     return;
   // A text without "%d" comes out as it is. user32's formatter, not the C
   // library's: the exe carries none of its own.
@@ -283,37 +365,15 @@ void Win32TrayBalloon::Show(WindowHandle window, BalloonNotice notice, int count
 HResult Win32TrayWindow::Create(InstanceHandle instance, InstanceHandle previous, int showCommand,
                                 TrayRequests* requests, WindowHandle* window) {
   HINSTANCE module = static_cast<HINSTANCE>(instance);
-  if (previous == nullptr) {
-    WNDCLASSA windowClass = {};
-    windowClass.style = ClassStyle;
-    windowClass.lpfnWndProc = WndProc;
-    windowClass.hInstance = module;
-    windowClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    windowClass.lpszClassName = ClassName;
-    if (RegisterClassA(&windowClass) == 0) return LastErrorStatus();
-  }
-  // Handed to the window with its creation; the window frees it as it goes.
-  auto* context = new (std::nothrow)
-      TrayContext{module, requests, 0, "velmorastine", {nullptr, nullptr}, false};
-  if (context == nullptr) return E_OUTOFMEMORY;
-  context->taskbarCreated = RegisterWindowMessageA("TaskbarCreated");
-  context->icons[0] = LoadSmallIcon(module, IDI_MAIN);
-  context->icons[1] = LoadSmallIcon(module, IDI_PAUSED);
-
-  // WM_CREATE adds the icon while this call runs.
-  HWND created =
-      CreateWindowExA(0, ClassName, Title, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, module, context);
+  if (previous == nullptr && !RegisterWindowClass(module, IconWindow::Class))
+    return LastErrorStatus();
+  // Handed to the window with its creation; it goes with the window.
+  auto* tray = new (std::nothrow) IconWindow(module, requests);
+  if (tray == nullptr) return E_OUTOFMEMORY;
+  HWND created = tray->Make();
   // DirectInput binds its devices to a real top-level window; without one
-  // start-up cannot go on. The window takes the context only once its
-  // WM_NCCREATE succeeded, after which our WM_CREATE never fails: a window
-  // that was not made never held it.
-  if (created == nullptr) {
-    const HResult status = LastErrorStatus();
-    FreeContext(context);
-    return status;
-  }
+  // start-up cannot go on. A window not made took the object with it.
+  if (created == nullptr) return LastErrorStatus();
 
   ShowWindow(created, ShownWithoutActivation(showCommand));
   UpdateWindow(created);
@@ -340,85 +400,5 @@ void Win32TrayWindow::ShowRunningCopysBoard() {
     if (GetWindowThreadProcessId(found, &processId) != 0) AllowSetForegroundWindow(processId);
     PostMessageA(found, WM_COMMAND, IDM_SHOW_BOARD, 0);
     return;
-  }
-}
-
-LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TrayContext* context = ContextOf(window);
-  switch (message) {
-    case WM_NCCREATE: {
-      const LRESULT made = DefWindowProcA(window, message, wParam, lParam);
-      if (made != FALSE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-      }
-      return made;
-    }
-    case WM_NCDESTROY:
-      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
-      FreeContext(context);
-      return DefWindowProcA(window, message, wParam, lParam);
-    case WM_CREATE:
-      if (context != nullptr) {
-        AddIcon(window, *context);
-        SetPropA(window, TrayMarkProp, reinterpret_cast<HANDLE>(1));
-      }
-      RegisterForArrivals(window);
-      return 0;
-    case WM_DESTROY:
-      RemovePropA(window, TrayMarkProp);
-      UnregisterForArrivals(window);
-      // However the window goes, its icon goes with it; deleting an icon
-      // that WM_CLOSE already took is harmless.
-      DeleteIcon(window);
-      PostQuitMessage(0);
-      return 0;
-    case WM_CLOSE:
-      StopInput(window);
-      DeleteIcon(window);
-      DestroyWindow(window);
-      return 0;
-    case WM_ENDSESSION:
-      // FALSE: the log-off or shut-down was called off, so the utility stays.
-      if (wParam != FALSE) {
-        StopInput(window);
-        DestroyWindow(window);
-      }
-      return 0;
-    case WM_INPUT_REPORTS:
-      // Also while the tray menu's own loop runs, which dispatches it.
-      if (context != nullptr && context->requests != nullptr && context->requests->input != nullptr)
-        context->requests->input->TakeReports();
-      return 0;
-    case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam));
-      return 0;
-    case WM_TRAYICON:
-      if (lParam == WM_RBUTTONDOWN && context != nullptr) ShowTrayMenu(window, *context);
-      if (lParam == WM_LBUTTONDBLCLK) OnCommand(window, IDM_SHOW_BOARD);
-      return 0;
-    case WM_DEVICECHANGE:
-      if (wParam == DBT_DEVNODES_CHANGED || wParam == DBT_DEVICEARRIVAL) NoteDevicesChanged(window);
-      return TRUE;
-    // The hidden window never starts its keyboard menu, whatever key
-    // reaches it: the menu's modal loop would stop the main loop, and the
-    // board would go unread until a click ended it. An Alt or F10 reaches
-    // it as a system key; Alt and a letter as a system character.
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_SYSCHAR:
-      return 0;
-    case WM_SYSCOMMAND:
-      if ((wParam & 0xFFF0) == SC_KEYMENU) return 0;
-      return DefWindowProcA(window, message, wParam, lParam);
-    default:
-      // A registered message has no fixed number, so it cannot be a case.
-      if (context != nullptr && context->taskbarCreated != 0 &&
-          message == context->taskbarCreated) {
-        AddIcon(window, *context);
-        return 0;
-      }
-      return DefWindowProcA(window, message, wParam, lParam);
   }
 }

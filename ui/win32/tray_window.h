@@ -1,6 +1,7 @@
 // The tray window: a hidden top-level window that owns the notification-area
-// icon; its menu opens or reloads the settings and ends the utility. No <windows.h> here; the
-// window procedure is declared in ui/win32/wnd_proc.h for Windows-only code.
+// icon; its menu opens or reloads the settings and ends the utility. No
+// <windows.h> here; its messages are in ui/win32/tray_messages.h for
+// Windows-only code.
 #pragma once
 
 #include "platform/tray_balloon.h"

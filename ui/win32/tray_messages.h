@@ -1,4 +1,4 @@
-// The tray window's procedure and message numbers, for Windows-only code.
+// The tray window's message numbers, for Windows-only code.
 #pragma once
 
 #include <windows.h>
@@ -11,5 +11,3 @@ constexpr UINT WM_INPUT_REPORTS = WM_APP + 101;
 
 // The icon's number within the tray window.
 constexpr UINT TrayIconId = 1;
-
-LRESULT CALLBACK WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
