@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "base/text_kinds.h"
 #include "platform/types.h"
 
 // What the process of a window was found to be. A step that failed leaves
@@ -23,12 +24,12 @@ class Foreground {
   virtual std::uint32_t ProcessId(WindowHandle window) = 0;
   // GetWindowTextA into title (size bytes, size > 0): always zero-ended,
   // empty on failure.
-  virtual void Title(WindowHandle window, char* title, std::uint32_t size) = 0;
+  virtual void Title(WindowHandle window, AnsiChar* title, std::uint32_t size) = 0;
   // OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION), then
   // QueryFullProcessImageNameA into path (size bytes, zero-ended, empty
   // when not named) and the token's integrity level (OpenProcessToken with
   // TOKEN_QUERY, GetTokenInformation of TokenIntegrityLevel).
-  virtual ProcessFacts Process(std::uint32_t processId, char* path, std::uint32_t size) = 0;
+  virtual ProcessFacts Process(std::uint32_t processId, AnsiChar* path, std::uint32_t size) = 0;
   // The integrity level's RID of the utility's own token; false when it
   // could not be read.
   virtual bool OwnIntegrity(std::uint32_t* integrity) = 0;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/text_kinds.h"
 #include "board/board_layout.h"
 #include "keys/key_stroke.h"
 #include "platform/key_layout.h"
@@ -34,14 +35,14 @@ enum class GameMapKind : std::uint8_t {
 
 struct GameMap {
   GameMapKind kind;
-  char section[MaxMapSectionName + 1];  // the section's name as the file spells it
-  bool hasKey[KeyCount];                // the map gives this button's key
-  std::int32_t keyCodes[KeyCount];      // its code, where hasKey
+  AnsiChar section[MaxMapSectionName + 1];  // the section's name as the file spells it
+  bool hasKey[KeyCount];                    // the map gives this button's key
+  std::int32_t keyCodes[KeyCount];          // its code, where hasKey
   bool hasKeyOnTime;
   std::int32_t KeyOnTime;
   // The maps folder's file the map was read from ("game2.ini"), where a
   // changed key of it is written; empty for the settings file itself.
-  char file[MaxMapFileName + 1];
+  AnsiChar file[MaxMapFileName + 1];
 };
 
 // Every map the file holds, in the file's order; storage allocated once.
@@ -103,8 +104,8 @@ std::size_t MapFileText(const GameMap& map, char* text, std::size_t capacity);
 // What is known of the window in front at a stroke; empty texts when a
 // step of finding it failed.
 struct ForegroundProgram {
-  const char* exeName;  // the executable's file name without its folder
-  const char* title;    // the window's title
+  const AnsiChar* exeName;  // the executable's file name without its folder
+  const AnsiChar* title;    // the window's title
 };
 
 // The maps that serve the program in front, in the order each key is
