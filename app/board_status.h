@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/board_view.h"
+#include "base/text_kinds.h"
 
 struct ProblemPhrases;
 
@@ -51,12 +52,12 @@ enum class Phrase : std::uint8_t {
 // A name from the settings file (a section, a window title, a text the
 // player wrote) in the window's UTF-8: the file holds the ANSI code page's
 // bytes. Null passes the bytes through.
-using NameToUtf8 = void (*)(const char* name, char* utf8, std::size_t capacity);
+using NameToUtf8 = void (*)(const AnsiChar* name, Utf8Char* utf8, std::size_t capacity);
 
 struct Phrases {
-  const char* text[static_cast<int>(Phrase::Count)];
+  const Utf8Char* text[static_cast<int>(Phrase::Count)];
   NameToUtf8 nameText;
-  const char* operator[](Phrase p) const { return text[static_cast<int>(p)]; }
+  const Utf8Char* operator[](Phrase p) const { return text[static_cast<int>(p)]; }
 };
 
 // The English phrases; the window loads the ones of its language.
@@ -64,7 +65,8 @@ extern const Phrases EnglishPhrases;
 
 // The status line: the board's state and the last dart on the first line,
 // the prompt on the second.
-void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity);
+void StatusText(const BoardView& view, const Phrases& phrases, Utf8Char* text,
+                std::size_t capacity);
 
 // "2 problems in velmorastine.ini (click to see them)", or empty.
 void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
