@@ -31,9 +31,9 @@
 //   key-down before, plus a few ms, whatever the window side does.
 // On arrival, with the same clustering kept beside the run:
 // - each record that sets the event is read within a few ms of its
-//   arrival, or of the thread's work then (darts told, a stroke's hold);
-//   the board is read once a second all the same, and every LoopTime
-//   while the fixed pace rules;
+//   arrival, or of the thread's work then (darts told, a stroke's hold,
+//   the resume's reads); the board is read once a second all the same,
+//   and every LoopTime while the fixed pace rules;
 // - each dart is told once, in order, with the lowest button of its
 //   cluster and every contact that had come by the end of its SettleTime;
 //   never before SettleTime has passed since its first press, nor within
@@ -252,9 +252,9 @@ struct Log {
   std::vector<std::size_t> strokePolls;
   std::vector<std::uint64_t> keyDowns, keyUps;
   std::uint64_t pollClock = 0;  // the clock reading before the latest poll's first read
-  // The input thread's latest work: a dart told, or a key-up that ended a
-  // stroke's hold. A turn tells every dart due, one after another; a record
-  // that comes meanwhile is read after them.
+  // The input thread's latest work: a dart told, a key-up that ended a
+  // stroke's hold, the resume's reads. A turn tells every dart due, one
+  // after another; a record that comes meanwhile is read after them.
   std::uint64_t lastWork = 0;
   std::uint64_t endTime = 0;    // DirectInput's release in the input thread's End
   bool heldRepeatRead = false;  // a held-repeat button's press was read: the fixed pace may rule
@@ -558,6 +558,7 @@ class StateLines final : public DebugOutput {
     }
     if (line == "velmorastine: resumed\n") {
       paused = false;
+      log_.lastWork = clock_.time;
       log_.Note(Log::Kind::Resumed, clock_, thread_);
     }
     const std::size_t arrow = line.find(" -> ");
@@ -851,7 +852,8 @@ void CheckFixedPace(const Log& log, const Pace& pace) {
 // Read on arrival, the board is read at least once a second all the same
 // (a board that is unplugged sets no event), or, while the fixed pace
 // rules, once LoopTime has passed since the read or the key-down before;
-// after the thread's work (darts told, strokes held) at the latest.
+// after the thread's work (darts told, strokes held, the resume) at the
+// latest.
 void CheckSafetyReads(const Log& log, const Pace& pace) {
   if (!pace.ArrivalWithoutBoard()) return;
   const std::uint64_t most = std::max<std::uint64_t>(SafetyPollTime, pace.loopTime + 1u);
@@ -860,7 +862,8 @@ void CheckSafetyReads(const Log& log, const Pace& pace) {
   for (std::size_t k = 1; k < log.polls.size(); ++k) {
     for (; entry < log.entries.size() && log.entries[entry].time < log.polls[k]; ++entry) {
       const Log::Entry& e = log.entries[entry];
-      if (e.kind == Log::Kind::Told || e.kind == Log::Kind::KeyUp) lastWork = e.time;
+      if (e.kind == Log::Kind::Told || e.kind == Log::Kind::KeyUp || e.kind == Log::Kind::Resumed)
+        lastWork = e.time;
       if (e.kind == Log::Kind::KeyDown) spaced = e.time + pace.loopTime + 1;
     }
     const std::uint64_t due = std::max({log.polls[k - 1] + most, spaced, lastWork});
@@ -912,7 +915,8 @@ class ArrivalDarts {
         keySent_ = true;
         lastKeyDown_ = static_cast<std::int64_t>(e.time);
       }
-      if (e.kind == Log::Kind::KeyUp) lastKeyUp_ = static_cast<std::int64_t>(e.time);
+      if (e.kind == Log::Kind::KeyUp || e.kind == Log::Kind::Resumed)
+        lastWork_ = static_cast<std::int64_t>(e.time);
     }
   }
 
@@ -930,7 +934,7 @@ class ArrivalDarts {
   std::int64_t Latest(const WaitingDart& d) const {
     std::int64_t due = std::max(d.first + settle_, static_cast<std::int64_t>(d.firstRead));
     if (keySent_) due = std::max(due, lastKeyDown_ + loopTime_ + 1);
-    return std::max({due, lastKeyUp_, lastTold_});
+    return std::max(due, lastWork_);
   }
 
   void TakeReads(bool resume) {
@@ -940,8 +944,7 @@ class ArrivalDarts {
         const TimedRecord& record = log_.delivered[r];
         if (!record.silent) {
           // Read as it comes, or after the thread's work then.
-          const std::uint64_t due =
-              std::max(record.arrival, static_cast<std::uint64_t>(std::max(lastKeyUp_, lastTold_)));
+          const std::uint64_t due = std::max(record.arrival, static_cast<std::uint64_t>(lastWork_));
           FUZZ_CHECK(e.time <= due + Slack + log_.WindowHeld(due, e.time));
         }
         if (!record.press || record.button >= static_cast<std::uint32_t>(TrackedButtons)) continue;
@@ -983,7 +986,7 @@ class ArrivalDarts {
         FUZZ_CHECK(static_cast<std::int64_t>(slot.records[slot.next].arrival) >
                    dart.first + settle_);
     }
-    lastTold_ = time;
+    lastWork_ = time;
   }
 
   const Log& log_;
@@ -995,7 +998,8 @@ class ArrivalDarts {
   std::vector<std::size_t> reads_;  // taken, not yet followed
   std::deque<WaitingDart> waiting_;
   bool keySent_ = false;
-  std::int64_t lastKeyDown_ = 0, lastKeyUp_ = 0, lastTold_ = 0;
+  std::int64_t lastKeyDown_ = 0;
+  std::int64_t lastWork_ = 0;  // the thread's latest work: a dart told, a key-up, the resume
 };
 
 }  // namespace
