@@ -72,12 +72,13 @@ bool InputSide::ServeCommands() {
 }
 
 // Resuming first reads, still paused, whatever the board queued, so no
-// dart of the pause is sent late.
+// dart of the pause is sent late; a board those reads find gone or back is
+// told as any read tells it.
 void InputSide::SetPaused(bool paused) {
   if (paused == paused_) return;
   if (!paused) {
     for (int pass = 0; pass < MostResumePasses; ++pass) {
-      input_.Poll();
+      Poll();
       if (input_.GetFiredButton() < 0) break;
     }
   }

@@ -744,6 +744,38 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
   EXPECT_EQ(w.profile.Writes(), 130u) << "a pause is never written to the file";
 }
 
+// The resume reads what the board queued while paused: a board it finds
+// gone is told then, not at the next read, which on arrival, with no board
+// left, comes only a second later. The board is pulled and the system's
+// notice comes as the resume is chosen.
+TEST(RunUtility, ABoardTheResumeFindsGoneIsToldAtOnce) {
+  constexpr HResult InputLost = static_cast<HResult>(0x8007001Eu);  // DIERR_INPUTLOST
+  constexpr HResult Unplugged = static_cast<HResult>(0x80040209u);  // DIERR_UNPLUGGED
+  World w({World::Choose(250, IDM_PAUSE), World::Choose(700, IDM_PAUSE), Quit(900, 0)});
+  w.onArrival = true;
+  w.di.Attach("board", "PC-DARTS USB");
+  bool resuming = false;
+  w.NoteMenuChoices([&](std::uintptr_t item) {
+    if (item != IDM_PAUSE) return;
+    if (!resuming) {
+      resuming = true;
+      return;
+    }
+    w.di.Detach("board");
+    w.di.Script("board.Poll", InputLost, -1);
+    w.di.Script("board.Acquire", Unplugged, -1);
+    (*w.window.requests)[TrayRequest::DevicesChanged] = true;
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+
+  EXPECT_EQ(w.debug.lines,
+            (std::vector<std::string>{"velmorastine: paused\n", "velmorastine: no dartboard\n",
+                                      "velmorastine: resumed\n"}));
+  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine",
+                                                  "velmorastine: no dartboard"}));
+}
+
 // A held-repeat button held through a pause: its fires that come due while
 // paused, also those due while the resume menu was open, are never sent.
 TEST(RunUtility, AHeldRepeatButtonDoesNotCatchUpAfterAPause) {

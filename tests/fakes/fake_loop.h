@@ -147,7 +147,9 @@ class SimInputThread final : public InputThread {
     if (refuse < 0) return refuse;
     boardEvent_ = boardEvent;
     window_ = window;
+    onThread_ = true;
     const HResult status = work.Begin();
+    onThread_ = false;
     if (status < 0) return status;
     work_ = &work;
     running_ = true;
@@ -199,12 +201,17 @@ class SimInputThread final : public InputThread {
       }
       ++turns;
       if (ended == WaitEnd::Board) ++boardWakes;
+      onThread_ = true;
       const InputWait wait = work_->Turn(ended);
       if (wait.stop) {
         running_ = false;
+        ending_ = true;
         work_->End();
+        ending_ = false;
+        onThread_ = false;
         return;
       }
+      onThread_ = false;
       if (wait.timeoutMs == 0) ++zeroWaits;
       if (wait.onBoard && boardEvent_ == nullptr) ++eventlessBoardWaits;
       wakeAt_ = clock_.lastReading + wait.timeoutMs;
@@ -223,6 +230,10 @@ class SimInputThread final : public InputThread {
   }
   bool Running() const { return running_; }
   WindowHandle Window() const { return window_; }
+  // What runs on the input thread: true while Begin, a turn or End runs;
+  // Ending() while End does.
+  bool OnThread() const { return onThread_; }
+  bool Ending() const { return ending_; }
 
   bool windowWoken = false;  // a report was posted and not yet taken
   int starts = 0, joins = 0, turns = 0, boardWakes = 0, zeroWaits = 0, windowWakes = 0;
@@ -238,6 +249,8 @@ class SimInputThread final : public InputThread {
   bool running_ = false;
   bool woken_ = false;
   bool onBoard_ = false;
+  bool onThread_ = false;
+  bool ending_ = false;
   std::uint64_t wakeAt_ = 0;
   std::vector<std::uint64_t> wakes_;
 };

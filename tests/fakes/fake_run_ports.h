@@ -115,14 +115,15 @@ struct FakeRunPorts {
     LoopSim& sim;
     KeySender& keys;
     EventHandle boardEvent = nullptr;  // given: the board is read on arrival
+    Clock* clock = nullptr;            // given: what the run reads instead of the simulation's
   };
 
   AppPlatform Wire(const Own& own) {
-    return AppPlatform{
-        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon,
-                    notifications, own.debug},
-        InputPlatform{own.di, own.sim.clock, cursor, own.boardEvent},
-        LoopPlatform{own.sim.clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-        TrayPorts{window, tip, icon, own.balloon, own.board, alert}};
+    Clock& clock = own.clock != nullptr ? *own.clock : own.sim.clock;
+    return AppPlatform{SystemPorts{guard, profile, module, files, folders, foreground, programs,
+                                   logon, notifications, own.debug},
+                       InputPlatform{own.di, clock, cursor, own.boardEvent},
+                       LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
+                       TrayPorts{window, tip, icon, own.balloon, own.board, alert}};
   }
 };
