@@ -42,11 +42,12 @@ struct PaceSettings {
 // longer than the gaps between darts) and the newest join the last one.
 constexpr int MostWaitingDarts = 64;
 
-// One dart waiting for its key: its first record's time, and the lowest
-// button among its presses.
+// One dart waiting for its key: its first record's time, the lowest
+// button among its presses, and whether it was read while paused.
 struct WaitingDart {
   Tick first;
   std::int32_t button;
+  bool paused;
 };
 
 // The darts read and not yet sent, oldest first.
@@ -62,7 +63,7 @@ class DartQueue {
   // A press joins the newest dart when it lies within settleTime of that
   // dart's first record (an earlier time stamp counts as the same time),
   // and starts a dart of its own otherwise.
-  void Add(const BoardPress& press, std::uint32_t settleTime) {
+  void Add(const BoardPress& press, std::uint32_t settleTime, bool paused) {
     if (count_ > 0) {
       WaitingDart& newest = darts_[(head_ + count_ - 1) % MostWaitingDarts];
       const std::int32_t after = static_cast<std::int32_t>(press.stamp - newest.first);
@@ -72,7 +73,7 @@ class DartQueue {
         return;
       }
     }
-    darts_[(head_ + count_) % MostWaitingDarts] = WaitingDart{press.stamp, press.button};
+    darts_[(head_ + count_) % MostWaitingDarts] = WaitingDart{press.stamp, press.button, paused};
     ++count_;
   }
 
@@ -91,8 +92,8 @@ struct InputLoopPlatform {
 // Input is the input thread's side of the run (app/input_side.h, or a
 // test's script): ServeCommands() (true: close), TakeNewestRules() and
 // Pace(), Poll(), GetFiredButton(), NewPressCount()/NewPress(i),
-// BoardSignals(), HoldingRepeat(), Judge(button), Tell(dart) and
-// StrokeOf(dart), as app/input_side.h describes them.
+// BoardReady(), BoardSignals(), HoldingRepeat(), Paused(), Judge(button),
+// Tell(dart) and StrokeOf(dart), as app/input_side.h describes them.
 template <class Input>
 class InputLoop {
  public:
@@ -142,14 +143,21 @@ class InputLoop {
     return InputWait{0, false, false};
   }
 
-  // Reads the board now; each press joins the darts waiting.
+  // Reads the board now; each press joins the darts waiting. A board found
+  // lost or gone takes its waiting darts with it: no key goes out while no
+  // board is ready.
   void Read(const PaceSettings& pace) {
     lastRead_ = p_.clock.Now();
     input_.Poll();
+    if (!input_.BoardReady()) {
+      darts_.Clear();
+      return;
+    }
+    const bool paused = input_.Paused();
     for (std::uint32_t i = 0; i < input_.NewPressCount(); ++i) {
       BoardPress press = input_.NewPress(i);
       press.stamp = StampOnClock(press.stamp, lastRead_);
-      darts_.Add(press, pace.settleTime);
+      darts_.Add(press, pace.settleTime, paused);
     }
   }
 
@@ -166,9 +174,13 @@ class InputLoop {
       // The read that closes the oldest dart's window: a contact of the
       // same dart whose record came late joins it still.
       if (IsPast(darts_.Front().first + pace.settleTime, lastRead_)) Read(pace);
-      const WaitingDart dart = darts_.Front();
+      if (darts_.Empty()) return;  // the board went with them
+      const WaitingDart waiting = darts_.Front();
       darts_.PopFront();
-      Send(input_.Judge(dart.button));
+      DartReport dart = input_.Judge(waiting.button);
+      // A dart of the pause is never sent later, whenever its key is due.
+      if (waiting.paused) dart.fate = DartFate::Paused;
+      Send(dart);
     }
   }
 

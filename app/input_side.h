@@ -57,8 +57,10 @@ class InputSide {
   std::int32_t GetFiredButton() const { return input_.GetFiredButton(); }
   std::uint32_t NewPressCount() const { return input_.NewPressCount(); }
   BoardPress NewPress(std::uint32_t i) const { return input_.NewPress(i); }
+  bool BoardReady() const { return input_.boardState == BoardState::Ready; }
   bool BoardSignals() const { return input_.BoardSignals(); }
   bool HoldingRepeat() const { return input_.HoldingRepeat(); }
+  bool Paused() const { return paused_; }
 
   // What a fired button sends, and whether it is sent: the map of the
   // program in front, the code in force under it, and the dart's fate.

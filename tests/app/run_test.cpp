@@ -776,6 +776,49 @@ TEST(RunUtility, ABoardTheResumeFindsGoneIsToldAtOnce) {
                                                   "velmorastine: no dartboard"}));
 }
 
+// Darts read on arrival and still waiting for their key: a board found
+// lost by the read that closes their window takes them with it, since no
+// key goes out while no board is ready; and a dart read while paused is
+// not sent once the pause ends before its key is due.
+TEST(RunUtility, AWaitingDartIsNotTypedOnceTheBoardIsLostOrAfterThePause) {
+  constexpr HResult InputLost = static_cast<HResult>(0x8007001Eu);  // DIERR_INPUTLOST
+  constexpr HResult Unplugged = static_cast<HResult>(0x80040209u);  // DIERR_UNPLUGGED
+  {
+    SCOPED_TRACE("the board lost");
+    World w({{150, 0x0400, 0}, Quit(600, 0)});
+    w.onArrival = true;
+    w.profile.entries = {{"CONFIG", "LoopTime", "250"}, {"CONFIG", "SettleTime", "200"}};
+    w.di.Attach("board", "PC-DARTS USB");
+    w.sim.signal.setTimes = {100};
+    w.di.QueueRead("board", Press(0, 100));
+    w.sim.pump.handler = [&w](const ScriptedMessage& m) {
+      if (w.window.TakeReports(m) || m.message != 0x0400) return;
+      w.di.Detach("board");
+      w.di.Script("board.Poll", InputLost, -1);
+      w.di.Script("board.Acquire", Unplugged, -1);
+    };
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_TRUE(Only(w.sim.trace, LoopEventKind::KeyDown).empty());
+    EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: dartboard lost\n"}));
+  }
+  {
+    SCOPED_TRACE("read while paused, due after the resume");
+    World w({World::Choose(50, IDM_PAUSE), World::Choose(250, IDM_PAUSE), Quit(600, 0)});
+    w.onArrival = true;
+    w.profile.entries = {{"CONFIG", "LoopTime", "100"}, {"CONFIG", "SettleTime", "100"}};
+    w.di.Attach("board", "PC-DARTS USB");
+    w.sim.signal.setTimes = {200};
+    w.di.QueueRead("board", Press(0, 200));
+    w.NoteMenuChoices();
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_TRUE(Only(w.sim.trace, LoopEventKind::KeyDown).empty());
+    EXPECT_EQ(w.debug.lines,
+              (std::vector<std::string>{"velmorastine: paused\n", "velmorastine: resumed\n",
+                                        "velmorastine: SI20 -> O (79) [KEYCODE] "
+                                        "not sent: paused\n"}));
+  }
+}
+
 // A held-repeat button held through a pause: its fires that come due while
 // paused, also those due while the resume menu was open, are never sent.
 TEST(RunUtility, AHeldRepeatButtonDoesNotCatchUpAfterAPause) {

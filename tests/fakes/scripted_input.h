@@ -37,6 +37,8 @@ class ScriptedInput {
   std::uint32_t NewPressCount() const { return 0; }
   BoardPress NewPress(std::uint32_t) const { return {}; }
   bool BoardSignals() const { return false; }
+  bool BoardReady() const { return true; }
+  bool Paused() const { return false; }
   bool HoldingRepeat() const { return false; }
   DartReport Judge(std::int32_t button) const {
     const std::int32_t code = settings_.keyCodes[button];

@@ -136,6 +136,8 @@ class ManagerInput {
   std::uint32_t NewPressCount() const { return input_.NewPressCount(); }
   BoardPress NewPress(std::uint32_t i) const { return input_.NewPress(i); }
   bool BoardSignals() const { return input_.BoardSignals(); }
+  bool BoardReady() const { return input_.boardState == BoardState::Ready; }
+  bool Paused() const { return false; }
   bool HoldingRepeat() const { return input_.HoldingRepeat(); }
   DartReport Judge(std::int32_t button) const {
     const std::int32_t code = settings_.keyCodes[button];
