@@ -110,6 +110,8 @@ class InputLoop {
       darts_.Clear();
       return InputWait{0, false, true};
     }
+    // A device change may have taken the board: its darts go with it.
+    if (!input_.BoardReady()) darts_.Clear();
     input_.TakeNewestRules();
     const PaceSettings pace = input_.Pace();
     if (!OnArrival(pace) && darts_.Empty()) return FixedPaceTurn(pace);

@@ -910,6 +910,14 @@ class ArrivalDarts {
         TakeReads(sameTurn && e.kind == Log::Kind::Resumed);
       if (!on_) return;
       if (e.kind == Log::Kind::Read) reads_.push_back(taken_);
+      // A board found lost or gone takes the darts waiting with it, once
+      // the reads before are followed.
+      if (e.kind == Log::Kind::Lost || e.kind == Log::Kind::NoBoard) {
+        if (reads_.empty())
+          waiting_.clear();
+        else
+          dropAfterReads_ = true;
+      }
       if (e.kind == Log::Kind::Told) Told(e);
       if (e.kind == Log::Kind::KeyDown) {
         keySent_ = true;
@@ -964,6 +972,8 @@ class ArrivalDarts {
       }
     }
     reads_.clear();
+    if (dropAfterReads_) waiting_.clear();
+    dropAfterReads_ = false;
   }
 
   void Told(const Log::Entry& e) {
@@ -997,6 +1007,7 @@ class ArrivalDarts {
   std::size_t taken_ = 0;
   std::vector<std::size_t> reads_;  // taken, not yet followed
   std::deque<WaitingDart> waiting_;
+  bool dropAfterReads_ = false;  // the board went in the reads not yet followed
   bool keySent_ = false;
   std::int64_t lastKeyDown_ = 0;
   std::int64_t lastWork_ = 0;  // the thread's latest work: a dart told, a key-up, the resume
@@ -1037,8 +1048,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if ((how & 0x10) == 0) {
       const std::uint32_t value = settle < 0x80 ? settle : std::min(1000u, (settle & 0x7Fu) * 8u);
       settleText = std::to_string(value);
-      // The file's range is 0 to LoopTime; a value past it gives the default.
-      if (value <= pace.loopTime) pace.settleTime = value;
+      // The file's range is 0 to 1000, whatever LoopTime is.
+      pace.settleTime = value;
     }
     pace.readOnArrival = arrivalText != "0";
     const int offset = static_cast<int>(input.Byte() % 16) - 12;
