@@ -315,7 +315,8 @@ std::uint32_t Win32FolderFiles::List(const char* folder, Visitor& visitor) {
   const std::size_t length = std::strlen(folder);
   if (length + 2 > sizeof pattern) return ERROR_FILENAME_EXCED_RANGE;
   std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*", 2);
+  pattern[length] = '*';
+  pattern[length + 1] = '\0';
   WIN32_FIND_DATAA found;
   const OwnedSearch search(FindFirstFileA(pattern, &found));
   if (search.handle == INVALID_HANDLE_VALUE) {
