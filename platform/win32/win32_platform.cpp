@@ -494,7 +494,7 @@ Failure Win32RunAtLogon::Write(const char* text) {
                                 &key, nullptr);
   if (status != ERROR_SUCCESS) return Failed("RegCreateKeyExA", status);
   status = RegSetValueExA(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                          static_cast<DWORD>(lstrlenA(text) + 1));
+                          static_cast<DWORD>(lstrlenA(text)) + 1);
   RegCloseKey(key);
   return status == ERROR_SUCCESS ? Done : Failed("RegSetValueExA", status);
 }
