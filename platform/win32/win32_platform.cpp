@@ -415,6 +415,9 @@ struct ProgramSearch {
 // A visible top-level window that no other owns, read as the program in
 // front is read at a stroke.
 BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
+  // EnumWindows hands the callback its pointer in an LPARAM, the only way
+  // back to it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* search = reinterpret_cast<const ProgramSearch*>(parameter);
   if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
   Win32Foreground programs;
