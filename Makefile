@@ -80,6 +80,8 @@ test-host:
 test-win32: deps
 	cmake --preset win32
 	cmake --build --preset win32
+	@echo "make test: clang-tidy's chosen checks (.clang-tidy) over the win32 build's backend and windows"
+	bash scripts/tidy.sh build/win32
 	@echo "make test: one Wine prefix for the Wine tests to copy"
 	@bash scripts/wine-case.sh build/win32 --new-template
 	@echo "make test: Windows tests of the backend, the tray window and the test board, and"

@@ -315,7 +315,8 @@ std::uint32_t Win32FolderFiles::List(const char* folder, Visitor& visitor) {
   const std::size_t length = std::strlen(folder);
   if (length + 2 > sizeof pattern) return ERROR_FILENAME_EXCED_RANGE;
   std::memcpy(pattern, folder, length);
-  std::memcpy(pattern + length, "*", 2);
+  pattern[length] = '*';
+  pattern[length + 1] = '\0';
   WIN32_FIND_DATAA found;
   const OwnedSearch search(FindFirstFileA(pattern, &found));
   if (search.handle == INVALID_HANDLE_VALUE) {
@@ -414,6 +415,9 @@ struct ProgramSearch {
 // A visible top-level window that no other owns, read as the program in
 // front is read at a stroke.
 BOOL CALLBACK NoteProgram(HWND window, LPARAM parameter) {
+  // EnumWindows hands the callback its pointer in an LPARAM, the only way
+  // back to it.
+  // NOLINTNEXTLINE(performance-no-int-to-ptr)
   const auto* search = reinterpret_cast<const ProgramSearch*>(parameter);
   if (!IsWindowVisible(window) || GetWindow(window, GW_OWNER) != nullptr) return TRUE;
   Win32Foreground programs;
@@ -493,7 +497,7 @@ Failure Win32RunAtLogon::Write(const char* text) {
                                 &key, nullptr);
   if (status != ERROR_SUCCESS) return Failed("RegCreateKeyExA", status);
   status = RegSetValueExA(key, RunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                          static_cast<DWORD>(lstrlenA(text) + 1));
+                          static_cast<DWORD>(lstrlenA(text)) + 1);
   RegCloseKey(key);
   return status == ERROR_SUCCESS ? Done : Failed("RegSetValueExA", status);
 }
