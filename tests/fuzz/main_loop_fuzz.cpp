@@ -558,6 +558,7 @@ class StateLines final : public DebugOutput {
     }
     if (line == "velmorastine: resumed\n") {
       paused = false;
+      everPaused = true;
       log_.lastWork = clock_.time;
       log_.Note(Log::Kind::Resumed, clock_, thread_);
     }
@@ -580,6 +581,9 @@ class StateLines final : public DebugOutput {
 
   bool ready = true;  // the window starts with the ready tip, unreported
   bool paused = false;
+  // A pause has ended: a dart read during it may be told after the resume,
+  // still as paused (the arrival model checks that it was).
+  bool everPaused = false;
   bool strokeDue = false;
   std::uint8_t strokeKey = 0;
 
@@ -611,7 +615,7 @@ class StateLines final : public DebugOutput {
     FUZZ_CHECK(section == keys_.SectionFor(*front, button));
     FUZZ_CHECK(code == keys_.CodeFor(section, button));
     const char* fate = "";
-    if (paused)
+    if (paused || (everPaused && rest == " not sent: paused"))
       fate = " not sent: paused";
     else if (board_.InFront())
       fate = " not sent: the board window is in front";

@@ -20,6 +20,7 @@
 
 #include "board_model.h"
 #include "board_trace.h"
+#include "locked.h"
 
 // The SDK's predefined data formats, to tell which one the caller passed.
 extern "C" const DIDATAFORMAT c_dfDIKeyboard, c_dfDIMouse, c_dfDIMouse2, c_dfDIJoystick,
@@ -238,20 +239,6 @@ class ComObject : public Interface {
 // ---- devices --------------------------------------------------------------
 
 enum class Kind { Keyboard, Mouse, Controller };
-
-// Holds a critical section for a scope.
-class Locked {
- public:
-  explicit Locked(CRITICAL_SECTION& section) : section_(section) {
-    EnterCriticalSection(&section_);
-  }
-  ~Locked() { LeaveCriticalSection(&section_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  CRITICAL_SECTION& section_;
-};
 
 std::string ObjectName(const std::string& id) {
   // A second object of the same device is traced apart.

@@ -10,6 +10,7 @@
 
 #include "platform/win32/win32_platform.h"
 #include "test_window.h"
+#include "testboard/locked.h"
 
 namespace {
 
@@ -26,20 +27,6 @@ struct SeenTurn {
   WaitEnd ended;
   DWORD thread;
   DWORD at;  // timeGetTime
-};
-
-// Holds a critical section for a scope.
-class Locked {
- public:
-  explicit Locked(CRITICAL_SECTION& section) : section_(section) {
-    EnterCriticalSection(&section_);
-  }
-  ~Locked() { LeaveCriticalSection(&section_); }
-  Locked(const Locked&) = delete;
-  Locked& operator=(const Locked&) = delete;
-
- private:
-  CRITICAL_SECTION& section_;
 };
 
 // A work that answers Begin with the status it is given and each turn with
