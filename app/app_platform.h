@@ -17,19 +17,16 @@
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
-#include "platform/notification_state.h"
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
 #include "platform/start_up_alert.h"
-#include "platform/tray_balloon.h"
 #include "platform/tray_icon.h"
-#include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 
 // The system: one copy at a time, the settings file and the maps folder
 // beside it, the program in front and the others running, the log-on
-// entry, whether the user is busy, and the debug output.
+// entry, and the debug output.
 struct SystemPorts {
   InstanceGuard& guard;
   ProfileStore& profile;
@@ -39,7 +36,6 @@ struct SystemPorts {
   Foreground& foreground;
   ProgramList& programs;
   RunAtLogon& logon;
-  NotificationState& notifications;
   DebugOutput& debug;
 };
 
@@ -53,13 +49,12 @@ struct LoopPlatform {
   InputThread& thread;
 };
 
-// What the player sees: the tray window, its icon's tip and picture and
-// its balloons, the board window, and the box of a failed start-up.
+// What the player sees: the tray window, its icon (the tip, the picture
+// and the balloons over it), the board window, and the box of a failed
+// start-up.
 struct TrayPorts {
   TrayWindow& window;
-  TrayTip& tip;
   TrayIcon& icon;
-  TrayBalloon& balloon;
   BoardDisplay& board;
   StartUpAlert& alert;
 };

@@ -16,9 +16,8 @@ bool BoardNoticeDue(BoardNotices* told, BoardState state, Tick now, BalloonNotic
   return true;
 }
 
-void ShowNotice(TrayBalloon& balloon, NotificationState& state, WindowHandle window,
-                BalloonNotice notice, int count) {
+void ShowNotice(TrayIcon& icon, WindowHandle window, BalloonNotice notice, int count) {
   // Asked only when there is something to show: the query costs a call.
-  if (state.UserIsBusy()) return;
-  balloon.Show(window, notice, count);
+  if (icon.UserIsBusy()) return;
+  icon.ShowBalloon(window, notice, count);
 }

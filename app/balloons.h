@@ -5,8 +5,7 @@
 #pragma once
 
 #include "input/input_manager.h"
-#include "platform/notification_state.h"
-#include "platform/tray_balloon.h"
+#include "platform/tray_icon.h"
 #include "platform/types.h"
 
 // After a board balloon, the next one waits this long: a board that flaps
@@ -49,6 +48,5 @@ inline BalloonNotice ReloadNotice(bool fileRead, int problems) {
 // Shows the balloon unless the user is busy (a full-screen game, a
 // presentation): then the notice is dropped, never saved for later, where
 // it could tell of a state long gone. The tip changes all the same. count
-// goes with the notice (see TrayBalloon).
-void ShowNotice(TrayBalloon& balloon, NotificationState& state, WindowHandle window,
-                BalloonNotice notice, int count = 0);
+// goes with the notice (see TrayIcon::ShowBalloon).
+void ShowNotice(TrayIcon& icon, WindowHandle window, BalloonNotice notice, int count = 0);

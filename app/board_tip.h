@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "input/input_manager.h"
-#include "platform/tray_tip.h"
+#include "platform/tray_icon.h"
 #include "platform/types.h"
 
 // What the tip is made from. The board's state comes first; a pause or a
@@ -53,9 +53,9 @@ struct ShownTip {
 
 // Changes the tip only when the state differs from the one shown, so a
 // steady state costs no call at any poll.
-inline void FollowTipState(TrayTip& tip, WindowHandle window, const TipState& state,
+inline void FollowTipState(TrayIcon& icon, WindowHandle window, const TipState& state,
                            ShownTip* shown) {
   if (state == shown->state) return;
   shown->state = state;
-  tip.SetTip(window, TipText(state));
+  icon.SetTip(window, TipText(state));
 }

@@ -76,7 +76,7 @@ void Session::StopInput() {
 void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
   const TrayPorts& tray = platform_.tray;
   const TipState tip{boardState_, paused_, gameElevated_};
-  FollowTipState(tray.tip, window_, tip, &shownTip_);
+  FollowTipState(tray.icon, window_, tip, &shownTip_);
   if (shownPaused_ != paused_) {
     shownPaused_ = paused_;
     tray.icon.ShowPaused(window_, paused_);
@@ -86,14 +86,13 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
     boardView_.boardState = boardState_;
     tray.board.Refresh();
   }
-  NotificationState& busy = platform_.system.notifications;
   if (reloaded != nullptr) {
-    ShowNotice(tray.balloon, busy, window_, *reloaded, problemCount);
+    ShowNotice(tray.icon, window_, *reloaded, problemCount);
     return;
   }
   BalloonNotice notice{};
   if (BoardNoticeDue(&notices_, boardState_, platform_.loop.clock.Now(), &notice))
-    ShowNotice(tray.balloon, busy, window_, notice);
+    ShowNotice(tray.icon, window_, notice);
 }
 
 std::uint32_t Session::IdleWait() {

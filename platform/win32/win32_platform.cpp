@@ -512,10 +512,3 @@ Failure Win32RunAtLogon::Delete() {
   if (status == ERROR_FILE_NOT_FOUND) return Done;  // gone already
   return status == ERROR_SUCCESS ? Done : Failed("RegDeleteValueA", status);
 }
-
-bool Win32NotificationState::UserIsBusy() {
-  QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
-  if (FAILED(SHQueryUserNotificationState(&state))) return false;
-  return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN ||
-         state == QUNS_PRESENTATION_MODE;
-}

@@ -17,7 +17,6 @@
 #include "platform/key_sender.h"
 #include "platform/message_pump.h"
 #include "platform/module_path.h"
-#include "platform/notification_state.h"
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
@@ -206,9 +205,4 @@ class Win32RunAtLogon final : public RunAtLogon {
   Failure Read(char* value, std::uint32_t size, bool* present) override;
   Failure Write(const char* text) override;
   Failure Delete() override;
-};
-
-class Win32NotificationState final : public NotificationState {
- public:
-  bool UserIsBusy() override;
 };

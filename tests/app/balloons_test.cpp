@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fakes/fake_tray_notices.h"
+#include "fakes/fake_tray_icon.h"
 
 namespace {
 
@@ -104,17 +104,16 @@ TEST(Balloons, TheWaitForABalloonHeldBack) {
 }
 
 TEST(Balloons, NoneWhileTheUserIsBusyAndTheQueryOnlyWhenOneIsDue) {
-  FakeTrayBalloon balloon;
-  FakeNotificationState state;
+  FakeTrayIcon icon;
   const auto window = reinterpret_cast<WindowHandle>(0x2000);
-  state.busy = true;
-  ShowNotice(balloon, state, window, BalloonNotice::BoardDisconnected);
-  EXPECT_TRUE(balloon.notices.empty()) << "a full-screen game, a presentation, busy";
-  state.busy = false;
-  ShowNotice(balloon, state, window, BalloonNotice::SettingsReloaded);
-  EXPECT_EQ(balloon.notices, std::vector<BalloonNotice>{BalloonNotice::SettingsReloaded});
-  EXPECT_EQ(balloon.windows, std::vector<WindowHandle>{window});
-  EXPECT_EQ(state.queries, 2);
+  icon.busy = true;
+  ShowNotice(icon, window, BalloonNotice::BoardDisconnected);
+  EXPECT_TRUE(icon.notices.empty()) << "a full-screen game, a presentation, busy";
+  icon.busy = false;
+  ShowNotice(icon, window, BalloonNotice::SettingsReloaded);
+  EXPECT_EQ(icon.notices, std::vector<BalloonNotice>{BalloonNotice::SettingsReloaded});
+  EXPECT_EQ(icon.balloonWindows, std::vector<WindowHandle>{window});
+  EXPECT_EQ(icon.queries, 2);
 
   EXPECT_EQ(ReloadNotice(true, 0), BalloonNotice::SettingsReloaded);
   EXPECT_EQ(ReloadNotice(false, 0), BalloonNotice::BuiltInKeys);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_tray_icon.h"
 
 namespace {
 
@@ -30,15 +30,15 @@ TEST(BoardTip, APauseIsSaidWhateverTheBoardsState) {
 }
 
 TEST(BoardTip, ChangesOnlyWhenTheStateDoes) {
-  FakeTrayTip tip;
+  FakeTrayIcon icon;
   ShownTip shown;
   // Polls in a row: found at once, then lost, back, gone for good.
   constexpr BoardState R = BoardState::Ready, L = BoardState::Lost, N = BoardState::None;
   for (const BoardState state : {R, R, L, L, L, R, R, N, N, N, R})
-    FollowTipState(tip, Window, TipState{state}, &shown);
-  EXPECT_EQ(tip.tips, (std::vector<std::string>{"velmorastine: dartboard lost", "velmorastine",
-                                                "velmorastine: no dartboard", "velmorastine"}));
-  EXPECT_EQ(tip.windows, std::vector<WindowHandle>(4, Window));
+    FollowTipState(icon, Window, TipState{state}, &shown);
+  EXPECT_EQ(icon.tips, (std::vector<std::string>{"velmorastine: dartboard lost", "velmorastine",
+                                                 "velmorastine: no dartboard", "velmorastine"}));
+  EXPECT_EQ(icon.tipWindows, std::vector<WindowHandle>(4, Window));
   EXPECT_EQ(shown.state.boardState, BoardState::Ready);
 }
 

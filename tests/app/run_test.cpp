@@ -19,8 +19,8 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_run_at_logon.h"
 #include "fakes/fake_run_ports.h"
-#include "fakes/fake_tray_notices.h"
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_start_up_alert.h"
+#include "fakes/fake_tray_icon.h"
 #include "res/resource.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -43,7 +43,7 @@ struct World : FakeRunPorts {
 
   int Run() {
     const EventHandle event = onArrival ? sim.signal.Event() : nullptr;
-    const AppPlatform p = Wire({di, debug, board, balloon, sim, sim.keys, event});
+    const AppPlatform p = Wire({di, debug, board, sim, sim.keys, event});
 #if defined(__SANITIZE_ADDRESS__)
     // After a failed input set-up the input object is left to the end of
     // the process, which a test process does not reach.
@@ -84,7 +84,6 @@ struct World : FakeRunPorts {
   LoopSim sim;
   FakeDebugOutput debug;
   FakeBoardDisplay board;
-  FakeTrayBalloon balloon;
   Settings settings = DefaultSettings();
   bool onArrival = false;  // the board's event given: read on arrival
 };
@@ -459,7 +458,7 @@ TEST(RunUtility, AGameRunAsAdministratorIsSaidOnTheTip) {
   EXPECT_EQ(w.Run(), 0);
 
   EXPECT_EQ(Only(w.sim.trace, LoopEventKind::KeyDown).size(), 3u) << "every stroke sent";
-  EXPECT_EQ(w.tip.tips,
+  EXPECT_EQ(w.icon.tips,
             (std::vector<std::string>{"velmorastine: game runs as administrator", "velmorastine"}));
   // Once for the program, beside each dart's own line.
   std::vector<std::string> told;
@@ -595,7 +594,7 @@ TEST(RunUtility, ARequestThatWaitsForAPollBringsTheFixedPaceBack) {
   w.NoteMenuChoices();
   EXPECT_EQ(w.Run(), 0);
   EXPECT_EQ(w.profile.ReadsOf("KEYCODE") - 1, 2u) << "both reloads served";
-  EXPECT_EQ(w.balloon.notices.size(), 2u);
+  EXPECT_EQ(w.icon.notices.size(), 2u);
 }
 
 TEST(RunUtility, BoardLostAndFoundAgainAreReported) {
@@ -640,8 +639,8 @@ TEST(RunUtility, ADeviceChangeIsServedInTheLoopsTurnAndTheTipFollows) {
   ASSERT_EQ(downs.size(), 1u) << "the new board's dart";
   EXPECT_EQ(downs[0].value, w.settings.keyCodes[0] & 0xFF);
   // No board at once after set-up, then found; one call per change.
-  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: no dartboard", "velmorastine"}));
-  EXPECT_EQ(w.tip.windows, std::vector<WindowHandle>(2, w.window.window));
+  EXPECT_EQ(w.icon.tips, (std::vector<std::string>{"velmorastine: no dartboard", "velmorastine"}));
+  EXPECT_EQ(w.icon.tipWindows, std::vector<WindowHandle>(2, w.window.window));
   // The debug output says the same.
   EXPECT_EQ(w.debug.lines, (std::vector<std::string>{"velmorastine: no dartboard\n",
                                                      "velmorastine: dartboard ready\n",
@@ -686,8 +685,8 @@ TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {
   World w({Quit(500, 0)});
   w.di.Attach("board", "PC-DARTS");
   EXPECT_EQ(w.Run(), 0);
-  EXPECT_TRUE(w.tip.tips.empty());
-  EXPECT_TRUE(w.balloon.notices.empty()) << "a start with its board is the normal case";
+  EXPECT_TRUE(w.icon.tips.empty());
+  EXPECT_TRUE(w.icon.notices.empty()) << "a start with its board is the normal case";
 }
 
 // The menu's questions, asked as the window asks them. The run is built
@@ -733,7 +732,7 @@ TEST(RunUtility, WhilePausedNothingIsSentAndNothingLateAtResume) {
   std::vector<std::int64_t> sent;
   for (const LoopEvent& e : Only(w.sim.trace, LoopEventKind::KeyDown)) sent.push_back(e.value);
   EXPECT_EQ(sent, (std::vector<std::int64_t>{65, 68})) << "before the pause and after it";
-  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine"}));
+  EXPECT_EQ(w.icon.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine"}));
   EXPECT_EQ(w.icon.shown, (std::vector<bool>{true, false}));
   EXPECT_EQ(w.debug.lines,
             (std::vector<std::string>{
@@ -772,7 +771,7 @@ TEST(RunUtility, ABoardTheResumeFindsGoneIsToldAtOnce) {
   EXPECT_EQ(w.debug.lines,
             (std::vector<std::string>{"velmorastine: paused\n", "velmorastine: no dartboard\n",
                                       "velmorastine: resumed\n"}));
-  EXPECT_EQ(w.tip.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine",
+  EXPECT_EQ(w.icon.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine",
                                                   "velmorastine: no dartboard"}));
 }
 
@@ -852,16 +851,16 @@ TEST(RunUtility, ABoardLostAndBackGivesTwoBalloons) {
   w.di.Script("board.Poll", NotAcquired, 31);
 
   EXPECT_EQ(w.Run(), 0);
-  EXPECT_EQ(w.balloon.notices, (std::vector<BalloonNotice>{BalloonNotice::BoardDisconnected,
-                                                           BalloonNotice::BoardConnected}));
-  EXPECT_EQ(w.balloon.windows, std::vector<WindowHandle>(2, w.window.window));
+  EXPECT_EQ(w.icon.notices, (std::vector<BalloonNotice>{BalloonNotice::BoardDisconnected,
+                                                        BalloonNotice::BoardConnected}));
+  EXPECT_EQ(w.icon.balloonWindows, std::vector<WindowHandle>(2, w.window.window));
 }
 
 TEST(RunUtility, AStartWithoutABoardShowsNoBalloon) {
   World w({Quit(3000, 0)});
   EXPECT_EQ(w.Run(), 0);
-  EXPECT_EQ(w.tip.tips, std::vector<std::string>{"velmorastine: no dartboard"});
-  EXPECT_TRUE(w.balloon.notices.empty());
+  EXPECT_EQ(w.icon.tips, std::vector<std::string>{"velmorastine: no dartboard"});
+  EXPECT_TRUE(w.icon.notices.empty());
 }
 
 TEST(RunUtility, AReloadFromTheMenuIsToldByABalloon) {
@@ -884,10 +883,10 @@ TEST(RunUtility, AReloadFromTheMenuIsToldByABalloon) {
     w.di.Attach("board", "PC-DARTS");
     w.files.exists = row.fileExists;
     if (!row.pathUsable) w.module.path = std::string(600, 'a');
-    w.notifications.busy = row.busy;
+    w.icon.busy = row.busy;
     w.NoteMenuChoices();
     EXPECT_EQ(w.Run(), 0);
-    EXPECT_EQ(w.balloon.notices, row.notices);
+    EXPECT_EQ(w.icon.notices, row.notices);
   }
 }
 
@@ -909,11 +908,11 @@ TEST(RunUtility, AReloadsBalloonCountsTheProblemsItFound) {
 
   EXPECT_EQ(w.Run(), 0);
 
-  EXPECT_EQ(w.balloon.notices,
+  EXPECT_EQ(w.icon.notices,
             (std::vector<BalloonNotice>{BalloonNotice::SettingsReloadedWithProblems,
                                         BalloonNotice::SettingsReloaded,
                                         BalloonNotice::SettingsReloadedWithAProblem}));
-  EXPECT_EQ(w.balloon.counts, (std::vector<int>{2, 0, 1}));
+  EXPECT_EQ(w.icon.counts, (std::vector<int>{2, 0, 1}));
 }
 
 TEST(RunUtility, StartWithWindowsFromTheMenu) {

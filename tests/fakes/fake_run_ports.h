@@ -2,7 +2,7 @@
 // both use them: a guard, a tray window that hands out its requests
 // record, the plain fakes, and the one wiring of them into an AppPlatform
 // with the parts each test brings itself (DirectInput, the debug output,
-// the board window, the balloon, the key sender, the loop's simulation).
+// the board window, the key sender, the loop's simulation).
 #pragma once
 
 #include <cstddef>
@@ -20,8 +20,8 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_program_list.h"
 #include "fakes/fake_run_at_logon.h"
-#include "fakes/fake_tray_notices.h"
-#include "fakes/fake_tray_tip.h"
+#include "fakes/fake_start_up_alert.h"
+#include "fakes/fake_tray_icon.h"
 
 class FakeGuard final : public InstanceGuard {
  public:
@@ -99,10 +99,8 @@ struct FakeRunPorts {
   FakeForeground foreground;
   FakeProgramList programs;
   FakeRunAtLogon logon;
-  FakeNotificationState notifications;
   FakeCursor cursor;
   FakeTrayWindow window;
-  FakeTrayTip tip;
   FakeTrayIcon icon;
   FakeStartUpAlert alert;
 
@@ -111,7 +109,6 @@ struct FakeRunPorts {
     DirectInputApi& di;
     DebugOutput& debug;
     BoardDisplay& board;
-    TrayBalloon& balloon;
     LoopSim& sim;
     KeySender& keys;
     EventHandle boardEvent = nullptr;  // given: the board is read on arrival
@@ -120,10 +117,10 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     Clock& clock = own.clock != nullptr ? *own.clock : own.sim.clock;
-    return AppPlatform{SystemPorts{guard, profile, module, files, folders, foreground, programs,
-                                   logon, notifications, own.debug},
-                       InputPlatform{own.di, clock, cursor, own.boardEvent},
-                       LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-                       TrayPorts{window, tip, icon, own.balloon, own.board, alert}};
+    return AppPlatform{
+        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, own.debug},
+        InputPlatform{own.di, clock, cursor, own.boardEvent},
+        LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
+        TrayPorts{window, icon, own.board, alert}};
   }
 };

@@ -519,11 +519,11 @@ class Board final : public BoardDisplay {
 };
 
 // A reload's balloon comes once the file was read again: the keys in force
-// are then the file's.
-class Balloon final : public TrayBalloon {
+// are then the file's. The tray icon tells it of each balloon it shows.
+class Balloon final {
  public:
   Balloon(const FakeProfileStore& file, KeysInForce& keys) : file_(file), keys_(keys) {}
-  void Show(WindowHandle, BalloonNotice notice, int) override {
+  void Shown(BalloonNotice notice) {
     if (notice == BalloonNotice::BoardConnected || notice == BalloonNotice::BoardDisconnected)
       return;
     keys_.file.entries = file_.entries;
@@ -1226,7 +1226,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ArrivalDarts arrivalDarts(log, pace, slots, di);
   log.added = [&arrivalDarts] { arrivalDarts.Take(); };
   SidedClock clock(sim.clock, sim.thread, log);
-  const AppPlatform platform = ports.Wire({di, debug, board, balloon, sim, keys, event, &clock});
+  ports.icon.onBalloon = [&balloon](BalloonNotice notice) { balloon.Shown(notice); };
+  const AppPlatform platform = ports.Wire({di, debug, board, sim, keys, event, &clock});
   Settings settings = DefaultSettings();
   FUZZ_CHECK(RunUtility(platform, settings, nullptr, nullptr, 0) == 0);
 

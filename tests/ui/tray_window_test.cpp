@@ -64,6 +64,13 @@ class TrayWindowTest : public ::testing::Test {
   std::vector<WindowHandle> made_;
 };
 
+TEST(TrayIconTest, TheNotificationStateAnswersWithoutFailing) {
+  // Whatever Wine answers, the query returns; a desktop with no full-screen
+  // program is not busy.
+  Win32TrayIcon icon;
+  EXPECT_FALSE(icon.UserIsBusy());
+}
+
 TEST_F(TrayWindowTest, CreateRegistersTheClassAndLeavesTheWindowHidden) {
   const HWND window = MakeWindow();
   ASSERT_NE(window, nullptr);

@@ -814,13 +814,6 @@ TEST_F(RunAtLogonTest, AnEntryThatCannotNameThisExeReadsAsPresentAndEmpty) {
   }
 }
 
-TEST(NotificationStateTest, AnswersWithoutFailing) {
-  // Whatever Wine answers, the query returns; a desktop with no full-screen
-  // program is not busy.
-  Win32NotificationState state;
-  EXPECT_FALSE(state.UserIsBusy());
-}
-
 // A saved map's file: the folder made when missing (and taken as it is
 // when there), a file written whole, never over one that is there unless
 // asked to replace it.

@@ -320,7 +320,7 @@ HResult LastErrorStatus() {
 
 }  // namespace
 
-void Win32TrayTip::SetTip(WindowHandle window, const char* tip) {
+void Win32TrayIcon::SetTip(WindowHandle window, const char* tip) {
   IconWindow* tray = Window::Of<IconWindow>(static_cast<HWND>(window));
   if (tray == nullptr) return;
   lstrcpynA(tray->tip, tip, sizeof tray->tip);
@@ -338,7 +338,14 @@ void Win32TrayIcon::ShowPaused(WindowHandle window, bool paused) {
   Shell_NotifyIconA(NIM_MODIFY, &record);
 }
 
-void Win32TrayBalloon::Show(WindowHandle window, BalloonNotice notice, int count) {
+bool Win32TrayIcon::UserIsBusy() {
+  QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+  if (FAILED(SHQueryUserNotificationState(&state))) return false;
+  return state == QUNS_BUSY || state == QUNS_RUNNING_D3D_FULL_SCREEN ||
+         state == QUNS_PRESENTATION_MODE;
+}
+
+void Win32TrayIcon::ShowBalloon(WindowHandle window, BalloonNotice notice, int count) {
   IconWindow* tray = Window::Of<IconWindow>(static_cast<HWND>(window));
   if (tray == nullptr) return;
   static constexpr UINT Texts[] = {IDS_BALLOON_DISCONNECTED,     IDS_BALLOON_CONNECTED,

@@ -4,9 +4,7 @@
 // Windows-only code.
 #pragma once
 
-#include "platform/tray_balloon.h"
 #include "platform/tray_icon.h"
-#include "platform/tray_tip.h"
 #include "platform/tray_window.h"
 #include "platform/types.h"
 
@@ -23,26 +21,17 @@ class Win32TrayWindow final : public TrayWindow {
   void ShowRunningCopysBoard() override;
 };
 
-// The icon's tip: NIM_MODIFY of the tray window's icon; the window adds the
-// icon with the tip set last (at first "velmorastine").
-class Win32TrayTip final : public TrayTip {
- public:
-  Win32TrayTip() = default;
-  void SetTip(WindowHandle window, const char* tip) override;
-};
-
-// The icon's picture: NIM_MODIFY of the tray window's icon with the plain or
-// the greyed one, at the notification area's small size.
+// The tray window's icon: NIM_MODIFY of the icon the window added, with
+// the tip set last (at first "velmorastine"), the plain or the greyed
+// picture at the notification area's small size, or a balloon
+// (Shell_NotifyIconW with NIF_INFO, its text from the string table in the
+// user's language); and the user's notification state, which the balloons
+// ask.
 class Win32TrayIcon final : public TrayIcon {
  public:
   Win32TrayIcon() = default;
+  void SetTip(WindowHandle window, const char* tip) override;
   void ShowPaused(WindowHandle window, bool paused) override;
-};
-
-// A balloon over the tray window's icon: Shell_NotifyIconW with NIF_INFO,
-// its text from the string table in the user's language.
-class Win32TrayBalloon final : public TrayBalloon {
- public:
-  Win32TrayBalloon() = default;
-  void Show(WindowHandle window, BalloonNotice notice, int count) override;
+  bool UserIsBusy() override;
+  void ShowBalloon(WindowHandle window, BalloonNotice notice, int count) override;
 };
