@@ -772,7 +772,7 @@ TEST(RunUtility, ABoardTheResumeFindsGoneIsToldAtOnce) {
             (std::vector<std::string>{"velmorastine: paused\n", "velmorastine: no dartboard\n",
                                       "velmorastine: resumed\n"}));
   EXPECT_EQ(w.icon.tips, (std::vector<std::string>{"velmorastine: paused", "velmorastine",
-                                                  "velmorastine: no dartboard"}));
+                                                   "velmorastine: no dartboard"}));
 }
 
 // Darts read on arrival and still waiting for their key: a board found
