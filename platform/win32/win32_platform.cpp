@@ -56,10 +56,6 @@ Win32BoardSignal::~Win32BoardSignal() {
   if (event_ != nullptr) CloseHandle(event_);
 }
 
-bool Win32BoardSignal::Take() {
-  return event_ != nullptr && WaitForSingleObject(event_, 0) == WAIT_OBJECT_0;
-}
-
 Win32InputThread::Win32InputThread(UINT reportMessage)
     : reportMessage_(reportMessage),
       wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)),

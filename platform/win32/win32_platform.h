@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include "platform/board_signal.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/debug_output.h"
@@ -44,17 +43,18 @@ class Win32MessagePump final : public MessagePump {
   MSG last_{};  // the message Peek took last, for Dispatch
 };
 
-// The board's auto-reset event, closed with the object: after the input
-// manager has taken it back from the board.
-class Win32BoardSignal final : public BoardSignal {
+// The board's auto-reset event (CreateEventA, not set; null when it could
+// not be made), which the input thread waits on and the input manager
+// hands the board; closed with the object, after the input manager has
+// taken it back from the board.
+class Win32BoardSignal final {
  public:
   Win32BoardSignal();
   ~Win32BoardSignal();
   Win32BoardSignal(const Win32BoardSignal&) = delete;
   Win32BoardSignal& operator=(const Win32BoardSignal&) = delete;
 
-  EventHandle Event() override { return event_; }
-  bool Take() override;
+  EventHandle Event() const { return event_; }
 
  private:
   HANDLE event_;

@@ -29,7 +29,6 @@
 
 #include "app/pace.h"
 #include "fakes/fake_key_layout.h"
-#include "platform/board_signal.h"
 #include "platform/clock.h"
 #include "platform/input_thread.h"
 #include "platform/key_sender.h"
@@ -97,15 +96,11 @@ inline ScriptedMessage Quit(std::uint64_t arrival, std::uintptr_t code = 0) {
 }
 
 // The board's auto-reset event on the simulated clock.
-class SimSignal final : public BoardSignal {
+class SimSignal final {
  public:
   explicit SimSignal(SimClock& clock) : clock_(clock) {}
 
-  EventHandle Event() override { return this; }
-  bool Take() override {
-    ++takes;
-    return Reset();
-  }
+  EventHandle Event() { return this; }
 
   // Resets the event when it is set, now: true when it was.
   bool Reset() {
@@ -122,7 +117,6 @@ class SimSignal final : public BoardSignal {
   }
 
   std::vector<std::uint64_t> setTimes;  // in order, on the unwrapped clock
-  int takes = 0;
 
  private:
   SimClock& clock_;

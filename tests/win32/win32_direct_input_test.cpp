@@ -147,7 +147,7 @@ TEST_F(DirectInputTest, TheEventIsSetAsRecordsArriveAndAPeekLeavesThem) {
   ASSERT_EQ(device_->Acquire(), StatusOk);
   std::uint32_t count = 0;
   Read(&count);  // drop whatever came before
-  signal.Take();
+  WaitForSingleObject(static_cast<HANDLE>(signal.Event()), 0);
 
   const DWORD before = timeGetTime();
   keybd_event('A', DIK_A, 0, 0);

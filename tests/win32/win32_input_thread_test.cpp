@@ -228,7 +228,8 @@ TEST(InputThreadTest, EachWaitEndsByItsTimeoutTheWakeOrTheBoardsEventWhenAsked) 
     if (row.ended == WaitEnd::Timeout) {
       EXPECT_GE(turns[1].at - turns[0].at, row.wait.timeoutMs * 3 / 4) << "about its timeout";
     }
-    EXPECT_EQ(board.Take(), row.boardStillSet);
+    EXPECT_EQ(WaitForSingleObject(static_cast<HANDLE>(board.Event()), 0) == WAIT_OBJECT_0,
+              row.boardStillSet);
     const DWORD thread = run.work.BeganOn();
     EXPECT_EQ(turns[1].thread, thread);
     EXPECT_EQ(run.work.EndedOn(), thread) << "End on Begin's thread";

@@ -554,7 +554,8 @@ TEST_F(MessagePumpTest, TheBoardsEventEndsAWaitAndIsResetByIt) {
   EXPECT_LT(timeGetTime() - start, 10000u);
   WaitForSingleObject(setter, INFINITE);
   CloseHandle(setter);
-  EXPECT_FALSE(signal.Take()) << "auto-reset: the wait took it";
+  EXPECT_NE(WaitForSingleObject(static_cast<HANDLE>(signal.Event()), 0), WAIT_OBJECT_0)
+      << "auto-reset: the wait took it";
   EXPECT_FALSE(pump_.WaitForInput(30, signal.Event())) << "nothing set: the timeout";
 }
 
@@ -565,8 +566,8 @@ TEST_F(MessagePumpTest, ASetEventAnswersBeforeAMessageAndTakeResetsIt) {
   EXPECT_TRUE(pump_.WaitForInput(20000, signal.Event()));
   EXPECT_FALSE(pump_.WaitForInput(20000, signal.Event())) << "then the message ends the wait";
   ASSERT_TRUE(SetEvent(static_cast<HANDLE>(signal.Event())));
-  EXPECT_TRUE(signal.Take());
-  EXPECT_FALSE(signal.Take());
+  EXPECT_EQ(WaitForSingleObject(static_cast<HANDLE>(signal.Event()), 0), WAIT_OBJECT_0);
+  EXPECT_NE(WaitForSingleObject(static_cast<HANDLE>(signal.Event()), 0), WAIT_OBJECT_0);
   Message taken{};
   EXPECT_TRUE(pump_.Peek(&taken));
   EXPECT_EQ(taken.message, static_cast<std::uint32_t>(WM_APP + 5));
