@@ -24,6 +24,8 @@
 #include "platform/tray_icon.h"
 #include "platform/tray_window.h"
 
+namespace velmorastine {
+
 // The system: one copy at a time, the settings file and the maps folder
 // beside it, the program in front and the others running, the log-on
 // entry, and the debug output.
@@ -65,3 +67,5 @@ struct AppPlatform {
   LoopPlatform loop;
   TrayPorts tray;
 };
+
+}  // namespace velmorastine

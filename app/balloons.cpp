@@ -1,5 +1,7 @@
 #include "app/balloons.h"
 
+namespace velmorastine {
+
 BoardNotices StartBoardNotices(BoardState atStart) {
   return BoardNotices{atStart == BoardState::Ready, false, 0};
 }
@@ -21,3 +23,5 @@ void ShowNotice(TrayIcon& icon, WindowHandle window, BalloonNotice notice, int c
   if (icon.UserIsBusy()) return;
   icon.ShowBalloon(window, notice, count);
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "platform/tray_icon.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // After a board balloon, the next one waits this long: a board that flaps
 // gives one balloon as it first drops and, once the hold-off is over, one
 // more only if its state then differs from the one told.
@@ -50,3 +52,5 @@ inline BalloonNotice ReloadNotice(bool fileRead, int problems) {
 // it could tell of a state long gone. The tip changes all the same. count
 // goes with the notice (see TrayIcon::ShowBalloon).
 void ShowNotice(TrayIcon& icon, WindowHandle window, BalloonNotice notice, int count = 0);
+
+}  // namespace velmorastine

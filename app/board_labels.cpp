@@ -6,6 +6,8 @@
 
 #include "keys/virtual_keys.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -285,3 +287,5 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
   fitted.fits = false;
   return fitted;
 }
+
+}  // namespace velmorastine

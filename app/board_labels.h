@@ -12,6 +12,8 @@
 
 #include "app/board_status.h"
 
+namespace velmorastine {
+
 // The letters' least height at 96 dpi, in pixels (the font's em).
 constexpr int LabelMinimumHeight = 11;
 
@@ -91,3 +93,5 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
 // with it, lies inside the button's drawn segment.
 bool BoxInSegment(const BoardGeometry& geometry, int button, const LabelPlace& place, double width,
                   double height);
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 // A name from the file in the window's text.
@@ -262,3 +264,5 @@ void ProblemsList(const BoardView& view, const Phrases& phrases,
     append(more.text());
   }
 }
+
+}  // namespace velmorastine

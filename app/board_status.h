@@ -8,6 +8,8 @@
 #include "app/board_view.h"
 #include "base/text_kinds.h"
 
+namespace velmorastine {
+
 struct ProblemPhrases;
 
 // The texts the window shows, in its language (UTF-8). "%s" in a phrase
@@ -75,3 +77,5 @@ void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
 // were found.
 void ProblemsList(const BoardView& view, const Phrases& phrases,
                   const ProblemPhrases& problemPhrases, char* text, std::size_t capacity);
+
+}  // namespace velmorastine

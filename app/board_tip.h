@@ -7,6 +7,8 @@
 #include "platform/tray_icon.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // What the tip is made from. The board's state comes first; a pause or a
 // game the utility cannot reach is said over the plain "velmorastine".
 struct TipState {
@@ -59,3 +61,5 @@ inline void FollowTipState(TrayIcon& icon, WindowHandle window, const TipState& 
   shown->state = state;
   icon.SetTip(window, TipText(state));
 }
+
+}  // namespace velmorastine

@@ -15,6 +15,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint8_t VkEscape = 0x1B;
@@ -568,3 +570,5 @@ void MapsReloaded(BoardView& view) {
   ShowMap(view, MapKind::AllPrograms, "");
   view.prompt = BoardPrompt::MapGone;
 }
+
+}  // namespace velmorastine

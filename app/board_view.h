@@ -25,6 +25,8 @@
 #include "settings/game_maps.h"
 #include "settings/key_writer.h"
 
+namespace velmorastine {
+
 class Clock;
 class FolderFiles;
 class ModulePath;
@@ -268,3 +270,5 @@ void SaveMapAsFile(BoardView& view);
 // The changes before are no longer undone, since the file may have been
 // edited by hand.
 void MapsReloaded(BoardView& view);
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 enum class DartFate : std::uint8_t {
   Sent,                 // the stroke went to the program in front
   NoKey,                // the button's code names no key
@@ -29,3 +31,5 @@ struct DartReport {
   bool boardWindowInFront = false;        // the board window was the window in front
   const char* elevatedProgram = nullptr;  // the program in front runs higher: its file name
 };
+
+}  // namespace velmorastine

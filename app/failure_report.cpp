@@ -1,5 +1,7 @@
 #include "app/failure_report.h"
 
+namespace velmorastine {
+
 void ReportFailure(DebugOutput& debug, const char* doing, const Failure& failure) {
   if (!failure.failed()) return;
   TextLine<160> line;
@@ -10,3 +12,5 @@ void ReportFailure(DebugOutput& debug, const char* doing, const Failure& failure
   line << "\n";
   debug.Write(line.text());
 }
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 #include "platform/debug_output.h"
 #include "platform/failure.h"
 
+namespace velmorastine {
+
 // "keyboard SetDataFormat": the device, when one is named, and the call.
 template <std::size_t N>
 void AppendFailedCall(TextLine<N>& line, const Failure& failure) {
@@ -26,3 +28,5 @@ void AppendFailedStatus(TextLine<N>& line, const Failure& failure) {
 // "velmorastine: start-up failed: keyboard SetDataFormat returned 0x80070057".
 // Nothing for a failure that names no call.
 void ReportFailure(DebugOutput& debug, const char* doing, const Failure& failure);
+
+}  // namespace velmorastine

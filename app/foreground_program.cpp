@@ -8,6 +8,8 @@
 #include "platform/module_path.h"
 #include "settings/settings_path.h"
 
+namespace velmorastine {
+
 bool RunsHigher(const ProcessFacts& facts, bool ownRead, std::uint32_t ownIntegrity) {
   if (!facts.opened || !ownRead) return false;
   return !facts.tokenRead || facts.integrity > ownIntegrity;
@@ -63,3 +65,5 @@ void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutp
           "as administrator too\n";
   debug.Write(line.text());
 }
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include "platform/foreground.h"
 #include "settings/game_maps.h"
 
+namespace velmorastine {
+
 class DebugOutput;
 class ModulePath;
 
@@ -76,3 +78,5 @@ struct ElevatedReports {
 // it may be dropped: start velmorastine as administrator too", the first
 // time a program is found higher.
 void ReportElevatedOnce(ElevatedReports& reports, const char* exeName, DebugOutput& debug);
+
+}  // namespace velmorastine

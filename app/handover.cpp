@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace velmorastine {
+
 RulesExchange::RulesExchange() {
   for (DartRules& slot : slots_) {
     slot.settings = DefaultSettings();
@@ -69,3 +71,5 @@ InputReport BoardStateReport(BoardState boardState) {
   report.boardState = boardState;
   return report;
 }
+
+}  // namespace velmorastine

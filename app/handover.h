@@ -23,6 +23,8 @@
 #include "settings/game_maps.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 // What a dart is judged by.
 struct DartRules {
   Settings settings;
@@ -148,3 +150,5 @@ struct Handover {
 // A dart's report for the ring: its texts copied, its pointers cleared.
 InputReport DartToReport(const DartReport& dart, BoardState boardState);
 InputReport BoardStateReport(BoardState boardState);
+
+}  // namespace velmorastine

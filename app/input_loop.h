@@ -31,6 +31,8 @@
 #include "platform/input_thread.h"
 #include "platform/key_sender.h"
 
+namespace velmorastine {
+
 // What the pace reads of the rules in force.
 struct PaceSettings {
   std::uint32_t loopTime;
@@ -228,3 +230,5 @@ class InputLoop {
   bool keySent_ = false;  // lastKeyDown_ holds a key-down
   DartQueue darts_;
 };
+
+}  // namespace velmorastine

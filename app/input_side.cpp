@@ -5,6 +5,8 @@
 #include "keys/key_label.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 // "velmorastine: dartboard lost": the tip's words, and "ready" for a board
@@ -166,3 +168,5 @@ void InputThreadWork::End() {
   clock_.EndPeriod();
   input_.Release();
 }
+
+}  // namespace velmorastine

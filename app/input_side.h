@@ -23,6 +23,8 @@
 #include "platform/key_sender.h"
 #include "platform/module_path.h"
 
+namespace velmorastine {
+
 // The ports the input thread reaches besides the devices.
 struct InputSidePorts {
   Clock& clock;
@@ -121,3 +123,5 @@ class InputThreadWork final : public InputWork {
   WindowHandle window_;
   BoardState startState_ = BoardState::None;
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include "base/ascii.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The shell's own windows, by class: Windows' taskbar and notification
@@ -29,3 +31,5 @@ bool GivesFrontBack(const MenuClosed& closed) {
     return false;
   return closed.now == closed.tray || closed.now == nullptr;
 }
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // What a chosen menu item opens.
 enum class MenuItemOpens : std::uint8_t {
   Nothing,         // a reload, the pause, Exit, or no choice at all
@@ -43,3 +45,5 @@ bool TakesFrontBack(const FrontCandidate& candidate, WindowHandle tray);
 // front is still the tray window's, or nobody's), and the item chosen
 // opens no window that takes the front itself.
 bool GivesFrontBack(const MenuClosed& closed);
+
+}  // namespace velmorastine

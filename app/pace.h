@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // While the board is read as its records arrive and nothing happens, it
 // is still read once this many ms have passed since the last read: a
 // board that is unplugged sets no event, and must still be found lost.
@@ -50,3 +52,5 @@ inline std::uint32_t IdleTimeout(Tick pacingTick, Tick now, std::uint32_t loopTi
   if (elapsed > loopTime) return 0;
   return WaitTimeout(std::uint64_t{loopTime} + 1 - elapsed);  // up to 2^32
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "platform/program_list.h"
 #include "settings/game_maps.h"
 
+namespace velmorastine {
+
 namespace {
 
 struct Search {
@@ -57,3 +59,5 @@ void ListOfferedPrograms(ProgramList& programs, ModulePath& codePage, OfferedPro
   programs.SystemFolders(search.folders);
   programs.ForEachVisibleProgram(NoteProgram, &search);
 }
+
+}  // namespace velmorastine

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+namespace velmorastine {
+
 class ModulePath;
 class ProgramList;
 
@@ -22,3 +24,5 @@ struct OfferedPrograms {
   char names[MostOfferedPrograms][OfferedNameCapacity];
 };
 void ListOfferedPrograms(ProgramList& programs, ModulePath& codePage, OfferedPrograms* offered);
+
+}  // namespace velmorastine

@@ -13,6 +13,8 @@
 #include "base/text_line.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr HResult StatusOutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
@@ -138,3 +140,5 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   p.tray.window.Destroy(window);
   return static_cast<int>(code);
 }
+
+}  // namespace velmorastine

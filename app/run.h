@@ -6,6 +6,8 @@
 #include "app/app_platform.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 // Returns the process exit code: 0 for a second instance, -1 when the tray
 // window or the input set-up fails, otherwise the quit message's code. A
 // start-up that fails writes which step failed, and its status, to the
@@ -14,3 +16,5 @@
 // in the loop goes to the debug output too.
 int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance,
                InstanceHandle previous, int showCommand);
+
+}  // namespace velmorastine

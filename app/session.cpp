@@ -7,6 +7,8 @@
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& problems) {
   LoadGameMaps(maps.maps, maps.text, system.profile, system.module, system.debug, &problems,
                &system.folders);
@@ -31,7 +33,7 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
 
 bool Session::StartsWithWindows() {
   const SystemPorts& s = platform_.system;
-  return ::StartsWithWindows(s.logon, s.module, s.debug);
+  return velmorastine::StartsWithWindows(s.logon, s.module, s.debug);
 }
 
 void Session::PublishRules() {
@@ -173,7 +175,7 @@ void Session::TogglePause() {
 
 void Session::ToggleStartWithWindows() {
   const SystemPorts& s = platform_.system;
-  ::ToggleStartWithWindows(s.logon, s.module, s.debug);
+  velmorastine::ToggleStartWithWindows(s.logon, s.module, s.debug);
 }
 
 void Session::OpenSettings() {
@@ -182,3 +184,5 @@ void Session::OpenSettings() {
 }
 
 void Session::ShowBoard() { platform_.tray.board.Show(&boardView_); }
+
+}  // namespace velmorastine

@@ -17,6 +17,8 @@
 #include "platform/tray_menu_state.h"
 #include "settings/game_maps.h"
 
+namespace velmorastine {
+
 struct BoardView;
 struct SettingsProblems;
 
@@ -104,3 +106,5 @@ class Session final : public TrayMenuState, public TrayInputLink {
 
 // How long the close waits for the input thread.
 constexpr std::uint32_t InputCloseWait = 2000;
+
+}  // namespace velmorastine

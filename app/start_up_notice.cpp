@@ -6,6 +6,8 @@
 #include "input/input_manager.h"
 #include "res/resource.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint32_t StatusOutOfMemory = 0x8007000Eu;  // E_OUTOFMEMORY
@@ -44,3 +46,5 @@ StartUpNotice StartUpNoticeFor(StartUpStep step, const Failure& failure) {
   CopyText(notice.status, sizeof notice.status, status.text());
   return notice;
 }
+
+}  // namespace velmorastine

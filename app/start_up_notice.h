@@ -7,6 +7,8 @@
 #include "platform/failure.h"
 #include "platform/start_up_alert.h"
 
+namespace velmorastine {
+
 // The steps of the start-up that can fail, in their order.
 enum class StartUpStep : std::uint8_t {
   Allocation,   // a record the run allocates once
@@ -19,3 +21,5 @@ enum class StartUpStep : std::uint8_t {
 // E_OUTOFMEMORY tells of the memory whatever the step; a set-up call on the
 // board asks for the board to be plugged in again.
 StartUpNotice StartUpNoticeFor(StartUpStep step, const Failure& failure);
+
+}  // namespace velmorastine

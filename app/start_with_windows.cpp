@@ -7,6 +7,8 @@
 #include "base/text_line.h"
 #include "settings/settings_path.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char Doing[] = "start with Windows";
@@ -114,3 +116,5 @@ void ToggleStartWithWindows(RunAtLogon& logon, ModulePath& module, DebugOutput& 
   }
   Report(debug, logon.Write(text));
 }
+
+}  // namespace velmorastine

@@ -10,6 +10,8 @@
 #include "platform/module_path.h"
 #include "platform/run_at_logon.h"
 
+namespace velmorastine {
+
 // Room for the entry's text: the longest module path in double quotes.
 constexpr std::size_t LogonEntryCapacity = 520;
 
@@ -33,3 +35,5 @@ bool StartsWithWindows(RunAtLogon& logon, ModulePath& module, DebugOutput& debug
 // other state gets an entry for it. A failure changes nothing further and
 // writes one debug line naming the call.
 void ToggleStartWithWindows(RunAtLogon& logon, ModulePath& module, DebugOutput& debug);
+
+}  // namespace velmorastine

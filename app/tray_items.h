@@ -7,6 +7,8 @@
 #include "platform/tray_window.h"
 #include "res/resource.h"
 
+namespace velmorastine {
+
 struct TrayItem {
   std::uint16_t command;  // the menu item's id (res/resource.h)
   TrayRequest request;
@@ -30,3 +32,5 @@ inline bool RequestOfCommand(std::uint32_t command, TrayRequest* request) {
   }
   return false;
 }
+
+}  // namespace velmorastine

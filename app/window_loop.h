@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/message_pump.h"
 
+namespace velmorastine {
+
 // A wait for the next message alone (INFINITE).
 constexpr std::uint32_t UntilAMessage = 0xFFFFFFFFu;
 
@@ -37,3 +39,5 @@ std::uintptr_t RunWindowLoop(MessagePump& pump, Clock& clock, Side& side, Tick s
   }
   return current.wParam;
 }
+
+}  // namespace velmorastine

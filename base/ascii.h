@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstring>
 
+namespace velmorastine {
+
 inline char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -31,3 +33,5 @@ inline bool ContainsAsciiText(const char* text, const char* part) {
     if (SameAsciiText(text + at, partLength, part, partLength)) return true;
   return false;
 }
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 // conversion is still written out, at the edge that needs it.
 #pragma once
 
+namespace velmorastine {
+
 // The system's ANSI code page (single or double byte): the settings file's
 // sections, keys and values, the maps folder's names, a program's path and
 // a window's title as the ANSI calls give them.
@@ -14,3 +16,5 @@ using AnsiChar = char;
 // UTF-8: the phrases the core builds for the windows, which turn them into
 // UTF-16 to show them.
 using Utf8Char = char;
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 // A status or other 32-bit value as 0x and eight upper-case hex digits, as
 // the Windows headers spell them.
 struct Hex32 {
@@ -94,3 +96,5 @@ inline void CopyText(char* text, std::size_t capacity, const char* from) {
   }
   text[n] = '\0';
 }
+
+}  // namespace velmorastine

@@ -19,6 +19,8 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 
+using namespace velmorastine;
+
 // Every allocation of the process is counted, C and C++ alike (operator
 // new goes through malloc).
 extern "C" void* __libc_malloc(std::size_t size);

@@ -20,6 +20,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+using namespace velmorastine;
+
 namespace {
 
 // The executable's path as if it lay in the bench's own folder, so that

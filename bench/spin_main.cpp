@@ -6,6 +6,8 @@
 #include "main/win32_app.h"
 #include "platform/win32/win32_platform.h"
 
+using namespace velmorastine;
+
 namespace {
 
 class SpinningPump final : public MessagePump {

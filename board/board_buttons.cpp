@@ -4,6 +4,8 @@
 
 #include "base/ascii.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr Ring SI = Ring::SingleInner;
@@ -183,3 +185,5 @@ int ButtonAt(BoardPlace place) {
     if (BoardButtons[b].place == place) return b;
   return -1;
 }
+
+}  // namespace velmorastine

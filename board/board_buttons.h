@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 // Button indices 0 to 127: one row each, and one key under [KEYCODE].
 constexpr int KeyCount = 128;
 
@@ -78,3 +80,5 @@ int ButtonNamed(const char* keyName);
 
 // The button of a place, or -1 when no button sits there.
 int ButtonAt(BoardPlace place);
+
+}  // namespace velmorastine

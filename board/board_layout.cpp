@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace velmorastine {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -141,3 +143,5 @@ int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y)
   // Pixel centres: the point (x, y) covers x to x + 1.
   return DrawnButtonAt(x + 0.5 - geometry.centreX, y + 0.5 - geometry.centreY, geometry.radius);
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 
 #include "board/board_buttons.h"
 
+namespace velmorastine {
+
 // The numbers clockwise from the top; each sector spans 18 degrees, the 20
 // from -9 to +9 degrees.
 constexpr int SectorCount = 20;
@@ -82,3 +84,5 @@ BoardGeometry LayOutBoard(const ViewRect& area);
 // The button under a point of the area, or -1 outside every segment and
 // control button.
 int ButtonAtPoint(const BoardGeometry& geometry, std::int32_t x, std::int32_t y);
+
+}  // namespace velmorastine

@@ -16,6 +16,8 @@
 #include "keys/virtual_keys.h"
 #include "settings/settings.h"
 
+using namespace velmorastine;
+
 namespace {
 
 struct RingName {

@@ -6,6 +6,8 @@
 #include "input/input_manager.h"
 #include "platform/clock.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint32_t PressBit = 0x80;
@@ -109,3 +111,5 @@ std::int32_t InputManager::GetFiredButton() const {
   }
   return -1;
 }
+
+}  // namespace velmorastine

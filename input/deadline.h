@@ -5,6 +5,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // True once now is strictly after deadline. The difference is taken signed,
 // so a deadline set just before the clock wraps is still passed just after
 // it, and one just after the wrap is not passed just before it; deadlines
@@ -12,3 +14,5 @@
 inline bool IsPast(Tick now, Tick deadline) {
   return static_cast<std::int32_t>(now - deadline) > 0;
 }
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 #include "platform/direct_input.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // Asks the device for up to RecordCapacity records, oldest first, taken out
 // of its buffer. *delivered is how many records of buffer this read made
 // valid: the count that comes back, but 0 when the call failed, since
@@ -21,3 +23,5 @@ inline HResult ReadDeviceData(InputDevice& device, BufferedInputRecord* buffer,
   *delivered = count < RecordCapacity ? count : RecordCapacity;
   return status;
 }
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 #include "base/text_line.h"
 #include "platform/debug_output.h"
 
+namespace velmorastine {
+
 namespace {
 
 // How each kind of device is configured, in the order of the calls: data
@@ -279,3 +281,5 @@ int EnumAxesCallback(const DeviceObjectInstance* object, void* context) {
   const HResult status = board.SetRangeProperty(PropHowById, object->dwType, AxisMin, AxisMax);
   return status >= 0 ? EnumContinue : EnumStop;
 }
+
+}  // namespace velmorastine

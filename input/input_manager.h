@@ -10,6 +10,8 @@
 #include "platform/failure.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 class Clock;
 class Cursor;
 class DebugOutput;
@@ -169,3 +171,5 @@ class InputManager {
 };
 
 int EnumAxesCallback(const DeviceObjectInstance* object, void* context);
+
+}  // namespace velmorastine

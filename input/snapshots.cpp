@@ -7,6 +7,8 @@
 #include "platform/clock.h"
 #include "platform/cursor.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint32_t DownBit = 0x80;
@@ -119,3 +121,5 @@ HResult InputManager::PollMouse() {
   }
   return StatusOk;
 }
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include "keys/virtual_keys.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint8_t VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12;
@@ -46,3 +48,5 @@ std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool ext
       return virtualKey;
   }
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 
 #include "base/text_line.h"
 
+namespace velmorastine {
+
 // Only a code's low byte is sent: 321 sends what 65 does.
 inline std::uint8_t KeySent(std::int32_t code) { return static_cast<std::uint8_t>(code & 0xFF); }
 
@@ -34,3 +36,5 @@ void FileTextForKey(std::int32_t code, char* text, std::size_t capacity);
 // Alt come as one code for both sides, told apart here by the scan code
 // (right Shift is 0x36) and the extended bit (right Ctrl and Alt).
 std::uint8_t KeyOfPress(std::uint8_t virtualKey, std::uint8_t scanCode, bool extended);
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include "keys/virtual_keys.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::int32_t LongestHold = 1000;
@@ -19,3 +21,5 @@ PlannedStroke StrokeForCode(std::int32_t code, std::int32_t keyOnTime, KeyLayout
   const auto virtualKey = static_cast<std::uint8_t>(code & 0xFF);
   return PlannedStroke{StrokeFor(virtualKey, layout), HoldInForce(keyOnTime)};
 }
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
+namespace velmorastine {
+
 // The built-in hold, in ms.
 constexpr std::int32_t DefaultKeyOnTime = 10;
 
@@ -33,3 +35,5 @@ inline bool CodeSendsKey(std::int32_t code) { return (code & 0xFF) != 0; }
 // low byte of the code, with the place the layout or the key table gives
 // that key, held for the bounded KeyOnTime.
 PlannedStroke StrokeForCode(std::int32_t code, std::int32_t keyOnTime, KeyLayout& layout);
+
+}  // namespace velmorastine

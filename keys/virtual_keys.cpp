@@ -7,6 +7,8 @@
 
 #include "base/ascii.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr KeyPlace F = KeyPlace::Fixed;
@@ -240,3 +242,5 @@ KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout) {
   }
   return bare;
 }
+
+}  // namespace velmorastine

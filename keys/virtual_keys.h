@@ -9,6 +9,8 @@
 #include "platform/key_layout.h"
 #include "platform/key_sender.h"
 
+namespace velmorastine {
+
 enum class KeyPlace : std::uint8_t {
   Fixed,   // the same on every PC keyboard: scanCode and extended say where
   Layout,  // a character key: the current layout places it
@@ -67,3 +69,5 @@ std::uint8_t KeyOfName(const char* name);
 // kind, and a character key the layout does not place go with scan code 0
 // and no flag, as a stroke that names only its virtual key.
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout);
+
+}  // namespace velmorastine

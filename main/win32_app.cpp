@@ -9,6 +9,8 @@
 #include "ui/win32/tray_messages.h"
 #include "ui/win32/tray_window.h"
 
+namespace velmorastine {
+
 int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessagePump& loopPump) {
   Win32InstanceGuard guard;
   Win32ProfileStore profile;
@@ -42,3 +44,5 @@ int RunOnWin32(HINSTANCE instance, HINSTANCE previous, int showCommand, MessageP
   if (!thread.Join(0)) ExitProcess(static_cast<UINT>(code));
   return code;
 }
+
+}  // namespace velmorastine

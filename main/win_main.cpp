@@ -5,6 +5,6 @@
 #include "platform/win32/win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR /*commandLine*/, int showCommand) {
-  Win32MessagePump pump;
-  return RunOnWin32(instance, previous, showCommand, pump);
+  velmorastine::Win32MessagePump pump;
+  return velmorastine::RunOnWin32(instance, previous, showCommand, pump);
 }

@@ -3,6 +3,8 @@
 // (app/board_view.h) lives in the core; the window paints it.
 #pragma once
 
+namespace velmorastine {
+
 struct BoardView;
 
 class BoardDisplay {
@@ -21,3 +23,5 @@ class BoardDisplay {
  protected:
   ~BoardDisplay() = default;
 };
+
+}  // namespace velmorastine

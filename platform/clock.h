@@ -2,6 +2,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // The multimedia clock (timeGetTime) and its timer resolution.
 class Clock {
  public:
@@ -14,3 +16,5 @@ class Clock {
  protected:
   ~Clock() = default;
 };
+
+}  // namespace velmorastine

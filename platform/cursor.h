@@ -2,6 +2,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // The cursor position for the mouse snapshot.
 class Cursor {
  public:
@@ -11,3 +13,5 @@ class Cursor {
  protected:
   ~Cursor() = default;
 };
+
+}  // namespace velmorastine

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace velmorastine {
+
 // Lines for a debug-output viewer (OutputDebugStringA): the start-up step
 // that failed, a board lost or found again. Without a viewer the lines go
 // nowhere; of them, only a failed start-up is also shown to the player (in
@@ -12,3 +14,5 @@ class DebugOutput {
  protected:
   ~DebugOutput() = default;
 };
+
+}  // namespace velmorastine

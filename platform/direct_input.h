@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 struct Guid {
   std::uint32_t data1;
   std::uint16_t data2;
@@ -118,3 +120,5 @@ class DirectInputApi {
  protected:
   ~DirectInputApi() = default;
 };
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 struct Failure {
   // How the status reads: Status, an HRESULT (0x80070057), or SystemError,
   // a system error code of GetLastError's kind (5).
@@ -34,3 +36,5 @@ constexpr Failure HResultFailure(const char* call, HResult status, const char* d
 constexpr Failure SystemFailure(const char* call, std::uint32_t error) {
   return Failure{call, error, Failure::Code::SystemError, nullptr};
 }
+
+}  // namespace velmorastine

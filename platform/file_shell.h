@@ -1,5 +1,7 @@
 #pragma once
 
+namespace velmorastine {
+
 // The settings file as the user's own programs see it.
 class FileShell {
  public:
@@ -14,3 +16,5 @@ class FileShell {
  protected:
   ~FileShell() = default;
 };
+
+}  // namespace velmorastine

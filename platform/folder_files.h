@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 // The files in a folder, as the maps folder beside the executable is read:
 // every name in it, and whether a file can be read at this moment; and a
 // map saved into it as a file of its own.
@@ -47,3 +49,5 @@ class FolderFiles {
  protected:
   ~FolderFiles() = default;
 };
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 #include "base/text_kinds.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // What the process of a window was found to be. A step that failed leaves
 // the rest unset: no process opened means nothing is known of it.
 struct ProcessFacts {
@@ -40,3 +42,5 @@ class Foreground {
  protected:
   ~Foreground() = default;
 };
+
+}  // namespace velmorastine

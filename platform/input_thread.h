@@ -7,6 +7,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // How the thread waits after a turn: up to timeoutMs, or until the wake
 // event is set, or (when onBoard) the board's event.
 struct InputWait {
@@ -53,3 +55,5 @@ class InputThread {
  protected:
   ~InputThread() = default;
 };
+
+}  // namespace velmorastine

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace velmorastine {
+
 // The single-instance guard: one running copy of the utility at a time.
 class InstanceGuard {
  public:
@@ -11,3 +13,5 @@ class InstanceGuard {
  protected:
   ~InstanceGuard() = default;
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 // The system's current keyboard layout, which places the character keys
 // (letters, digits, punctuation) differently from one country to the next.
 class KeyLayout {
@@ -13,3 +15,5 @@ class KeyLayout {
  protected:
   ~KeyLayout() = default;
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 // One synthesised key as keybd_event gets it: the virtual key, the scan code
 // games that read the keyboard by place see, and whether the key belongs to
 // the extended part of the keyboard (KEYEVENTF_EXTENDEDKEY, the E0 prefix).
@@ -25,3 +27,5 @@ class KeySender {
  protected:
   ~KeySender() = default;
 };
+
+}  // namespace velmorastine

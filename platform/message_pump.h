@@ -4,6 +4,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // The thread's message queue. The pump keeps the message it took last, so
 // no MSG crosses into the portable core.
 struct Message {
@@ -30,3 +32,5 @@ class MessagePump {
  protected:
   ~MessagePump() = default;
 };
+
+}  // namespace velmorastine

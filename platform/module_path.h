@@ -4,6 +4,8 @@
 
 #include "base/text_kinds.h"
 
+namespace velmorastine {
+
 // Where the running executable lies, and the ANSI code page's lead bytes
 // needed to split that path safely.
 class ModulePath {
@@ -17,3 +19,5 @@ class ModulePath {
  protected:
   ~ModulePath() = default;
 };
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 
 #include "base/text_kinds.h"
 
+namespace velmorastine {
+
 // The private-profile (INI) calls the settings use.
 class ProfileStore {
  public:
@@ -40,3 +42,5 @@ class ProfileStore {
  protected:
   ~ProfileStore() = default;
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace velmorastine {
+
 // The programs the player runs now, for choosing which one a new game map
 // is for: those with a window of their own on the screen.
 class ProgramList {
@@ -25,3 +27,5 @@ class ProgramList {
  protected:
   ~ProgramList() = default;
 };
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 
 #include "platform/failure.h"
 
+namespace velmorastine {
+
 // The utility's entry among the programs Windows starts at the user's
 // log-on: the value "velmorastine" under
 // HKCU\Software\Microsoft\Windows\CurrentVersion\Run. The user's own key,
@@ -27,3 +29,5 @@ class RunAtLogon {
  protected:
   ~RunAtLogon() = default;
 };
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 // What the box says: what failed and what to try, by their ids in the
 // string table (res/resource.h), and the failed call and its status as the
 // debug line spells them, which the table's call line puts in its words.
@@ -23,3 +25,5 @@ class StartUpAlert {
  protected:
   ~StartUpAlert() = default;
 };
+
+}  // namespace velmorastine

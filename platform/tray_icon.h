@@ -8,6 +8,8 @@
 
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // The notices a balloon over the tray icon can give.
 enum class BalloonNotice : std::uint8_t {
   BoardDisconnected,  // the board that served darts is gone
@@ -44,3 +46,5 @@ class TrayIcon {
  protected:
   ~TrayIcon() = default;
 };
+
+}  // namespace velmorastine

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace velmorastine {
+
 // What the tray menu's check marks show. The window asks each time the
 // menu opens, so a mark never shows a state that has since changed.
 class TrayMenuState {
@@ -11,3 +13,5 @@ class TrayMenuState {
  protected:
   ~TrayMenuState() = default;
 };
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "platform/tray_menu_state.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // What the window notes, in the order the loop serves them.
 enum class TrayRequest : std::uint8_t {
   DevicesChanged,          // a device arrived or went (the system's notice)
@@ -69,3 +71,5 @@ class TrayWindow {
  protected:
   ~TrayWindow() = default;
 };
+
+}  // namespace velmorastine

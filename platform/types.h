@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace velmorastine {
+
 // Milliseconds of the multimedia clock; wraps after about 49.7 days, so
 // elapsed times are always taken as unsigned differences.
 using Tick = std::uint32_t;
@@ -39,3 +41,5 @@ static_assert(sizeof(BufferedInputRecord) == 20, "a record is 20 bytes");
 // Records in the input manager's one buffer, the buffer size set on every
 // device and the count asked of every read.
 constexpr std::uint32_t RecordCapacity = 4096;
+
+}  // namespace velmorastine

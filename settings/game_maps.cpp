@@ -15,6 +15,8 @@
 #include "settings/value_report.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char ProgramMark[] = ".exe";
@@ -346,3 +348,5 @@ std::size_t MapFileText(const GameMap& map, char* text, std::size_t capacity) {
   return capacity > 0 && file.length() < capacity ? file.length()
                                                   : (capacity > 0 ? capacity - 1 : 0);
 }
+
+}  // namespace velmorastine

@@ -16,6 +16,8 @@
 #include "platform/key_layout.h"
 #include "settings/map_files.h"
 
+namespace velmorastine {
+
 class DebugOutput;
 class FolderFiles;
 class ModulePath;
@@ -165,3 +167,5 @@ PlannedStroke StrokeForButton(const Settings& settings, const GameMap* map, int 
 
 // The same for a key served by a chain.
 PlannedStroke StrokeForKey(const ServedKey& served, KeyLayout& layout);
+
+}  // namespace velmorastine

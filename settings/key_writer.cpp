@@ -9,6 +9,8 @@
 #include "settings/map_files.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The call a profile write makes.
@@ -64,3 +66,5 @@ KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* secti
   }
   return found;
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 
 #include "platform/failure.h"
 
+namespace velmorastine {
+
 class ModulePath;
 class ProfileStore;
 
@@ -44,3 +46,5 @@ struct KeyText {
 };
 KeyText ReadKeyText(ProfileStore& profile, ModulePath& module, const char* section, const char* key,
                     const char* mapFile = "");
+
+}  // namespace velmorastine

@@ -10,6 +10,8 @@
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char IniMark[] = ".ini";
@@ -233,3 +235,5 @@ bool MapSaveFilePath(ModulePath& module, const char* section, char* path, char* 
   SafeMapFileName(section, most, module, name);
   return MapFilePath(module, name, path);
 }
+
+}  // namespace velmorastine

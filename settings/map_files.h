@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 class FolderFiles;
 class ModulePath;
 struct SettingsProblems;
@@ -81,3 +83,5 @@ void SafeMapFileName(const char* section, std::size_t most, ModulePath& codePage
 // empty, without a usable folder of the executable or with one too long
 // for a name of 8 bytes.
 bool MapSaveFilePath(ModulePath& module, const char* section, char* path, char* name);
+
+}  // namespace velmorastine

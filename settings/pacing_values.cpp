@@ -5,6 +5,8 @@
 #include "settings/section_values.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 // Room for a value's text: a longer one is no number of either range.
@@ -58,3 +60,5 @@ void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* de
   ReadOne(config, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
           problems);
 }
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 class DebugOutput;
 class SectionValues;
 struct SettingsProblems;
@@ -23,3 +25,5 @@ bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value);
 // default, a line of the debug output, when one is given, and a problem.
 void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
                       SettingsProblems* problems = nullptr);
+
+}  // namespace velmorastine

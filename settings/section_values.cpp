@@ -6,6 +6,8 @@
 #include "platform/profile_store.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The buffer GetPrivateProfileIntA reads a value's text into, in
@@ -94,3 +96,5 @@ std::int32_t SectionValues::Number(const char* key, std::int32_t defaultValue) {
   const LineValue value = FindLineValue(lines_, length_, key);
   return value.found ? ProfileNumberOf(value.text, value.length, defaultValue) : defaultValue;
 }
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 class ProfileStore;
 
 // The blanks the profile API drops around a line, a key's name and its
@@ -75,3 +77,5 @@ class SectionValues {
   std::uint32_t length_;
   bool whole_;
 };
+
+}  // namespace velmorastine

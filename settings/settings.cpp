@@ -15,6 +15,8 @@
 #include "settings/value_report.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char SettingsFileName[] = "velmorastine.ini";
@@ -211,3 +213,5 @@ void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePat
   // Whatever the shell answers, the utility runs on: a failure shows nothing.
   shell.Open(path);
 }
+
+}  // namespace velmorastine

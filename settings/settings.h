@@ -9,6 +9,8 @@
 #include "board/board_buttons.h"
 #include "keys/key_stroke.h"
 
+namespace velmorastine {
+
 class DebugOutput;
 class FileShell;
 class ModulePath;
@@ -110,3 +112,5 @@ void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& modul
 // write-back of start-up lays it out. A failed open changes nothing else.
 void OpenSettingsFile(const Settings& settings, ProfileStore& profile, ModulePath& module,
                       FileShell& shell);
+
+}  // namespace velmorastine

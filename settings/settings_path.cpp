@@ -5,6 +5,8 @@
 
 #include "platform/module_path.h"
 
+namespace velmorastine {
+
 namespace {
 
 bool StartsWith(const char* text, const char* prefix) {
@@ -89,3 +91,5 @@ bool GetProgramDir(ModulePath& module, char* programDir) {
   std::memcpy(programDir + driveLength, parts.dir, dirLength + 1);
   return true;
 }
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+namespace velmorastine {
+
 class ModulePath;
 
 // The buffer GetModuleFileNameA fills: at most 514 bytes of path and the zero.
@@ -37,3 +39,5 @@ bool SplitModulePath(const char* path, ModulePath& codePage, ModuleDirParts* par
 // cut short) or has too long a directory: no directory of the executable
 // can be named then.
 bool GetProgramDir(ModulePath& module, char* programDir);
+
+}  // namespace velmorastine

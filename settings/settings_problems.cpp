@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace velmorastine {
+
 namespace {
 
 void CopyCut(char* to, std::size_t capacity, const char* from) {
@@ -97,3 +99,5 @@ void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, 
     Append(text, capacity, &length, one);
   }
 }
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 enum class ProblemKind : std::uint8_t {
   NoSuchKey,          // a key's value is neither a number nor a key's name: SI20=Foo
   NotANumber,         // a timing that is no number: KeyOnTime=abc
@@ -78,3 +80,5 @@ extern const ProblemPhrases EnglishProblemPhrases;
 // "[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used."
 void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, char* text,
                  std::size_t capacity);
+
+}  // namespace velmorastine

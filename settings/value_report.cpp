@@ -6,6 +6,8 @@
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The text as found, cut to the problem's room, with its zero.
@@ -103,3 +105,5 @@ void TellTimingText(const ValuePlace& place, const char* text, std::size_t lengt
     AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
                number.text());
 }
+
+}  // namespace velmorastine

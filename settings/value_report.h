@@ -10,6 +10,8 @@
 #include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 class DebugOutput;
 
 // Where a value stands in the file.
@@ -35,3 +37,5 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
 // characters are problems, each told with the number used.
 void TellTimingText(const ValuePlace& place, const char* text, std::size_t length, bool cut,
                     std::int32_t used, SettingsProblems* problems);
+
+}  // namespace velmorastine

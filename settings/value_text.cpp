@@ -4,6 +4,8 @@
 
 #include "keys/virtual_keys.h"
 
+namespace velmorastine {
+
 namespace {
 
 std::uint32_t DigitValue(char c) {
@@ -108,3 +110,5 @@ KeyValue ReadKeyValue(const char* text, std::size_t length, std::int32_t fallbac
   if (key == 0) return {KeyValueKind::Unknown, fallback};
   return {KeyValueKind::Name, key};
 }
+
+}  // namespace velmorastine

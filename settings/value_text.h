@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace velmorastine {
+
 // GetPrivateProfileIntA's reading of a value text: an empty value gives
 // defaultValue; of the rest at most 29 characters are read. Leading blanks
 // are skipped, then one '+' or '-', then "0x" (hexadecimal), "0o" (octal)
@@ -62,3 +64,5 @@ struct KeyValue {
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback);
 // The same for the length bytes at text, which need not end in a zero.
 KeyValue ReadKeyValue(const char* text, std::size_t length, std::int32_t fallback);
+
+}  // namespace velmorastine

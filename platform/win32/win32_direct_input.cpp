@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+namespace velmorastine {
+
 // The core passes these numbers as they stand; each must be the SDK's own.
 static_assert(DirectInputVersion == DIRECTINPUT_VERSION, "DIRECTINPUT_VERSION");
 static_assert(DevClassGameCtrl == DI8DEVCLASS_GAMECTRL, "DI8DEVCLASS_GAMECTRL");
@@ -257,3 +259,5 @@ HResult Win32DirectInputApi::DirectInput8Create(InstanceHandle instance, std::ui
   if (FAILED(status)) return status;
   return Wrap<Win32DirectInput>(raw, status, directInput);
 }
+
+}  // namespace velmorastine

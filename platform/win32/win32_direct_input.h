@@ -4,6 +4,8 @@
 
 #include "platform/direct_input.h"
 
+namespace velmorastine {
+
 class Win32DirectInputApi final : public DirectInputApi {
  public:
   // On success *directInput owns a new IDirectInput8A; its Release() drops
@@ -11,3 +13,5 @@ class Win32DirectInputApi final : public DirectInputApi {
   HResult DirectInput8Create(InstanceHandle instance, std::uint32_t version,
                              DirectInput** directInput) override;
 };
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 
 #include "base/text_line.h"
 
+namespace velmorastine {
+
 // The portable types must match the SDK's, since values cross unconverted.
 static_assert(sizeof(Tick) == sizeof(DWORD), "a tick is a DWORD");
 static_assert(sizeof(HResult) == sizeof(HRESULT), "a status is an HRESULT");
@@ -508,3 +510,5 @@ Failure Win32RunAtLogon::Delete() {
   if (status == ERROR_FILE_NOT_FOUND) return Done;  // gone already
   return status == ERROR_SUCCESS ? Done : Failed("RegDeleteValueA", status);
 }
+
+}  // namespace velmorastine

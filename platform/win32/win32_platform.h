@@ -20,6 +20,8 @@
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
 
+namespace velmorastine {
+
 // With debug, the first BeginPeriod first keeps the resolution from being
 // throttled while the process shows no window (KeepTimerResolutionWhenHidden).
 class Win32Clock final : public Clock {
@@ -206,3 +208,5 @@ class Win32RunAtLogon final : public RunAtLogon {
   Failure Write(const char* text) override;
   Failure Delete() override;
 };
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "fakes/fake_tray_icon.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr BoardState R = BoardState::Ready, L = BoardState::Lost, N = BoardState::None;
@@ -123,3 +125,5 @@ TEST(Balloons, NoneWhileTheUserIsBusyAndTheQueryOnlyWhenOneIsDue) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "keys/virtual_keys.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 // A bold sans-serif's advance widths in ems, about those of DejaVu Sans
@@ -164,3 +166,5 @@ TEST(BoardLabels, WhereNothingFitsTheShortestFormIsDrawnAtTheLeastHeight) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 
 #include "fakes/fake_tray_icon.h"
 
+namespace velmorastine {
+
 namespace {
 
 const auto Window = reinterpret_cast<WindowHandle>(0x2000);
@@ -66,3 +68,5 @@ TEST(BoardTip, ElevatedGameIsSaidWhileTheBoardIsReady) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -17,6 +17,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -918,3 +920,5 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "fakes/fake_debug_output.h"
 
+namespace velmorastine {
+
 namespace {
 
 TEST(FailureReport, OneLineNamesTheDeviceTheCallAndTheStatusAsItsCodeReads) {
@@ -44,3 +46,5 @@ TEST(FailureReport, NothingFailedWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

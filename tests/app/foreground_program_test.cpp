@@ -8,6 +8,8 @@
 #include "fakes/fake_foreground.h"
 #include "fakes/fake_module_path.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint32_t Low = 0x1000, Medium = 0x2000, High = 0x3000, System = 0x4000;
@@ -181,3 +183,5 @@ TEST(ElevatedReports, EachProgramIsSaidOnce) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 #include <memory>
 #include <thread>
 
+namespace velmorastine {
+
 namespace {
 
 // A set whose every value is n, so that a set taken whole reads n
@@ -205,3 +207,5 @@ TEST(Handover, NoReportIsLeftWithoutAWakeUp) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

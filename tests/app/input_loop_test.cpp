@@ -15,6 +15,8 @@
 #include "fakes/sim_board.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint64_t Wrap = std::uint64_t{1} << 32;
@@ -543,3 +545,5 @@ TEST(InputLoopOnArrival, ARecordDuringAHeldButtonsRepeatKeepsTheFixedPace) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

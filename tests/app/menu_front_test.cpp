@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmorastine {
+
 namespace {
 
 const auto Game = reinterpret_cast<WindowHandle>(0x100);
@@ -60,3 +62,5 @@ TEST(MenuFront, TheFrontGoesBackToAnApplicationsWindowOnly) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_program_list.h"
 
+namespace velmorastine {
+
 namespace {
 
 TEST(OffersProgram, GamesButNotTheShellNorTheSystemsPrograms) {
@@ -62,3 +64,5 @@ TEST(ListOfferedPrograms, StopsAtTheMostItOffers) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

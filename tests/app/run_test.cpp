@@ -27,6 +27,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace velmorastine {
+
 namespace {
 
 const auto Instance = reinterpret_cast<InstanceHandle>(0x400000);
@@ -928,3 +930,5 @@ TEST(RunUtility, StartWithWindowsFromTheMenu) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 #include "input/input_manager.h"
 #include "res/resource.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr HResult OutOfMemory = static_cast<HResult>(0x8007000Eu);  // E_OUTOFMEMORY
@@ -70,3 +72,5 @@ INSTANTIATE_TEST_SUITE_P(StartUpNoticeFor, StartUpNotices, ::testing::ValuesIn(N
                          [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_run_at_logon.h"
 
+namespace velmorastine {
+
 namespace {
 
 struct EntryRow {
@@ -130,3 +132,5 @@ TEST(StartWithWindows, NoUsablePathOfTheExeTouchesNothing) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 
 #include "fakes/fake_loop.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::uint32_t WmTimer = 0x0113;
@@ -80,3 +82,5 @@ TEST(WindowLoop, AFloodIsServedEveryIntervalNotEveryMessage) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+namespace velmorastine {
+
 namespace {
 
 struct DecimalRow {
@@ -75,3 +77,5 @@ TEST(TextLine, ShortensAPartToItsMost) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

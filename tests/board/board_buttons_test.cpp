@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+namespace velmorastine {
+
 namespace {
 
 TEST(BoardButtons, NamedByTheirSettingsKeyLetterCaseAside) {
@@ -44,3 +46,5 @@ TEST(BoardButtons, TheBoardIsTheControllerNamedPcDartsWithAHundredButtons) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

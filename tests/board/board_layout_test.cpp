@@ -9,6 +9,8 @@
 
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -131,3 +133,5 @@ TEST(BoardLayout, NoRadiusHitsNothing) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "platform/direct_input.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 constexpr HResult StatusInvalidArg = static_cast<HResult>(0x80070057u);   // E_INVALIDARG
 constexpr HResult StatusNotAcquired = static_cast<HResult>(0x8007000Cu);  // DIERR_NOTACQUIRED
 constexpr HResult StatusInputLost = static_cast<HResult>(0x8007001Eu);    // DIERR_INPUTLOST
@@ -23,3 +25,5 @@ inline BufferedInputRecord Lift(int button, Tick stamp = 0) {
   return BufferedInputRecord{FirstButtonOffset + static_cast<std::uint32_t>(button), 0x00, stamp, 0,
                              0};
 }
+
+}  // namespace velmorastine

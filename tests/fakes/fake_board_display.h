@@ -5,6 +5,8 @@
 #include "app/board_view.h"
 #include "platform/board_display.h"
 
+namespace velmorastine {
+
 // A board window that is never made unless shown, and is in front only
 // when a test says so.
 class FakeBoardDisplay final : public BoardDisplay {
@@ -28,3 +30,5 @@ class FakeBoardDisplay final : public BoardDisplay {
   }
   void Close() override { ++closes; }
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include "platform/clock.h"
 
+namespace velmorastine {
+
 // A clock the test sets by hand; stepPerRead > 0 lets busy-waits end.
 class FakeClock final : public Clock {
  public:
@@ -19,3 +21,5 @@ class FakeClock final : public Clock {
   void BeginPeriod() override { ++periodDepth; }
   void EndPeriod() override { --periodDepth; }
 };
+
+}  // namespace velmorastine

@@ -2,6 +2,8 @@
 
 #include "platform/cursor.h"
 
+namespace velmorastine {
+
 // A cursor at a set screen position; client coordinates are the screen
 // ones less the window's origin.
 class FakeCursor final : public Cursor {
@@ -25,3 +27,5 @@ class FakeCursor final : public Cursor {
     return true;
   }
 };
+
+}  // namespace velmorastine

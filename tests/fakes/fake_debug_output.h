@@ -5,6 +5,8 @@
 
 #include "platform/debug_output.h"
 
+namespace velmorastine {
+
 // Keeps every line written.
 class FakeDebugOutput final : public DebugOutput {
  public:
@@ -12,3 +14,5 @@ class FakeDebugOutput final : public DebugOutput {
 
   void Write(const char* text) override { lines.emplace_back(text); }
 };
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace velmorastine {
+
 namespace {
 
 constexpr std::size_t LineCapacity = 160;
@@ -237,3 +239,5 @@ std::uint32_t FakeDirectInput::Release() {
   released = true;
   return 0;
 }
+
+}  // namespace velmorastine

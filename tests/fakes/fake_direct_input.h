@@ -12,6 +12,8 @@
 
 #include "platform/direct_input.h"
 
+namespace velmorastine {
+
 class FakeDirectInput;
 
 class FakeInputDevice final : public InputDevice {
@@ -126,3 +128,5 @@ inline BufferedInputRecord Record(std::uint32_t offset, std::uint32_t data,
                                   std::uint32_t timeStamp = 0) {
   return BufferedInputRecord{offset, data, timeStamp, 0, 0};
 }
+
+}  // namespace velmorastine

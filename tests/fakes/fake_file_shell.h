@@ -7,6 +7,8 @@
 #include "fakes/fake_profile_store.h"
 #include "platform/file_shell.h"
 
+namespace velmorastine {
+
 // The shell as a test sets it: whether the settings file exists, whether an
 // open succeeds, and every path asked for, with how many profile calls had
 // been made by then (to tell a write before the open from one after).
@@ -36,3 +38,5 @@ class FakeFileShell final : public FileShell {
  private:
   const FakeProfileStore& profile_;
 };
+
+}  // namespace velmorastine

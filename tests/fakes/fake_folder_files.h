@@ -8,6 +8,8 @@
 #include "fakes/fake_profile_store.h"
 #include "platform/folder_files.h"
 
+namespace velmorastine {
+
 // A folder as a test lays it out: its names, handed out in the order
 // given (a real listing need not be in name order), whether each is a
 // folder and whether it can be read; and every folder and file asked for,
@@ -95,3 +97,5 @@ class FakeProfileFiles final : public ProfileStore {
     return files[path].ReadSection(section, buffer, size, path);
   }
 };
+
+}  // namespace velmorastine

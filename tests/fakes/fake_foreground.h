@@ -8,6 +8,8 @@
 
 #include "platform/foreground.h"
 
+namespace velmorastine {
+
 // The windows a test puts in front, each with its process and title; every
 // call is counted, so a test sees what a stroke costs.
 class FakeForeground final : public Foreground {
@@ -81,3 +83,5 @@ class FakeForeground final : public Foreground {
     return ownProcessId;
   }
 };
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 
 #include "platform/key_layout.h"
 
+namespace velmorastine {
+
 class FakeKeyLayout final : public KeyLayout {
  public:
   std::uint32_t ScanCodeOf(std::uint8_t virtualKey) override {
@@ -18,3 +20,5 @@ class FakeKeyLayout final : public KeyLayout {
   std::array<std::uint32_t, 256> scanCodes{};
   std::vector<std::uint8_t> asked;
 };
+
+}  // namespace velmorastine

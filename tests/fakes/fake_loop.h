@@ -35,6 +35,8 @@
 #include "platform/message_pump.h"
 #include "settings/game_maps.h"
 
+namespace velmorastine {
+
 enum class LoopEventKind { BeginPeriod, EndPeriod, Message, Poll, KeyDown, KeyUp };
 
 struct LoopEvent {
@@ -373,3 +375,5 @@ struct LoopSim {
   RecordingKeys keys;
   FakeKeyLayout layout;
 };
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "platform/module_path.h"
 
+namespace velmorastine {
+
 // The executable's path as a test sets it, handed out the way
 // GetModuleFileNameA does: a path that does not fit fills the whole buffer,
 // without its zero, and the answer is the buffer's size.
@@ -39,3 +41,5 @@ class FakeModulePath final : public ModulePath {
 
   bool IsLeadByte(std::uint8_t value) override { return leadBytes.test(value); }
 };
+
+}  // namespace velmorastine

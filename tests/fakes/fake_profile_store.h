@@ -9,6 +9,8 @@
 #include "settings/section_values.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 // An in-memory settings file: entries in the order they were first written
 // (a new key lands after every key before it, as a fresh file would list
 // them), and every call with its arguments, in order. What a read gives is
@@ -248,3 +250,5 @@ class FakeProfileStore final : public ProfileStore {
     return text.substr(first, last - first);
   }
 };
+
+}  // namespace velmorastine

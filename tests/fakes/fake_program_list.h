@@ -6,6 +6,8 @@
 
 #include "platform/program_list.h"
 
+namespace velmorastine {
+
 // The programs a test says run, in order, and the system's folders.
 class FakeProgramList final : public ProgramList {
  public:
@@ -27,3 +29,5 @@ class FakeProgramList final : public ProgramList {
     }
   }
 };
+
+}  // namespace velmorastine

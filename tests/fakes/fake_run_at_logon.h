@@ -7,6 +7,8 @@
 
 #include "platform/run_at_logon.h"
 
+namespace velmorastine {
+
 class FakeRunAtLogon final : public RunAtLogon {
  public:
   bool present = false;
@@ -48,3 +50,5 @@ class FakeRunAtLogon final : public RunAtLogon {
   }
   Failure failed_ = NoFailure;
 };
+
+}  // namespace velmorastine

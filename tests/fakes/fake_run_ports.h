@@ -23,6 +23,8 @@
 #include "fakes/fake_start_up_alert.h"
 #include "fakes/fake_tray_icon.h"
 
+namespace velmorastine {
+
 class FakeGuard final : public InstanceGuard {
  public:
   bool another = false;
@@ -124,3 +126,5 @@ struct FakeRunPorts {
         TrayPorts{window, icon, own.board, alert}};
   }
 };
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 
 #include "platform/start_up_alert.h"
 
+namespace velmorastine {
+
 class FakeStartUpAlert final : public StartUpAlert {
  public:
   void Show(const StartUpNotice& notice) override {
@@ -16,3 +18,5 @@ class FakeStartUpAlert final : public StartUpAlert {
   std::vector<StartUpNotice> shown;
   std::function<void()> onShow;  // what a test looks at as the box shows
 };
+
+}  // namespace velmorastine

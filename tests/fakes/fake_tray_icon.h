@@ -8,6 +8,8 @@
 
 #include "platform/tray_icon.h"
 
+namespace velmorastine {
+
 class FakeTrayIcon final : public TrayIcon {
  public:
   void SetTip(WindowHandle window, const char* tip) override {
@@ -43,3 +45,5 @@ class FakeTrayIcon final : public TrayIcon {
   std::vector<int> counts;
   std::function<void(BalloonNotice)> onBalloon;  // what a test does as a balloon shows
 };
+
+}  // namespace velmorastine

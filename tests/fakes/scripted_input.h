@@ -14,6 +14,8 @@
 #include "keys/key_stroke.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 class ScriptedInput {
  public:
   ScriptedInput(SimClock& clock, std::vector<std::int32_t> answers, const Settings& settings,
@@ -86,3 +88,5 @@ struct ScriptSim {
   LoopSim sim;
   ScriptedInput input;
 };
+
+}  // namespace velmorastine

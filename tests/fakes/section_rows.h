@@ -14,6 +14,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 // The default every number is read with: T20's built-in code.
 constexpr std::int32_t SectionRowDefault = 190;
 
@@ -169,3 +171,5 @@ class KeyByKeyProfile final : public ProfileStore {
  private:
   ProfileStore& profile_;
 };
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include "platform/direct_input.h"
 
+namespace velmorastine {
+
 class SetUpDevice : public InputDevice {
  public:
   HResult SetDataFormat(DataFormat) override { return StatusOk; }
@@ -23,3 +25,5 @@ class SetUpDevice : public InputDevice {
  protected:
   ~SetUpDevice() = default;
 };
+
+}  // namespace velmorastine

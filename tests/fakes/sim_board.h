@@ -17,6 +17,8 @@
 #include "input/input_manager.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 // One record: when it arrives (on the unwrapped clock) and what it says.
 struct SimRecord {
   std::uint64_t at;
@@ -219,3 +221,5 @@ struct BoardSim {
   InputManager input;
   std::vector<DartReport> told;
 };
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 
 #include "platform/direct_input.h"
 
+namespace velmorastine {
+
 class ThreeDeviceInput final : public DirectInputApi, public DirectInput {
  public:
   ThreeDeviceInput(InputDevice& keyboard, InputDevice& mouse, InputDevice& board)
@@ -35,3 +37,5 @@ class ThreeDeviceInput final : public DirectInputApi, public DirectInput {
   InputDevice& mouse_;
   InputDevice& board_;
 };
+
+}  // namespace velmorastine

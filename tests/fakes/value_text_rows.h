@@ -11,6 +11,8 @@
 
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 // The key the rows are read from, and its built-in code: the default every
 // read is handed.
 constexpr const char* ValueTextKey = "T20";
@@ -94,3 +96,5 @@ inline std::string ValueTextRowName(std::size_t index, const ValueTextRow& row) 
       name += '_';
   return name;
 }
+
+}  // namespace velmorastine

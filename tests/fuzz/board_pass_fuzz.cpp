@@ -6,6 +6,8 @@
 #include "fuzz/fuzz_device.h"
 #include "fuzz/fuzz_input.h"
 
+using namespace velmorastine;
+
 namespace {
 
 HResult Status(std::uint8_t choice) {

@@ -27,6 +27,8 @@
 #include "settings/settings.h"
 #include "settings/value_text.h"
 
+using namespace velmorastine;
+
 namespace {
 
 bool SameName(const std::string& a, const std::string& b) {

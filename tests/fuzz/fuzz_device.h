@@ -14,6 +14,8 @@
 #include "input/input_manager.h"
 #include "platform/direct_input.h"
 
+namespace velmorastine {
+
 class FuzzDevice final : public InputDevice {
  public:
   HResult pollStatus = 0;
@@ -59,3 +61,5 @@ struct FuzzWorld {
 
   FuzzWorld() { FUZZ_CHECK(input->Init(nullptr, nullptr) == StatusOk); }
 };
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace velmorastine {
+
 class FuzzInput {
  public:
   FuzzInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
@@ -47,3 +49,5 @@ class FuzzInput {
       std::abort();                                                                      \
     }                                                                                    \
   } while (0)
+
+}  // namespace velmorastine

@@ -21,6 +21,8 @@
 #include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
+using namespace velmorastine;
+
 namespace {
 
 std::string Lower(std::string text) {

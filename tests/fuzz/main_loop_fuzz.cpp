@@ -60,6 +60,8 @@
 #include "res/resource.h"
 #include "settings/value_text.h"
 
+using namespace velmorastine;
+
 namespace {
 
 constexpr std::uint32_t WmCommand = 0x0111;

@@ -11,6 +11,8 @@
 #include "settings/settings.h"
 #include "settings/settings_path.h"
 
+using namespace velmorastine;
+
 namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }

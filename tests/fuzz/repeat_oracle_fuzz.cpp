@@ -7,6 +7,8 @@
 #include "fuzz/fuzz_device.h"
 #include "fuzz/fuzz_input.h"
 
+using namespace velmorastine;
+
 namespace {
 
 constexpr int Button = 84;

@@ -22,6 +22,8 @@
 #include "settings/settings_problems.h"
 #include "settings/value_text.h"
 
+using namespace velmorastine;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput input(data, size);
   std::string file = input.Rest();

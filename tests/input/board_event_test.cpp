@@ -8,6 +8,8 @@
 #include "fakes/fake_debug_output.h"
 #include "input/input_fixture.h"
 
+namespace velmorastine {
+
 namespace {
 
 const auto Event = reinterpret_cast<EventHandle>(0x3000);
@@ -200,3 +202,5 @@ TEST_F(BoardEvent, HoldingIsAHeldRepeatButtonDown) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -1,5 +1,7 @@
 #include "input/input_fixture.h"
 
+namespace velmorastine {
+
 namespace {
 
 // One board pass: the clock reading, the records it reads, and what the
@@ -305,3 +307,5 @@ TEST_F(ButtonTracker, WithoutABoardThePassDoesNothingAndTheQueryAnswersNone) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

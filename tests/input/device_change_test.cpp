@@ -7,6 +7,8 @@
 
 #include "input/input_fixture.h"
 
+namespace velmorastine {
+
 namespace {
 
 class DeviceChange : public InputFixture {
@@ -262,3 +264,5 @@ INSTANTIATE_TEST_SUITE_P(EachStep, DeviceChangeFailure, ::testing::ValuesIn(fail
                          });
 
 }  // namespace
+
+}  // namespace velmorastine

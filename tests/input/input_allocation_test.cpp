@@ -33,6 +33,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
+namespace velmorastine {
 namespace {
 
 using InputPassAllocation = InputFixture;
@@ -66,3 +67,5 @@ TEST_F(InputPassAllocation, PollsAllocateNothing) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

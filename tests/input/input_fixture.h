@@ -13,6 +13,8 @@
 #include "fakes/fake_direct_input.h"
 #include "input/input_manager.h"
 
+namespace velmorastine {
+
 class InputFixture : public ::testing::Test {
  protected:
   InstanceHandle instance() const { return reinterpret_cast<InstanceHandle>(0x1000); }
@@ -68,3 +70,5 @@ struct InputWorld {
   FakeCursor cursor;
   InputManager input{InputPlatform{di, clock, cursor}};
 };
+
+}  // namespace velmorastine

@@ -3,6 +3,8 @@
 
 #include "input/input_fixture.h"
 
+namespace velmorastine {
+
 namespace {
 
 // What a complete set-up with one two-axis board passes to DirectInput.
@@ -381,3 +383,5 @@ TEST_F(InputManagerSetup, ReleaseBeforeInit) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

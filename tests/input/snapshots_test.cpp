@@ -3,6 +3,8 @@
 
 #include "input/input_fixture.h"
 
+namespace velmorastine {
+
 namespace {
 
 BufferedInputRecord Down(std::uint32_t scanCode, Tick stamp = 0) {
@@ -373,3 +375,5 @@ TEST_F(KeyboardSnapshot, PassesAfterReleaseTouchNoDevice) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

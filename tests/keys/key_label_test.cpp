@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace velmorastine {
+
 namespace {
 
 TEST(KeyOfPress, ModifiersAreToldApartBySideOthersPassThrough) {
@@ -48,3 +50,5 @@ TEST(KeyTexts, FileTakesANameWhereItCanElseTheCode) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

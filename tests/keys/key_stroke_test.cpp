@@ -10,6 +10,8 @@
 #include "settings/game_maps.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The timings as the run uses them: the file keeps what it says, only the
@@ -102,3 +104,5 @@ TEST(KeyStroke, StrokeForButtonUnderAMapTakesTheMapsValuesFirst) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

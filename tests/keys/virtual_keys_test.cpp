@@ -14,6 +14,8 @@
 #include "settings/settings.h"
 #include "settings/value_text.h"
 
+namespace velmorastine {
+
 namespace {
 
 // DirectInput names a key by its place: the make code, plus 0x80 for a key
@@ -342,3 +344,5 @@ TEST(VirtualKeys, ShortFormsAreShorterAndNeverAnotherKeysText) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -12,6 +12,8 @@
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The maps of a settings file's text, read as start-up reads them; the
@@ -344,3 +346,5 @@ TEST(GameMaps, ReadingWritesNothingAndAReloadStartsAfresh) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 
+namespace velmorastine {
+
 namespace {
 
 TEST(WriteKey, SaysWhyAWriteFailed) {
@@ -54,3 +56,5 @@ TEST(ReadKeyText, TheTextAsTheFileHoldsItLetterCaseAsideInTheKey) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

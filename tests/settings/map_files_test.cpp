@@ -15,6 +15,8 @@
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char MainFile[] = "C:\\velmorastine\\velmorastine.ini";
@@ -326,3 +328,5 @@ TEST(MapsFolder, ASavedMapIsReadBackWithTheSameKeys) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

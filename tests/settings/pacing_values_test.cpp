@@ -12,6 +12,8 @@
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 
+namespace velmorastine {
+
 namespace {
 
 TEST(PacingValues, ReadFromConfig) {
@@ -129,3 +131,5 @@ TEST(PacingValues, TheSettleTimeInForceIsTheOneReadWhateverLoopTimeIs) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -11,6 +11,8 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/section_rows.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The awkward [KEYCODE] on the fake: its reads of one key give the table's
@@ -152,3 +154,5 @@ TEST(SectionValues, AnAnswerThatMayLackLinesIsReadKeyByKey) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -13,6 +13,8 @@
 #include "settings/game_maps.h"
 #include "settings/settings.h"
 
+namespace velmorastine {
+
 namespace {
 
 std::string LineOf(const SettingsProblem& problem) {
@@ -242,3 +244,5 @@ TEST(SettingsProblems, ControlCharactersShowAsMarks) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

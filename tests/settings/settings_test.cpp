@@ -17,6 +17,8 @@
 #include "fakes/section_rows.h"
 #include "settings/settings_path.h"
 
+namespace velmorastine {
+
 namespace {
 
 std::string Decimal(std::int32_t value) { return std::to_string(value); }
@@ -703,3 +705,5 @@ TEST(SettingsPath, ProgramDirIsDriveAndDirectory) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/value_text_rows.h"
 
+namespace velmorastine {
+
 // Found by argument lookup, beside the row's own type.
 void PrintTo(const ValueTextRow& row, std::ostream* out) { *out << row.note; }
 
@@ -52,3 +54,5 @@ TEST(ValueText, NoTextIsAnEmptyOne) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

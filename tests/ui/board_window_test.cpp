@@ -22,6 +22,8 @@
 #include "ui/win32/board_popups.h"
 #include "ui/win32/dpi.h"
 
+namespace velmorastine {
+
 namespace {
 
 const int T20 = ButtonNamed("T20");
@@ -300,3 +302,5 @@ TEST_F(BoardWindowTest, EscOrTheCloseBoxHidesItAndCallsOffAKeyAwaited) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace velmorastine {
+
 namespace {
 
 TEST(EncodingTest, ToWideFitsOrGivesAnEmptyText) {
@@ -61,3 +63,5 @@ TEST(EncodingTest, FromWideTellsACharacterTheAnsiCodePageHasNot) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -20,6 +20,8 @@
 #include "ui/win32/tray_messages.h"
 #include "ui/win32/window.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr char ClassName[] = "window";
@@ -555,3 +557,5 @@ TEST_F(TrayWindowTest, ASecondCopyPostsTheRunningTrayWindowTheBoardItem) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -11,6 +11,8 @@
 
 #include "ui/win32/dpi.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr UINT Answered = WM_APP + 7;  // answered with its wParam + 1
@@ -233,3 +235,5 @@ TEST_F(WindowTest, AWindowsDpiAndSizesScaledToIt) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

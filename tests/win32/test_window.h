@@ -7,6 +7,8 @@
 // timeGetTime, left out of <windows.h> by WIN32_LEAN_AND_MEAN.
 #include <mmsystem.h>
 
+namespace velmorastine {
+
 class TestWindow {
  public:
   struct Seen {
@@ -64,3 +66,5 @@ inline void PumpFor(DWORD ms) {
     MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   } while (GetTickCount() - start < ms);
 }
+
+}  // namespace velmorastine

@@ -13,6 +13,8 @@
 #include "platform/win32/win32_platform.h"
 #include "test_window.h"
 
+namespace velmorastine {
+
 namespace {
 
 bool SameGuid(const Guid& portable, const GUID& sdk) {
@@ -249,3 +251,5 @@ TEST_F(DirectInputTest, AxisEnumerationHandsOverEachAxisType) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -16,6 +16,8 @@
 #include "settings/value_text.h"
 #include "test_window.h"
 
+namespace velmorastine {
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -356,3 +358,5 @@ TEST_F(GameMapFileTest, CostOfAStrokesLook) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -20,6 +20,8 @@
 #include "platform/win32/win32_platform.h"
 #include "test_window.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr UINT ReportMessage = WM_APP + 7;
@@ -138,3 +140,5 @@ TEST(InputThreadBoardTest, TheDevicesAreMadeReadAndReleasedOnTheInputThread) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -12,6 +12,8 @@
 #include "test_window.h"
 #include "testboard/locked.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr UINT ReportMessage = WM_APP + 7;
@@ -280,3 +282,5 @@ TEST(InputThreadTest, JoinGivesUpAfterItsBoundWhileTheThreadRuns) {
 }
 
 }  // namespace
+
+}  // namespace velmorastine

@@ -16,6 +16,8 @@
 #include "settings/section_values.h"
 #include "test_window.h"
 
+namespace velmorastine {
+
 namespace {
 
 // ---------------------------------------------------------------- profile
@@ -849,3 +851,5 @@ TEST_F(FolderFilesTest, MakesTheFolderAndWritesAFileWholeReplacingOnlyWhenAsked)
   DeleteFileA(path.c_str());
   RemoveDirectoryA(maps.c_str());
 }
+
+}  // namespace velmorastine

@@ -19,6 +19,8 @@
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 
+namespace velmorastine {
+
 constexpr int ComboId = 1;
 constexpr int StatusId = 2;
 constexpr int ProblemsId = 3;
@@ -112,3 +114,5 @@ void OnSelectorChange(HWND window, BoardContext& c);
 void OnTitleChosen(HWND window, BoardContext& c, HWND prompt);
 // The right-click menu: a segment's no key or built-in key, and undo.
 void ShowKeyMenu(HWND window, BoardContext& c, int x, int y);
+
+}  // namespace velmorastine

@@ -4,6 +4,8 @@
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
 
+namespace velmorastine {
+
 namespace {
 
 // "New map for a running program…": a menu of the games with a visible
@@ -99,3 +101,5 @@ void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
   if (chosen == MenuUndo) Undo(*c.view);
   Repaint(window, c);
 }
+
+}  // namespace velmorastine

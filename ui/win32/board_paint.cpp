@@ -11,6 +11,8 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
@@ -523,3 +525,5 @@ RECT ButtonBounds(const BoardGeometry& g, int button, UINT dpi) {
   InflateRect(&r, Scale(dpi, 4), Scale(dpi, 4));
   return r;
 }
+
+}  // namespace velmorastine

@@ -15,6 +15,8 @@
 #include "app/board_view.h"
 #include "ui/win32/gdi.h"
 
+namespace velmorastine {
+
 // The fonts a face needs: each height a label may take, level or turned,
 // upright or in italics, and the numbers' and captions' heights.
 constexpr int MostPainterFonts = 32;
@@ -80,3 +82,5 @@ RECT ButtonBounds(const BoardGeometry& geometry, int button, UINT dpi);
 
 // The window's background, beside the board.
 constexpr COLORREF BoardSurround = RGB(28, 28, 28);
+
+}  // namespace velmorastine

@@ -9,6 +9,8 @@
 #include "ui/win32/gdi.h"
 #include "ui/win32/window.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr int OkId = 2;
@@ -283,3 +285,5 @@ bool TakeTitle(HWND prompt, char* title, int capacity) {
   // text is given as far as it goes, and false.
   return written != 0 && !lost;
 }
+
+}  // namespace velmorastine

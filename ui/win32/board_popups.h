@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 // The problems window's class, and its edit's control id.
 constexpr wchar_t ProblemsClassName[] = L"velmorastine.problems";
 constexpr int ProblemsTextId = 1;
@@ -33,3 +35,5 @@ bool TakeTitle(HWND prompt, char* title, int capacity);
 // on a Japanese system) at a DPI, and a string of the resource's language.
 HFONT MessageFont(UINT dpi);
 void LoadText(HINSTANCE instance, UINT id, wchar_t* text, int capacity);
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 #include "ui/win32/board_context.h"
 #include "ui/win32/board_popups.h"
 
+namespace velmorastine {
+
 namespace {
 
 // A name from the settings file (the ANSI code page) in the window's UTF-8.
@@ -198,3 +200,5 @@ void OnPaint(HWND window, BoardContext& c) {
     FillRect(dc, &paint.part(), c.surround.get());
   }
 }
+
+}  // namespace velmorastine

@@ -12,6 +12,8 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/window.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The controls' font at the window's DPI.
@@ -360,3 +362,5 @@ void Win32BoardWindow::Close() {
   window_ = nullptr;
   if (window != nullptr && IsWindow(window)) DestroyWindow(window);
 }
+
+}  // namespace velmorastine

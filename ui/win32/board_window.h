@@ -8,6 +8,8 @@
 #include "platform/board_display.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // The window is made by the first Show, of class "velmorastine.board", in
 // steps that each take a turn of the utility's loop (the controls, the
 // fonts, the board's face a part at a time, then showing it), so the
@@ -31,3 +33,5 @@ class Win32BoardWindow final : public BoardDisplay {
   InstanceHandle instance_;
   std::atomic<WindowHandle> window_{nullptr};
 };
+
+}  // namespace velmorastine

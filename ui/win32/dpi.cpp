@@ -2,6 +2,8 @@
 
 #include "ui/win32/gdi.h"
 
+namespace velmorastine {
+
 namespace {
 
 using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
@@ -24,3 +26,5 @@ UINT DpiOf(HWND window) {
   }
   return dpi != 0 ? dpi : 96;
 }
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 constexpr UINT MessageDpiChanged = 0x02E0;  // WM_DPICHANGED
 
 // The window's DPI: GetDpiForWindow where the system has it (Windows 10
@@ -14,3 +16,5 @@ UINT DpiOf(HWND window);
 
 // Pixels at 96 DPI in pixels at this DPI.
 inline int Scale(UINT dpi, int pixels) { return MulDiv(pixels, static_cast<int>(dpi), 96); }
+
+}  // namespace velmorastine

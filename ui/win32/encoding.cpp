@@ -1,5 +1,7 @@
 #include "ui/win32/encoding.h"
 
+namespace velmorastine {
+
 int ToWide(Encoding from, const char* text, wchar_t* wide, int capacity) {
   const int written = MultiByteToWideChar(static_cast<UINT>(from), 0, text, -1, wide, capacity);
   if (written == 0 && capacity > 0) wide[0] = L'\0';
@@ -16,3 +18,5 @@ int FromWide(Encoding to, const wchar_t* wide, char* text, int capacity, bool* l
   if (lost != nullptr) *lost = defaulted != FALSE;
   return written;
 }
+
+}  // namespace velmorastine

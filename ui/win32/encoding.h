@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 enum class Encoding : UINT { Utf8 = CP_UTF8, Ansi = CP_ACP };
 
 // The text in UTF-16, at most capacity characters with the ending null:
@@ -17,3 +19,5 @@ int ToWide(Encoding from, const char* text, wchar_t* wide, int capacity);
 // tells whether a character had no place in the ANSI code page and came
 // out as its default character; UTF-8 has a place for every one.
 int FromWide(Encoding to, const wchar_t* wide, char* text, int capacity, bool* lost = nullptr);
+
+}  // namespace velmorastine

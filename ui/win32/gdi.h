@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 template <class Handle>
 class GdiObject {
  public:
@@ -140,3 +142,5 @@ class DoubleBuffer {
   Bitmap bitmap_;
   Selected selected_;
 };
+
+}  // namespace velmorastine

@@ -6,6 +6,8 @@
 
 #include "res/resource.h"
 
+namespace velmorastine {
+
 namespace {
 
 constexpr int TextCapacity = 256;
@@ -66,3 +68,5 @@ void Win32StartUpAlert::Show(const StartUpNotice& notice) {
   // leave them wondering where the icon went.
   MessageBoxW(nullptr, text, L"velmorastine", MB_OK | MB_ICONERROR | MB_SETFOREGROUND | MB_TOPMOST);
 }
+
+}  // namespace velmorastine

@@ -5,6 +5,8 @@
 #include "platform/start_up_alert.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 class Win32StartUpAlert final : public StartUpAlert {
  public:
   // instance: the module whose string table holds the texts.
@@ -14,3 +16,5 @@ class Win32StartUpAlert final : public StartUpAlert {
  private:
   InstanceHandle instance_;
 };
+
+}  // namespace velmorastine

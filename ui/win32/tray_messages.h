@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 // The notification area reports mouse events on the icon with this message.
 constexpr UINT WM_TRAYICON = WM_APP + 100;  // 0x8064
 static_assert(WM_TRAYICON == 0x8064, "the icon's callback message");
@@ -11,3 +13,5 @@ constexpr UINT WM_INPUT_REPORTS = WM_APP + 101;
 
 // The icon's number within the tray window.
 constexpr UINT TrayIconId = 1;
+
+}  // namespace velmorastine

@@ -14,6 +14,8 @@
 #include "ui/win32/tray_messages.h"
 #include "ui/win32/window.h"
 
+namespace velmorastine {
+
 namespace {
 
 // The class's name as a running copy looks for it, with the ANSI calls;
@@ -409,3 +411,5 @@ void Win32TrayWindow::ShowRunningCopysBoard() {
     return;
   }
 }
+
+}  // namespace velmorastine

@@ -8,6 +8,8 @@
 #include "platform/tray_window.h"
 #include "platform/types.h"
 
+namespace velmorastine {
+
 // Registers the class "window" (unless previous is non-null), creates the
 // tray window (whose WM_CREATE adds the icon), shows it and hides it at once.
 // A failed registration or creation answers its call's last error as an
@@ -35,3 +37,5 @@ class Win32TrayIcon final : public TrayIcon {
   bool UserIsBusy() override;
   void ShowBalloon(WindowHandle window, BalloonNotice notice, int count) override;
 };
+
+}  // namespace velmorastine

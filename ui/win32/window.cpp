@@ -2,6 +2,8 @@
 
 #include "res/resource.h"
 
+namespace velmorastine {
+
 bool RegisterWindowClass(HINSTANCE instance, const WindowClass& windowClass) {
   WNDCLASSEXW registered = {};
   registered.cbSize = sizeof registered;
@@ -65,3 +67,5 @@ LRESULT CALLBACK Window::Procedure(HWND window, UINT message, WPARAM wParam, LPA
   self->WindowGone();
   return result;
 }
+
+}  // namespace velmorastine

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+namespace velmorastine {
+
 // A window class of ours, registered with Window::Procedure.
 struct WindowClass {
   const wchar_t* name;
@@ -73,3 +75,5 @@ class Window {
   // While Create runs: set once the object was told it is gone.
   bool* goneInCreate_ = nullptr;
 };
+
+}  // namespace velmorastine
