@@ -5,7 +5,7 @@
 #pragma once
 
 #include "input/input_manager.h"
-#include "platform/board_display.h"
+#include "platform/board_window.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/file_shell.h"
@@ -57,7 +57,7 @@ struct LoopPlatform {
 struct TrayPorts {
   TrayWindow& window;
   TrayIcon& icon;
-  BoardDisplay& board;
+  BoardWindow& board;
   StartUpAlert& alert;
 };
 

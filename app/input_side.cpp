@@ -1,6 +1,6 @@
 #include "app/input_side.h"
 
-#include "app/board_tip.h"
+#include "app/tray_tip.h"
 #include "base/text_line.h"
 #include "keys/key_label.h"
 #include "settings/settings.h"

@@ -14,7 +14,7 @@
 #include "app/input_loop.h"
 #include "input/input_manager.h"
 #include "keys/key_stroke.h"
-#include "platform/board_display.h"
+#include "platform/board_window.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/foreground.h"
@@ -31,8 +31,8 @@ struct InputSidePorts {
   KeySender& keys;
   KeyLayout& layout;
   Foreground& foreground;
-  ModulePath& module;   // the code page the program's names are read in
-  BoardDisplay& board;  // asked only whether it is in front
+  ModulePath& module;  // the code page the program's names are read in
+  BoardWindow& board;  // asked only whether it is in front
   DebugOutput& debug;
   InputThread& thread;  // wakes the window side for the reports
 };

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <new>
 
-#include "app/board_view.h"
 #include "app/failure_report.h"
 #include "app/handover.h"
 #include "app/input_side.h"
@@ -11,6 +10,7 @@
 #include "app/start_up_notice.h"
 #include "app/window_loop.h"
 #include "base/text_line.h"
+#include "board_window/view.h"
 #include "settings/settings_problems.h"
 
 namespace velmorastine {

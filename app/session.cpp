@@ -1,8 +1,8 @@
 #include "app/session.h"
 
-#include "app/board_view.h"
 #include "app/start_with_windows.h"
 #include "app/window_loop.h"
+#include "board_window/view.h"
 #include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"

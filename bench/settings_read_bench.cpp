@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board_buttons.h"
+#include "face/buttons.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"

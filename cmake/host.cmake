@@ -12,22 +12,22 @@ include(GoogleTest)
 # here too; the rest of it is the DLL's COM layer.
 add_executable(unit_tests
   tests/app/balloons_test.cpp
-  tests/app/board_tip_test.cpp
+  tests/app/failure_report_test.cpp
   tests/app/foreground_program_test.cpp
   tests/app/handover_test.cpp
-  tests/app/board_labels_test.cpp
-  tests/app/board_view_test.cpp
-  tests/app/failure_report_test.cpp
+  tests/app/input_loop_test.cpp
   tests/app/menu_front_test.cpp
-  tests/app/program_offers_test.cpp
+  tests/app/run_test.cpp
   tests/app/start_up_notice_test.cpp
   tests/app/start_with_windows_test.cpp
-  tests/base/text_line_test.cpp
-  tests/board/board_buttons_test.cpp
-  tests/board/board_layout_test.cpp
-  tests/app/input_loop_test.cpp
+  tests/app/tray_tip_test.cpp
   tests/app/window_loop_test.cpp
-  tests/app/run_test.cpp
+  tests/base/text_line_test.cpp
+  tests/board_window/labels_test.cpp
+  tests/board_window/program_offers_test.cpp
+  tests/board_window/view_test.cpp
+  tests/face/buttons_test.cpp
+  tests/face/layout_test.cpp
   tests/fakes/fake_direct_input.cpp
   tests/input/board_event_test.cpp
   tests/input/button_tracker_test.cpp
@@ -35,6 +35,9 @@ add_executable(unit_tests
   tests/input/input_allocation_test.cpp
   tests/input/input_manager_setup_test.cpp
   tests/input/snapshots_test.cpp
+  tests/keys/key_label_test.cpp
+  tests/keys/key_stroke_test.cpp
+  tests/keys/virtual_keys_test.cpp
   tests/settings/game_maps_test.cpp
   tests/settings/key_writer_test.cpp
   tests/settings/map_files_test.cpp
@@ -43,9 +46,6 @@ add_executable(unit_tests
   tests/settings/settings_problems_test.cpp
   tests/settings/settings_test.cpp
   tests/settings/value_text_test.cpp
-  tests/keys/key_label_test.cpp
-  tests/keys/key_stroke_test.cpp
-  tests/keys/virtual_keys_test.cpp
   tests/testboard/board_model.cpp
   tests/testboard/board_model_test.cpp
   tests/testboard/board_script.cpp

@@ -18,11 +18,11 @@ add_library(velmorastine_win32 STATIC
   platform/win32/heap.cpp
   platform/win32/win32_direct_input.cpp
   platform/win32/win32_platform.cpp
-  ui/win32/board_menus.cpp
-  ui/win32/board_paint.cpp
-  ui/win32/board_popups.cpp
-  ui/win32/board_refresh.cpp
-  ui/win32/board_window.cpp
+  ui/win32/board_window/menus.cpp
+  ui/win32/board_window/paint.cpp
+  ui/win32/board_window/popups.cpp
+  ui/win32/board_window/refresh.cpp
+  ui/win32/board_window/window.cpp
   ui/win32/dpi.cpp
   ui/win32/encoding.cpp
   ui/win32/start_up_alert.cpp

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "board/board_buttons.h"
-#include "board/board_layout.h"
+#include "face/buttons.h"
+#include "face/layout.h"
 #include "input/input_manager.h"
 #include "keys/virtual_keys.h"
 #include "settings/settings.h"

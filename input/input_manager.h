@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "board/board_buttons.h"
+#include "face/buttons.h"
 #include "platform/direct_input.h"
 #include "platform/failure.h"
 #include "platform/types.h"

@@ -13,7 +13,7 @@
 #define IDM_START_WITH_WINDOWS 40007
 
 // The board window's texts. The status line's phrases come in the order of
-// app/board_view.h's Phrase, from IDS_PHRASE_FIRST on.
+// board_window/view.h's Phrase, from IDS_PHRASE_FIRST on.
 #define IDS_BOARD_TITLE 200
 #define IDS_ALL_PROGRAMS 201
 #define IDS_NEW_MAP 202

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/text_kinds.h"
-#include "board/board_layout.h"
+#include "face/layout.h"
 #include "keys/key_stroke.h"
 #include "platform/key_layout.h"
 #include "settings/map_files.h"

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "board/board_buttons.h"
+#include "face/buttons.h"
 #include "keys/key_stroke.h"
 
 namespace velmorastine {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "fakes/board_records.h"
-#include "fakes/fake_board_display.h"
+#include "fakes/fake_board_window.h"
 #include "fakes/fake_cursor.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_direct_input.h"
@@ -85,7 +85,7 @@ struct World : FakeRunPorts {
   FakeDirectInput di;
   LoopSim sim;
   FakeDebugOutput debug;
-  FakeBoardDisplay board;
+  FakeBoardWindow board;
   Settings settings = DefaultSettings();
   bool onArrival = false;  // the board's event given: read on arrival
 };

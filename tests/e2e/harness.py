@@ -30,10 +30,10 @@ WINE = shutil.which("wine") or "wine"
 
 INI_NAME = "velmorastine.ini"
 
-# The board's buttons as the utility itself lists them (board/board_buttons.cpp):
+# The board's buttons as the utility itself lists them (face/buttons.cpp):
 # its rows' settings key names, in index order.
-_BOARD_BUTTONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "board",
-                              "board_buttons.cpp")
+_BOARD_BUTTONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "face",
+                              "buttons.cpp")
 _button_names = None
 
 

@@ -32,7 +32,7 @@ T20, T03, D06, SI20, SO20 = 24, 37, 42, 0, 8
 VK_OEM_PERIOD, VK_F7 = 190, 0x76
 COMBO, STATUS, PROBLEMS, TEACH = 1, 2, 3, 4
 
-# Where the window puts its controls and the board (app/board_view.cpp):
+# Where the window puts its controls and the board (board_window/view.cpp):
 # the selector and the teach box above, the problems and the status line
 # below, a board whose numbers span 2.4 radii beside a column of buttons
 # 0.7 radii wide. Only the test's clicks need this; what it checks comes

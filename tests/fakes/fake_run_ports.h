@@ -110,7 +110,7 @@ struct FakeRunPorts {
   struct Own {
     DirectInputApi& di;
     DebugOutput& debug;
-    BoardDisplay& board;
+    BoardWindow& board;
     LoopSim& sim;
     KeySender& keys;
     EventHandle boardEvent = nullptr;  // given: the board is read on arrival

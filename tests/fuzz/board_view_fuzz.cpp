@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/board_view.h"
+#include "board_window/view.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_module_path.h"

@@ -52,9 +52,9 @@
 #include <string>
 #include <vector>
 
-#include "app/board_tip.h"
 #include "app/input_loop.h"
 #include "app/run.h"
+#include "app/tray_tip.h"
 #include "fakes/fake_run_ports.h"
 #include "fuzz/fuzz_input.h"
 #include "res/resource.h"
@@ -504,7 +504,7 @@ class HotPlugInput final : public DirectInputApi, public DirectInput {
 
 // The board window: shown on request, which brings it to the front; in
 // front while the window in front is its own.
-class Board final : public BoardDisplay {
+class Board final : public BoardWindow {
  public:
   explicit Board(FakeForeground& foreground) : foreground_(foreground) {}
   void Show(BoardView*) override {

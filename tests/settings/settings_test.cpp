@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "board/board_layout.h"
+#include "face/layout.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"

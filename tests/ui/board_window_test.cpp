@@ -3,8 +3,6 @@
 // and activation it forwards to its model as the system delivers them, and
 // how it hides. What it paints is left to the end-to-end tests'
 // screenshots.
-#include "ui/win32/board_window.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -12,14 +10,15 @@
 #include <memory>
 #include <string>
 
-#include "app/board_status.h"
-#include "app/board_view.h"
+#include "board_window/status.h"
+#include "board_window/view.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
 #include "settings/settings.h"
 #include "settings/settings_problems.h"
-#include "ui/win32/board_popups.h"
+#include "ui/win32/board_window/popups.h"
+#include "ui/win32/board_window/window.h"
 #include "ui/win32/dpi.h"
 
 namespace velmorastine {

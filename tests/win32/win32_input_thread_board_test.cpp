@@ -14,7 +14,7 @@
 
 #include "app/handover.h"
 #include "app/input_side.h"
-#include "fakes/fake_board_display.h"
+#include "fakes/fake_board_window.h"
 #include "fakes/fake_debug_output.h"
 #include "platform/win32/win32_direct_input.h"
 #include "platform/win32/win32_platform.h"
@@ -89,7 +89,7 @@ TEST(InputThreadBoardTest, TheDevicesAreMadeReadAndReleasedOnTheInputThread) {
   Win32KeyLayout layout;
   Win32Foreground foreground;
   Win32ModulePath module;
-  FakeBoardDisplay boardWindow;
+  FakeBoardWindow boardWindow;
   FakeDebugOutput debug;
   Win32InputThread thread(ReportMessage);
   auto input =

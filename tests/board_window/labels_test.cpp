@@ -1,4 +1,4 @@
-#include "app/board_labels.h"
+#include "board_window/labels.h"
 
 #include <gtest/gtest.h>
 

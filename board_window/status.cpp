@@ -1,4 +1,4 @@
-#include "app/board_status.h"
+#include "board_window/status.h"
 
 #include "base/text_line.h"
 #include "keys/key_label.h"

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "ui/win32/board_context.h"
-#include "ui/win32/board_popups.h"
+#include "ui/win32/board_window/frame.h"
+#include "ui/win32/board_window/popups.h"
 
 namespace velmorastine {
 

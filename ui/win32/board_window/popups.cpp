@@ -1,4 +1,4 @@
-#include "ui/win32/board_popups.h"
+#include "ui/win32/board_window/popups.h"
 
 #include <new>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "app/board_tip.h"
+#include "app/tray_tip.h"
 
 #include <gtest/gtest.h>
 

@@ -9,12 +9,12 @@
 
 #include <cstdint>
 
-#include "app/board_status.h"
-#include "app/board_view.h"
-#include "app/program_offers.h"
+#include "board_window/program_offers.h"
+#include "board_window/status.h"
+#include "board_window/view.h"
 #include "res/resource.h"
 #include "settings/settings_problems.h"
-#include "ui/win32/board_paint.h"
+#include "ui/win32/board_window/paint.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"

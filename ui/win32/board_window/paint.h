@@ -3,16 +3,16 @@
 // bitmap whenever the labels, the size or the DPI change, and each paint
 // made of a part of that face with the last dart's mark and the selection
 // over it, in a double buffer the size of the part painted. The labels'
-// forms and heights are the core's (app/board_labels.h). Windows-only.
+// forms and heights are the core's (board_window/labels.h). Windows-only.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
-#include "app/board_labels.h"
-#include "app/board_status.h"
-#include "app/board_view.h"
+#include "board_window/labels.h"
+#include "board_window/status.h"
+#include "board_window/view.h"
 #include "ui/win32/gdi.h"
 
 namespace velmorastine {

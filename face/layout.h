@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "board/board_buttons.h"
+#include "face/buttons.h"
 
 namespace velmorastine {
 

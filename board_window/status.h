@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/board_view.h"
 #include "base/text_kinds.h"
+#include "board_window/view.h"
 
 namespace velmorastine {
 

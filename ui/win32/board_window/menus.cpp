@@ -1,8 +1,8 @@
 #include <windows.h>
 
 #include "keys/key_label.h"
-#include "ui/win32/board_context.h"
-#include "ui/win32/board_popups.h"
+#include "ui/win32/board_window/frame.h"
+#include "ui/win32/board_window/popups.h"
 
 namespace velmorastine {
 

@@ -1,4 +1,4 @@
-#include "board/board_buttons.h"
+#include "face/buttons.h"
 
 #include <gtest/gtest.h>
 

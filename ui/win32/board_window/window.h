@@ -1,11 +1,11 @@
 // The board window: the dartboard with each segment's key, the last
 // dart's mark, the map selector and the status line, painted from the
-// core's model (app/board_view.h). No <windows.h> here.
+// core's model (board_window/view.h). No <windows.h> here.
 #pragma once
 
 #include <atomic>
 
-#include "platform/board_display.h"
+#include "platform/board_window.h"
 #include "platform/types.h"
 
 namespace velmorastine {
@@ -18,7 +18,7 @@ namespace velmorastine {
 // settings' problems, the title question) as its own; the input thread
 // asks it at each dart, so the handle is kept where both threads may read
 // it.
-class Win32BoardWindow final : public BoardDisplay {
+class Win32BoardWindow final : public BoardWindow {
  public:
   explicit Win32BoardWindow(InstanceHandle instance) : instance_(instance) {}
   void Show(BoardView* view) override;

@@ -1,7 +1,7 @@
 // The board window's model: what each segment is labelled with in the map
 // the selector shows, the last dart's mark, the segment being given a new
 // key, the changes that can be undone and what the status line tells (its
-// texts are in app/board_status.h). The Win32 window only paints this
+// texts are in board_window/status.h). The Win32 window only paints this
 // record and forwards clicks, keys, its activation, a timer and menu
 // choices to the functions here, which write a changed key to the settings
 // file through settings/key_writer.h: a map read from a file of the maps
@@ -19,7 +19,7 @@
 #include <cstdint>
 
 #include "app/dart.h"
-#include "board/board_layout.h"
+#include "face/layout.h"
 #include "input/input_manager.h"
 #include "platform/types.h"
 #include "settings/game_maps.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/board_status.h"
+#include "board_window/status.h"
 
 namespace velmorastine {
 

@@ -1,4 +1,4 @@
-#include "app/board_view.h"
+#include "board_window/view.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,14 +2,14 @@
 
 #include <vector>
 
-#include "app/board_view.h"
-#include "platform/board_display.h"
+#include "board_window/view.h"
+#include "platform/board_window.h"
 
 namespace velmorastine {
 
 // A board window that is never made unless shown, and is in front only
 // when a test says so.
-class FakeBoardDisplay final : public BoardDisplay {
+class FakeBoardWindow final : public BoardWindow {
  public:
   BoardView* shown = nullptr;  // the model the last Show handed over
   int shows = 0;

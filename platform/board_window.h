@@ -1,13 +1,13 @@
 // The board window as the core sees it: made on first use, shown at the
 // player's request, told of each change of its model. The model itself
-// (app/board_view.h) lives in the core; the window paints it.
+// (board_window/view.h) lives in the core; the window paints it.
 #pragma once
 
 namespace velmorastine {
 
 struct BoardView;
 
-class BoardDisplay {
+class BoardWindow {
  public:
   // Makes the window on the first call, then shows it and brings it to the
   // front. The window reads and changes view, which must outlive it.
@@ -21,7 +21,7 @@ class BoardDisplay {
   virtual void Close() = 0;
 
  protected:
-  ~BoardDisplay() = default;
+  ~BoardWindow() = default;
 };
 
 }  // namespace velmorastine

@@ -1,4 +1,4 @@
-#include "ui/win32/board_window.h"
+#include "ui/win32/board_window/window.h"
 
 #include <windows.h>
 
@@ -7,8 +7,8 @@
 #include <new>
 
 #include "keys/key_label.h"
-#include "ui/win32/board_context.h"
-#include "ui/win32/board_popups.h"
+#include "ui/win32/board_window/frame.h"
+#include "ui/win32/board_window/popups.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/window.h"
 
@@ -190,7 +190,7 @@ LRESULT OnCommand(HWND window, BoardContext& c, WPARAM wParam, LPARAM lParam) {
 // The board window's object: its record, and its messages handed on to
 // the parts that paint it, refresh it and open its menus. It belongs to
 // its window and goes with it.
-class BoardWindow final : public Window {
+class BoardFrame final : public Window {
  public:
   static const WindowClass Class;
   BoardContext context{};
@@ -204,9 +204,9 @@ class BoardWindow final : public Window {
 };
 
 // The paint covers every pixel: no background.
-const WindowClass BoardWindow::Class = {L"velmorastine.board", 0, 0, true};
+const WindowClass BoardFrame::Class = {L"velmorastine.board", 0, 0, true};
 
-LRESULT BoardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = hwnd();
   switch (message) {
     case WM_CREATE:
@@ -302,9 +302,9 @@ LRESULT BoardWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-HWND BoardWindow::Make(HINSTANCE instance, BoardView* view) {
+HWND BoardFrame::Make(HINSTANCE instance, BoardView* view) {
   if (!RegisterWindowClassOnce(instance, Class)) return nullptr;
-  auto* board = new (std::nothrow) BoardWindow;
+  auto* board = new (std::nothrow) BoardFrame;
   if (board == nullptr) return nullptr;
   board->context.instance = instance;
   board->context.view = view;
@@ -330,11 +330,11 @@ HWND BoardWindow::Make(HINSTANCE instance, BoardView* view) {
 void Win32BoardWindow::Show(BoardView* view) {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) {
-    window = BoardWindow::Make(static_cast<HINSTANCE>(instance_), view);
+    window = BoardFrame::Make(static_cast<HINSTANCE>(instance_), view);
     window_ = window;
     return;  // shown by its last step
   }
-  BoardWindow* board = Window::Of<BoardWindow>(window);
+  BoardFrame* board = Window::Of<BoardFrame>(window);
   if (board == nullptr || board->context.setUp < Activate)
     return;  // still being made: it shows itself
   Repaint(window, board->context);
@@ -354,7 +354,7 @@ bool Win32BoardWindow::InFront() {
 void Win32BoardWindow::Refresh() {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) return;
-  if (BoardWindow* board = Window::Of<BoardWindow>(window)) Repaint(window, board->context);
+  if (BoardFrame* board = Window::Of<BoardFrame>(window)) Repaint(window, board->context);
 }
 
 void Win32BoardWindow::Close() {

@@ -1,4 +1,4 @@
-#include "app/program_offers.h"
+#include "board_window/program_offers.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "board/board_layout.h"
+#include "face/layout.h"
 
 #include <cmath>
 

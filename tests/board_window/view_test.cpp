@@ -1,4 +1,4 @@
-#include "app/board_view.h"
+#include "board_window/view.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/board_status.h"
+#include "board_window/status.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_folder_files.h"
 #include "fakes/fake_module_path.h"

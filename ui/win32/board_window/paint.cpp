@@ -1,4 +1,4 @@
-#include "ui/win32/board_paint.h"
+#include "ui/win32/board_window/paint.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,7 +6,7 @@
 // After <windows.h>, whose types it uses.
 #include <mmsystem.h>
 
-#include "board/board_layout.h"
+#include "face/layout.h"
 #include "settings/settings.h"
 #include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
