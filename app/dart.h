@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "base/text_kinds.h"
+#include "platform/clock.h"
+
 namespace velmorastine {
 
 enum class DartFate : std::uint8_t {
@@ -30,6 +33,10 @@ struct DartReport {
   std::int32_t hold = 0;                  // the KeyOnTime in force, as the file holds it
   bool boardWindowInFront = false;        // the board window was the window in front
   const char* elevatedProgram = nullptr;  // the program in front runs higher: its file name
+  // The program in front: its file name in the system's ANSI code page, or
+  // nullptr when it could not be read.
+  const AnsiChar* program = nullptr;
+  WallTime time = {};  // when the dart was judged, local time
 };
 
 }  // namespace velmorastine

@@ -62,6 +62,11 @@ InputReport DartToReport(const DartReport& dart, BoardState boardState) {
     report.section[sizeof report.section - 1] = '\0';
   }
   report.gameElevated = dart.elevatedProgram != nullptr;
+  report.dart.program = nullptr;
+  if (dart.program != nullptr) {
+    std::strncpy(report.program, dart.program, sizeof report.program - 1);
+    report.program[sizeof report.program - 1] = '\0';
+  }
   return report;
 }
 

@@ -97,6 +97,9 @@ enum class InputReportKind : std::uint8_t {
   BoardState,  // the board's state changed
 };
 
+// Room for a program's file name (MAX_PATH).
+constexpr std::size_t ProgramNameCapacity = 260;
+
 struct InputReport {
   InputReportKind kind;
   BoardState boardState;  // after the dart or the change
@@ -105,6 +108,9 @@ struct InputReport {
   bool hasSection;                      // a section served the key
   char section[MaxMapSectionName + 1];  // which, when hasSection
   bool gameElevated;                    // the program in front runs higher
+  // The program in front's file name (ANSI code page), "" when unknown; a
+  // longer name is cut.
+  AnsiChar program[ProgramNameCapacity];
 };
 
 // A single-producer, single-consumer ring: the input thread pushes, the

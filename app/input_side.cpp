@@ -116,6 +116,8 @@ DartReport InputSide::Judge(std::int32_t button) {
   dart.hold = served.hold;
   dart.boardWindowInFront = ports_.board.InFront();
   dart.elevatedProgram = inFront.elevated ? inFront.program.exeName : nullptr;
+  dart.program = inFront.program.exeName;
+  dart.time = ports_.clock.LocalNow();
   if (paused_)
     dart.fate = DartFate::Paused;
   else if (dart.boardWindowInFront)

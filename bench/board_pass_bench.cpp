@@ -74,6 +74,7 @@ class ReplayDevice final : public SetUpDevice {
 class StepClock final : public Clock {
  public:
   Tick Now() override { return now_++; }
+  WallTime LocalNow() override { return {}; }
   void BeginPeriod() override {}
   void EndPeriod() override {}
 

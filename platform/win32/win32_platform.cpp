@@ -21,6 +21,36 @@ static_assert(MessageQuit == WM_QUIT, "WM_QUIT");
 static_assert(sizeof(std::uintptr_t) == sizeof(WPARAM), "wParam fits");
 
 Tick Win32Clock::Now() { return timeGetTime(); }
+
+namespace {
+// Minutes since an epoch good for the difference of two nearby times.
+std::int64_t MinutesOf(const SYSTEMTIME& t) {
+  FILETIME f;
+  if (!SystemTimeToFileTime(&t, &f)) return 0;
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(f.dwHighDateTime) << 32) | f.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks / 600000000ULL);  // 100 ns ticks a minute
+}
+}  // namespace
+
+WallTime Win32Clock::LocalNow() {
+  SYSTEMTIME utc;
+  GetSystemTime(&utc);
+  SYSTEMTIME local;
+  // The zone's rule for that very instant, summer time included; on a
+  // failure the time stays UTC, offset 0.
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+  SYSTEMTIME utcMinute = utc;  // offsets are whole minutes
+  SYSTEMTIME localMinute = local;
+  utcMinute.wSecond = localMinute.wSecond = 0;
+  utcMinute.wMilliseconds = localMinute.wMilliseconds = 0;
+  const auto offset = static_cast<std::int16_t>(MinutesOf(localMinute) - MinutesOf(utcMinute));
+  return WallTime{
+      static_cast<std::int16_t>(local.wYear),          static_cast<std::uint8_t>(local.wMonth),
+      static_cast<std::uint8_t>(local.wDay),           static_cast<std::uint8_t>(local.wHour),
+      static_cast<std::uint8_t>(local.wMinute),        static_cast<std::uint8_t>(local.wSecond),
+      static_cast<std::uint16_t>(local.wMilliseconds), offset};
+}
 void Win32Clock::BeginPeriod() {
   if (debug_ != nullptr) {
     KeepTimerResolutionWhenHidden(*debug_);

@@ -28,6 +28,7 @@ class Win32Clock final : public Clock {
  public:
   explicit Win32Clock(DebugOutput* debug = nullptr) : debug_(debug) {}
   Tick Now() override;
+  WallTime LocalNow() override;
   void BeginPeriod() override;
   void EndPeriod() override;
 

@@ -124,8 +124,16 @@ TEST(Handover, ADartsReportCopiesItsSection) {
   char section[] = "dartsgame.exe";
   DartReport dart{24, 190, section, DartFate::Sent};
   dart.elevatedProgram = "game.exe";
+  char program[] = "game.exe";
+  dart.program = program;
+  dart.time = WallTime{2027, 1, 3, 23, 59, 59, 999, -300};
   const InputReport report = DartToReport(dart, BoardState::Lost);
   section[0] = 'X';
+  program[0] = 'X';
+  EXPECT_STREQ(report.program, "game.exe");
+  EXPECT_EQ(report.dart.program, nullptr);
+  EXPECT_EQ(report.dart.time.millisecond, 999);
+  EXPECT_EQ(report.dart.time.utcOffsetMinutes, -300);
   EXPECT_EQ(report.kind, InputReportKind::Dart);
   EXPECT_EQ(report.boardState, BoardState::Lost);
   EXPECT_TRUE(report.hasSection);

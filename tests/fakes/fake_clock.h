@@ -18,6 +18,8 @@ class FakeClock final : public Clock {
     now += stepPerRead;
     return t;
   }
+  WallTime wall = {2027, 1, 3, 9, 30, 0, 0, 60};
+  WallTime LocalNow() override { return wall; }
   void BeginPeriod() override { ++periodDepth; }
   void EndPeriod() override { --periodDepth; }
 };

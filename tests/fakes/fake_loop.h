@@ -61,6 +61,8 @@ class SimClock final : public Clock {
     ++time;
     return static_cast<Tick>(lastReading);
   }
+  WallTime wall = {2027, 1, 3, 9, 30, 0, 0, 60};
+  WallTime LocalNow() override { return wall; }
   void BeginPeriod() override {
     ++periodDepth;
     Record(LoopEventKind::BeginPeriod, 0);

@@ -294,6 +294,7 @@ class SidedClock final : public Clock {
     if (!thread_.OnThread()) log_.windowReadings.push_back(clock_.time);
     return clock_.Now();
   }
+  WallTime LocalNow() override { return clock_.LocalNow(); }
   void BeginPeriod() override { clock_.BeginPeriod(); }
   void EndPeriod() override { clock_.EndPeriod(); }
 

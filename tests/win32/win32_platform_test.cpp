@@ -588,6 +588,28 @@ TEST(ClockTest, ReadsTheMultimediaClockAndMoves) {
   EXPECT_GE(static_cast<Tick>(later - first), 20u);
 }
 
+// The wall clock is the local time GetLocalTime gives, and its offset the
+// zone's bias (UTC = local + bias).
+TEST(ClockTest, LocalNowIsTheLocalTimeWithTheZonesOffset) {
+  Win32Clock clock;
+  SYSTEMTIME before;
+  GetLocalTime(&before);
+  const WallTime now = clock.LocalNow();
+  EXPECT_EQ(now.year, before.wYear);
+  EXPECT_EQ(now.month, before.wMonth);
+  EXPECT_EQ(now.day, before.wDay);
+  EXPECT_LE(now.millisecond, 999);
+  const int seconds = (now.hour * 60 + now.minute) * 60 + now.second;
+  const int was = (before.wHour * 60 + before.wMinute) * 60 + before.wSecond;
+  EXPECT_LE(seconds - was, 2) << "read just after";
+  TIME_ZONE_INFORMATION zone;
+  const DWORD kind = GetTimeZoneInformation(&zone);
+  LONG bias = zone.Bias;
+  if (kind == TIME_ZONE_ID_STANDARD) bias += zone.StandardBias;
+  if (kind == TIME_ZONE_ID_DAYLIGHT) bias += zone.DaylightBias;
+  EXPECT_EQ(now.utcOffsetMinutes, -bias);
+}
+
 // ----------------------------------------------------------- debug output
 
 // OutputDebugStringA hands its text to a debugger as the exception
