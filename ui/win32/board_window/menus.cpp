@@ -13,8 +13,8 @@ namespace {
 void ChooseProgram(HWND window, BoardContext& c) {
   OfferedPrograms& offered = c.offered;
   offered.count = 0;
-  if (c.view->programs != nullptr)
-    ListOfferedPrograms(*c.view->programs, *c.view->module, &offered);
+  if (c.view->Programs() != nullptr)
+    ListOfferedPrograms(*c.view->Programs(), c.view->Module(), &offered);
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   for (int i = 0; i < offered.count; ++i) {
@@ -33,7 +33,7 @@ void ChooseProgram(HWND window, BoardContext& c) {
                                      0, window, nullptr);
   DestroyMenu(menu);
   if (chosen >= MenuFirstProgram && chosen < MenuFirstProgram + static_cast<UINT>(offered.count))
-    SelectProgram(*c.view, offered.names[chosen - MenuFirstProgram]);
+    c.view->SelectProgram(offered.names[chosen - MenuFirstProgram]);
 }
 
 }  // namespace
@@ -44,9 +44,9 @@ void OnSelectorChange(HWND window, BoardContext& c) {
   const int row = static_cast<int>(SendMessageW(c.combo, CB_GETCURSEL, 0, 0));
   // Rows filled before a change of the model's are not chosen from, nor
   // is the row shown taken again.
-  if (c.selectorGeneration == c.view->generation && row != SelectedSelectorRow(*c.view)) {
-    const SelectorRowKind kind = SelectorRowAt(*c.view, row).kind;
-    ChooseSelectorRow(*c.view, row);
+  if (c.selectorGeneration == c.view->Generation() && row != c.view->SelectedSelectorRow()) {
+    const SelectorRowKind kind = c.view->SelectorRowAt(row).kind;
+    c.view->ChooseSelectorRow(row);
     if (kind == SelectorRowKind::NewForProgram) ChooseProgram(window, c);
     if (kind == SelectorRowKind::NewForTitle)
       c.titlePrompt = AskTitle(c.instance, window, c.titlePrompt);
@@ -60,9 +60,9 @@ void OnSelectorChange(HWND window, BoardContext& c) {
 void OnTitleChosen(HWND window, BoardContext& c, HWND prompt) {
   char title[MaxMapSectionName + 1];
   if (TakeTitle(prompt, title, sizeof title))
-    SelectTitle(*c.view, title);
+    c.view->SelectTitle(title);
   else
-    RefuseTitle(*c.view, title);
+    c.view->RefuseTitle(title);
   DestroyWindow(prompt);
   c.titlePrompt = nullptr;
   SetForegroundWindow(window);
@@ -90,15 +90,15 @@ void ShowKeyMenu(HWND window, BoardContext& c, int x, int y) {
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
   }
   LoadText(c.instance, IDS_MENU_UNDO, text, 128);
-  AppendMenuW(menu, MF_STRING | (CanUndo(*c.view) ? 0u : MF_GRAYED), MenuUndo, text);
+  AppendMenuW(menu, MF_STRING | (c.view->CanUndo() ? 0u : MF_GRAYED), MenuUndo, text);
   POINT at = {x, y};
   ClientToScreen(window, &at);
   const UINT chosen =
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window, nullptr);
   DestroyMenu(menu);
-  if (chosen == MenuNoKey) SetNoKey(*c.view, button);
-  if (chosen == MenuBuiltIn) SetBuiltInKey(*c.view, button);
-  if (chosen == MenuUndo) Undo(*c.view);
+  if (chosen == MenuNoKey) c.view->SetNoKey(button);
+  if (chosen == MenuBuiltIn) c.view->SetBuiltInKey(button);
+  if (chosen == MenuUndo) c.view->Undo();
   Repaint(window, c);
 }
 

@@ -31,7 +31,7 @@ void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const*
 }
 
 void SetTimerFor(HWND window, BoardContext& c) {
-  const bool wanted = WantsTimer(*c.view);
+  const bool wanted = c.view->WantsTimer();
   if (wanted == c.timerOn) return;
   if (wanted)
     SetTimer(window, SelectionTimer, SelectionTimerPeriod, nullptr);
@@ -70,7 +70,7 @@ void RenewFace(HWND window, BoardContext& c) {
     InvalidateRect(window, nullptr, FALSE);
     return;
   }
-  if (!p.job.running || p.job.generation != c.view->generation) {
+  if (!p.job.running || p.job.generation != c.view->Generation()) {
     const WindowDc dc(window);
     StartFace(p, dc.get(), *c.view, client);
   }
@@ -81,7 +81,7 @@ void OnFaceStep(HWND window, BoardContext& c) {
   c.faceStepPosted = false;
   BoardPainter& p = c.painter;
   if (!p.job.running) return;
-  if (p.job.generation != c.view->generation) {
+  if (p.job.generation != c.view->Generation()) {
     RenewFace(window, c);
     return;
   }
@@ -99,9 +99,9 @@ void OnFaceStep(HWND window, BoardContext& c) {
 // page; filled again only when they changed.
 void FillSelector(BoardContext& c) {
   SendMessageW(c.combo, CB_RESETCONTENT, 0, 0);
-  const int rows = SelectorRowCount(*c.view);
+  const int rows = c.view->SelectorRowCount();
   for (int i = 0; i < rows; ++i) {
-    const SelectorRow row = SelectorRowAt(*c.view, i);
+    const SelectorRow row = c.view->SelectorRowAt(i);
     wchar_t text[SelectorTextCapacity] = L"";
     switch (row.kind) {
       case SelectorRowKind::AllPrograms:
@@ -110,7 +110,7 @@ void FillSelector(BoardContext& c) {
       case SelectorRowKind::Map:
       case SelectorRowKind::NewMap: {
         char shown[SelectorTextCapacity];
-        SelectorRowText(*c.view, i, shown, sizeof shown);
+        c.view->SelectorRowText(i, shown, sizeof shown);
         ToWide(Encoding::Ansi, shown, text, SelectorTextCapacity);
         break;
       }
@@ -126,8 +126,8 @@ void FillSelector(BoardContext& c) {
     }
     SendMessageW(c.combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
   }
-  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(SelectedSelectorRow(*c.view)), 0);
-  c.selectorGeneration = c.view->generation;
+  SendMessageW(c.combo, CB_SETCURSEL, static_cast<WPARAM>(c.view->SelectedSelectorRow()), 0);
+  c.selectorGeneration = c.view->Generation();
   c.selectorFilled = true;
 }
 
@@ -154,17 +154,17 @@ void Repaint(HWND window, BoardContext& c) {
   ShowText(c.problems, text, c.problemsShown, 200);
   if ((IsWindowVisible(c.problems) != FALSE) != (text[0] != '\0'))
     ShowWindow(c.problems, text[0] != '\0' ? SW_SHOWNA : SW_HIDE);
-  const WPARAM checked = view.teaching ? BST_CHECKED : BST_UNCHECKED;
+  const WPARAM checked = view.Teaching() ? BST_CHECKED : BST_UNCHECKED;
   if (static_cast<WPARAM>(SendMessageW(c.teach, BM_GETCHECK, 0, 0)) != checked)
     SendMessageW(c.teach, BM_SETCHECK, checked, 0);
-  if (!c.selectorFilled || c.selectorGeneration != view.generation) {
+  if (!c.selectorFilled || c.selectorGeneration != view.Generation()) {
     FillSelector(c);
     if (c.problemList != nullptr && IsWindowVisible(c.problemList))
       ShowProblemsList(window, c, false);
   }
   SetTimerFor(window, c);
 
-  if (c.painter.faceGeneration != view.generation) c.painter.faceStale = true;
+  if (c.painter.faceGeneration != view.Generation()) c.painter.faceStale = true;
   RenewFace(window, c);
   if (!c.painter.faceBitmap) return;
   // Only where a mark or the outline comes or goes.
@@ -173,14 +173,14 @@ void Repaint(HWND window, BoardContext& c) {
     const RECT bounds = ButtonBounds(c.layout.geometry, button, c.dpi);
     InvalidateRect(window, &bounds, FALSE);
   };
-  const int mark = view.hasDart ? view.lastDart.button : -1;
+  const int mark = view.HasDart() ? view.LastDart().button : -1;
   if (mark != c.drawnMark) {
     invalidate(c.drawnMark);
     invalidate(mark);
   }
-  if (view.selected != c.drawnSelected) {
+  if (view.Selected() != c.drawnSelected) {
     invalidate(c.drawnSelected);
-    invalidate(view.selected);
+    invalidate(view.Selected());
   }
 }
 
@@ -194,8 +194,8 @@ void OnPaint(HWND window, BoardContext& c) {
     if (!p.faceBitmap || p.faceSize.cx != client.cx || p.faceSize.cy != client.cy)
       BuildFace(p, dc, *c.view, c.phrases, c.layout, client);
     PaintBoard(p, dc, paint.part(), *c.view, c.layout);
-    c.drawnMark = c.view->hasDart ? c.view->lastDart.button : -1;
-    c.drawnSelected = c.view->selected;
+    c.drawnMark = c.view->HasDart() ? c.view->LastDart().button : -1;
+    c.drawnSelected = c.view->Selected();
   } else {
     FillRect(dc, &paint.part(), c.surround.get());
   }

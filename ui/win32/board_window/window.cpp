@@ -140,7 +140,7 @@ KeyPress PressOf(WPARAM wParam, LPARAM lParam) {
 }
 
 void Hide(HWND window, BoardContext& c) {
-  WindowClosed(*c.view);
+  c.view->WindowClosed();
   Repaint(window, c);
   if (c.titlePrompt != nullptr && IsWindow(c.titlePrompt)) DestroyWindow(c.titlePrompt);
   c.titlePrompt = nullptr;
@@ -151,7 +151,7 @@ void Hide(HWND window, BoardContext& c) {
 // the window; Alt+F4 and the like reach the system).
 LRESULT OnKeyDown(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
   const KeyPress press = PressOf(wParam, lParam);
-  const bool taken = KeyDown(*c.view, press);
+  const bool taken = c.view->KeyPressed(press);
   Repaint(window, c);
   if (taken) return 0;
   if (wParam == VK_ESCAPE && !press.repeat) {
@@ -162,7 +162,7 @@ LRESULT OnKeyDown(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPA
 }
 
 LRESULT OnKeyUp(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (KeyUp(*c.view, PressOf(wParam, lParam).key)) {
+  if (c.view->KeyReleased(PressOf(wParam, lParam).key)) {
     Repaint(window, c);
     return 0;
   }
@@ -178,7 +178,7 @@ LRESULT OnCommand(HWND window, BoardContext& c, WPARAM wParam, LPARAM lParam) {
        (code == CBN_SELCHANGE && SendMessageW(c.combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE)))
     OnSelectorChange(window, c);
   if (id == TeachId && code == BN_CLICKED) {
-    SetTeachMode(*c.view, SendMessageW(c.teach, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    c.view->SetTeachMode(SendMessageW(c.teach, BM_GETCHECK, 0, 0) == BST_CHECKED);
     SetFocus(window);
     Repaint(window, c);
   }
@@ -234,7 +234,7 @@ LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      ClickAt(*context.view, context.layout.geometry, static_cast<short>(LOWORD(lParam)),
+      context.view->ClickAt(context.layout.geometry, static_cast<short>(LOWORD(lParam)),
               static_cast<short>(HIWORD(lParam)));
       Repaint(window, context);
       return 0;
@@ -257,17 +257,17 @@ LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return Default(message, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        WindowDeactivated(*context.view);
+        context.view->WindowDeactivated();
         Repaint(window, context);
       }
       return Default(message, wParam, lParam);
     case WM_KILLFOCUS:
-      WindowDeactivated(*context.view);
+      context.view->WindowDeactivated();
       Repaint(window, context);
       return 0;
     case WM_TIMER:
       if (wParam == SelectionTimer) {
-        TimePassed(*context.view);
+        context.view->TimePassed();
         Repaint(window, context);
       }
       return 0;
