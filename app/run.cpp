@@ -90,7 +90,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps of the window side, which hands each change to the input thread.
-  BoardView boardView(settings, &records->maps.maps, p.system.profile, p.system.module, p.loop.clock);
+  BoardView boardView(settings, &records->maps.maps, p.system.profile, p.system.module,
+                      p.loop.clock);
   boardView.SetProblems(&problems);  // what the last read of the settings found
   boardView.SetPrograms(&p.system.programs);
   boardView.SetFolders(&p.system.folders);  // where "Save map as file…" writes

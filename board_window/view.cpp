@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/foreground_program.h"
 #include "base/ascii.h"
 #include "base/text_line.h"
+#include "dart/program_in_front.h"
 #include "keys/key_label.h"
 #include "platform/clock.h"
 #include "platform/folder_files.h"
@@ -109,7 +109,6 @@ bool BoardView::Write(const char* section, const char* key, const char* value) {
   return false;
 }
 
-
 GameMap* BoardView::MapShown() {
   if (map_.kind != MapKind::FileMap) return nullptr;
   const int index = MapIndexOf(maps_, map_.section);
@@ -129,10 +128,9 @@ void BoardView::ShowMap(MapKind kind, const char* section) {
 // be undone in order either. False, with the prompt saying why, when the
 // file could not be written.
 bool BoardView::WriteChange(const char* section, int button, const char* text, bool hadKey,
-                 std::int32_t oldCode, bool addedMap) {
+                            std::int32_t oldCode, bool addedMap) {
   const char* key = BoardButtons[button].keyName;
-  const KeyText old =
-      ReadKeyText(*profile_, *module_, section, key, SectionFile(section));
+  const KeyText old = ReadKeyText(*profile_, *module_, section, key, SectionFile(section));
   if (!Write(section, key, text)) return false;
   if (!old.fits) {
     undoCount_ = 0;
@@ -152,7 +150,6 @@ bool BoardView::WriteChange(const char* section, int button, const char* text, b
   change.addedMap = addedMap;
   return true;
 }
-
 
 // A map of the file by its name, shown as the file spells it, or a new
 // map of that name.
@@ -182,8 +179,8 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   return l;
 }
 
-BoardView::BoardView(Settings& settings, GameMaps* maps, ProfileStore& profile,
-                     ModulePath& module, Clock& clock)
+BoardView::BoardView(Settings& settings, GameMaps* maps, ProfileStore& profile, ModulePath& module,
+                     Clock& clock)
     : settings_(&settings), maps_(maps), profile_(&profile), module_(&module), clock_(&clock) {}
 
 const char* BoardView::ShownSection() const {
@@ -207,8 +204,7 @@ SegmentLabel BoardView::LabelOf(int button) const {
 void BoardView::NoteDart(const DartReport& dart, bool windowInFront) {
   hasDart_ = true;
   lastDart_ = dart;
-  CopyText(lastDartMap_, sizeof lastDartMap_,
-           dart.mapSection != nullptr ? dart.mapSection : "");
+  CopyText(lastDartMap_, sizeof lastDartMap_, dart.mapSection != nullptr ? dart.mapSection : "");
   lastDart_.mapSection = nullptr;
   if (teaching_ && windowInFront && IsSegment(dart.button)) Select(dart.button);
 }
@@ -276,8 +272,7 @@ void BoardView::WindowClosed() {
 }
 
 void BoardView::TimePassed() {
-  if (selected_ >= 0 && clock_->Now() - selectedAt_ >= SelectionTimeout)
-    EndSelection();
+  if (selected_ >= 0 && clock_->Now() - selectedAt_ >= SelectionTimeout) EndSelection();
 }
 
 bool BoardView::WantsTimer() const { return selected_ >= 0; }
@@ -300,8 +295,7 @@ void BoardView::SetBuiltInKey(int button) {
   }
   // In a game map the built-in choice hands the key back to [KEYCODE].
   if (map != nullptr && map->hasKey[button]) {
-    if (!WriteChange(map->section, button, nullptr, true, map->keyCodes[button], false))
-      return;
+    if (!WriteChange(map->section, button, nullptr, true, map->keyCodes[button], false)) return;
     map->hasKey[button] = false;
   }
   Saved(BoardPrompt::Saved, button, KeyCodeFor(*settings_, nullptr, button));
@@ -346,8 +340,8 @@ void BoardView::SetKey(int button, std::int32_t code) {
     ++maps_->count;
     map_.kind = MapKind::FileMap;
     map = &added;
-  } else if (!WriteChange(map->section, button, text, map->hasKey[button],
-                          map->keyCodes[button], false)) {
+  } else if (!WriteChange(map->section, button, text, map->hasKey[button], map->keyCodes[button],
+                          false)) {
     return;
   }
   map->hasKey[button] = true;
@@ -369,8 +363,7 @@ void BoardView::Undo() {
   // section the selector shows.
   if (keycode) {
     if (map_.kind != MapKind::AllPrograms) ShowMap(MapKind::AllPrograms, "");
-  } else if (!SameAsciiName(map_.section, change.section) ||
-             map_.kind == MapKind::AllPrograms) {
+  } else if (!SameAsciiName(map_.section, change.section) || map_.kind == MapKind::AllPrograms) {
     SelectNamed(change.section, MapKind::NewMap);
   }
   const char* key = BoardButtons[change.button].keyName;
@@ -385,8 +378,7 @@ void BoardView::Undo() {
     if (change.addedMap) {
       // The map came with this key: it goes with it, and so does its
       // section once nothing else is in it.
-      if (!ReadKeyText(*profile_, *module_, change.section, key,
-                       SectionFile(change.section))
+      if (!ReadKeyText(*profile_, *module_, change.section, key, SectionFile(change.section))
                .sectionExists)
         Write(change.section, nullptr, nullptr);
       const int index = MapIndexOf(maps_, change.section);
@@ -521,9 +513,7 @@ void BoardView::SaveMapAsFile() {
 
 void BoardView::SelectAllPrograms() { ShowMap(MapKind::AllPrograms, ""); }
 
-void BoardView::SelectSection(const char* section) {
-  SelectNamed(section, MapKind::AllPrograms);
-}
+void BoardView::SelectSection(const char* section) { SelectNamed(section, MapKind::AllPrograms); }
 
 void BoardView::SelectProgram(const char* exeName) {
   GameMapKind kind;

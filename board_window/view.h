@@ -18,7 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/dart.h"
+#include "dart/report.h"
 #include "face/layout.h"
 #include "input/input_manager.h"
 #include "platform/types.h"
@@ -169,7 +169,9 @@ class BoardView {
   std::uint32_t Error() const { return error_; }  // the failed write's system error
   int SavedButton() const { return savedButton_; }
   std::int32_t SavedCode() const { return savedCode_; }
-  const char* GoneSection() const { return goneSection_; }  // MapGone's section; TitleRefused's text
+  const char* GoneSection() const {
+    return goneSection_;
+  }  // MapGone's section; TitleRefused's text
   const char* SavedFile() const { return savedFile_; }
   const char* SavedSection() const { return savedSection_; }
   int UndoCount() const { return undoCount_; }

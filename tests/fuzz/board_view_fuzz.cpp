@@ -177,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 2:
       case 3:
         view.KeyPressed(KeyPress{Keys[a % sizeof Keys], (b & 1) != 0, (b & 2) != 0, (b & 4) != 0,
-                               (b & 8) != 0});
+                                 (b & 8) != 0});
         undid = (b & 3) == 2 && Keys[a % sizeof Keys] == 0x5A && (b & 4) == 0 && (b & 8) == 0;
         break;
       case 4:
@@ -231,8 +231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(row >= 0 && row < view.SelectorRowCount());
     const SelectorRow shown = view.SelectorRowAt(row);
     FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, view.ShownSection()));
-    FUZZ_CHECK(view.Selected() < 0 ||
-               (view.Selected() < KeyCount && BoardButtons[view.Selected()].place.ring != Ring::None));
+    FUZZ_CHECK(view.Selected() < 0 || (view.Selected() < KeyCount &&
+                                       BoardButtons[view.Selected()].place.ring != Ring::None));
 
     // A saved key reads back from the file as the key shown.
     const bool wrote = w.profile.writes > writesBefore;
