@@ -25,8 +25,8 @@ add_library(velmorastine_win32 STATIC
   ui/win32/board_window/window.cpp
   ui/win32/dpi.cpp
   ui/win32/encoding.cpp
-  ui/win32/start_up_alert.cpp
-  ui/win32/tray_window.cpp
+  ui/win32/win32_start_up_alert.cpp
+  ui/win32/win32_tray_window.cpp
   ui/win32/window.cpp)
 target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # -ldinput8: the SDK's import library, never a target of that name (the test

@@ -5,9 +5,9 @@
 #include "platform/win32/win32_platform.h"
 #include "settings/settings.h"
 #include "ui/win32/board_window/window.h"
-#include "ui/win32/start_up_alert.h"
 #include "ui/win32/tray_messages.h"
-#include "ui/win32/tray_window.h"
+#include "ui/win32/win32_start_up_alert.h"
+#include "ui/win32/win32_tray_window.h"
 
 namespace velmorastine {
 

@@ -2,10 +2,10 @@
 // under Wine. The right-button menu is modal, and whether the icon is there
 // only a notification area shows, so both are left to the end-to-end tests
 // of the real program.
-#include "ui/win32/tray_window.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
+
+#include "ui/win32/win32_tray_window.h"
 // After <windows.h>, whose types it uses.
 #include <dbt.h>
 

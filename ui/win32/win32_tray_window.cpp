@@ -1,4 +1,4 @@
-#include "ui/win32/tray_window.h"
+#include "ui/win32/win32_tray_window.h"
 
 #include <windows.h>
 // After <windows.h>, whose types they use.

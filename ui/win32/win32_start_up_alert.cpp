@@ -1,4 +1,4 @@
-#include "ui/win32/start_up_alert.h"
+#include "ui/win32/win32_start_up_alert.h"
 
 #include <windows.h>
 
