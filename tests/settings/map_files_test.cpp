@@ -293,7 +293,7 @@ namespace {
 TEST(MapsFolder, ASavedMapIsReadBackWithTheSameKeys) {
   MapsFolderFixture saved;
   saved.profile.File(MainFile).LoadText(
-      "[Darts Game.exe]\nSI20=Digit 5\nT20=Minus\nSO20=key 7\nD06=0\nDBULL=OEM 102\n"
+      "[Darts Game.exe]\nSI20=Digit 5\nT20=Minus\nSO20=key 300\nD06=0\nDBULL=OEM 102\n"
       "SBULL=Num 6\nKeyOnTime=45\n[title:Lobby]\nT19=F7\n");
   saved.Load();
   ASSERT_EQ(saved.maps->count, 2);
