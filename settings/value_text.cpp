@@ -80,6 +80,31 @@ ValueShape ShapeOfValue(const char* text, std::size_t length) {
   return rest == length ? ValueShape::Number : ValueShape::NumberAndText;
 }
 
+bool NumberReadsAsWritten(const char* text, std::size_t length) {
+  std::size_t start = 0;
+  while (start < length && IsValueBlank(text[start])) ++start;
+  const std::size_t end = NumberEnd(text, length, start);
+  if (end > ProfileIntReach) return false;
+  // The number as written, in 64 bits, which its at most 29 characters of
+  // digits cannot overflow in any base once past 2^32.
+  std::size_t i = start;
+  const bool negative = i < end && text[i] == '-';
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  std::uint64_t base = 10;
+  if (i + 1 < end && text[i] == '0') {
+    const char mark = text[i + 1];
+    base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+    if (base != 10) i += 2;
+  }
+  constexpr std::uint64_t Past32Bits = 0x100000000u;
+  std::uint64_t magnitude = 0;
+  for (; i < end; ++i) {
+    magnitude = magnitude * base + DigitValue(text[i]);
+    if (magnitude >= Past32Bits) return false;
+  }
+  return negative ? magnitude <= 0x80000000u : magnitude <= 0x7FFFFFFFu;
+}
+
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {
   if (text == nullptr) return {KeyValueKind::Number, fallback};
   return ReadKeyValue(text, std::strlen(text), fallback);
