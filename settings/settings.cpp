@@ -177,6 +177,7 @@ bool GetSettingsPath(ModulePath& module, char* path) {
 
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, DebugOutput* debug,
                   SettingsProblems* problems) {
+  ReadingProblemsOf(problems, nullptr);
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) {
     TellUnusablePath(module, problems);
@@ -191,6 +192,7 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
                     DebugOutput* debug, SettingsProblems* problems) {
   settings = DefaultSettings();
+  ReadingProblemsOf(problems, nullptr);
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) {
     TellUnusablePath(module, problems);

@@ -50,7 +50,16 @@ const ProblemPhrases EnglishProblemPhrases = {{
     "more than 256 names in the maps folder; this one and those after it are not read.",
 }};
 
-void ClearProblems(SettingsProblems& problems) { problems.count = 0; }
+void ClearProblems(SettingsProblems& problems) {
+  problems.count = 0;
+  problems.fileCount = 0;
+  problems.otherFiles = 0;
+  problems.reading[0] = '\0';
+}
+
+void ReadingProblemsOf(SettingsProblems* problems, const char* file) {
+  if (problems != nullptr) CopyCut(problems->reading, sizeof problems->reading, file);
+}
 
 void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
                 const char* found, const char* used) {
@@ -64,6 +73,19 @@ void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* sectio
     CopyCut(p.used, sizeof p.used, used);
   }
   if (problems->count < 0x7FFFFFFF) ++problems->count;
+  // Counted in its file: one already named, a new one while there is room,
+  // else with the others.
+  int file = 0;
+  while (file < problems->fileCount &&
+         std::strcmp(problems->files[file].name, problems->reading) != 0)
+    ++file;
+  if (file == problems->fileCount && file < MaxProblemFiles) {
+    ProblemFile& added = problems->files[problems->fileCount++];
+    CopyCut(added.name, sizeof added.name, problems->reading);
+    added.count = 0;
+  }
+  int& counted = file < problems->fileCount ? problems->files[file].count : problems->otherFiles;
+  if (counted < 0x7FFFFFFF) ++counted;
 }
 
 void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, char* text,

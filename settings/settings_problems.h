@@ -49,16 +49,36 @@ struct SettingsProblem {
 
 constexpr int MaxSettingsProblems = 64;
 
+// The files problems are counted in, by name: "" for the settings file,
+// "maps\game2.ini" for a file of the maps folder, "maps\" for the folder
+// itself. The first few files with problems are counted one by one, any
+// after them together.
+constexpr int MaxProblemFiles = 4;
+struct ProblemFile {
+  char name[ProblemFoundCapacity];
+  int count;
+};
+
 struct SettingsProblems {
   int count;                                   // every problem found, also those past the room
   SettingsProblem items[MaxSettingsProblems];  // the first ones, in the order found
+  ProblemFile files[MaxProblemFiles];          // the files with problems, in the order found
+  int fileCount;
+  int otherFiles;                      // the problems of the files past those
+  char reading[ProblemFoundCapacity];  // the file whose problems are added now
 };
 
-// Forgets every problem: a read begins with this.
+// Forgets every problem, and the file read is the settings file again: a
+// read begins with this.
 void ClearProblems(SettingsProblems& problems);
 
-// Notes one problem; null texts are empty. Past the room only the count
-// grows. A null record takes nothing, for readers run without one.
+// The file the problems added from now on stand in (see ProblemFile; null
+// is the settings file). A null record takes nothing.
+void ReadingProblemsOf(SettingsProblems* problems, const char* file);
+
+// Notes one problem, in the file read now; null texts are empty. Past the
+// room only the counts grow. A null record takes nothing, for readers run
+// without one.
 void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
                 const char* found, const char* used);
 

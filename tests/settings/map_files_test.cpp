@@ -48,6 +48,16 @@ struct MapsFolderFixture {
     }
     return out;
   }
+  // Each file's count, "maps\\b.ini:2", in the order found, and the
+  // files past those that are named, together.
+  std::vector<std::string> Files() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < problems->fileCount; ++i)
+      out.push_back(std::string(problems->files[i].name) + ":" +
+                    std::to_string(problems->files[i].count));
+    if (problems->otherFiles > 0) out.push_back("others:" + std::to_string(problems->otherFiles));
+    return out;
+  }
   const GameMap* Map(const char* exeName) const {
     return SelectGameMap(*maps, ForegroundProgram{exeName, ""});
   }
@@ -93,6 +103,9 @@ TEST(MapsFolder, FilesAreReadInNameOrderAfterTheSettingsFile) {
                     ": the path is 260 characters or more; the file is not read.",
                 "maps\\" + std::string(MaxMapFileName - 4, 'z') +
                     ".ini: the path is 260 characters or more; the file is not read."}));
+  EXPECT_EQ(f.Files(), (std::vector<std::string>{"maps\\A.ini:1", "maps\\b.ini:2",
+                                                 "maps\\locked.ini:1", "maps\\sub:1", "others:2"}))
+      << "each problem counted in its file";
   EXPECT_EQ(f.Map("dartsgame.exe")->keyCodes[0], 65) << "the first one counts";
   EXPECT_EQ(f.Map("game2.exe")->keyCodes[0], 66);
   EXPECT_EQ(f.folder.listed, std::vector<std::string>{Folder});

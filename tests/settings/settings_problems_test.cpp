@@ -271,6 +271,27 @@ TEST(SettingsProblems, ATimingThatCannotBeReadStaysAndIsToldAtEveryRead) {
   }
 }
 
+// Problems are counted in the file they stand in: the settings file's
+// first, then each file of the maps folder by its name.
+TEST(SettingsProblems, EachFileCountsItsOwn) {
+  static SettingsProblems problems;
+  ClearProblems(problems);
+  AddProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "");
+  ReadingProblemsOf(&problems, "maps\\game2.ini");
+  AddProblem(&problems, ProblemKind::MapNoSuchKey, "game2.exe", "T20", "Bar", "");
+  ReadingProblemsOf(&problems, nullptr);
+  AddProblem(&problems, ProblemKind::SectionTwice, "keycode", "", "", "");
+  ASSERT_EQ(problems.fileCount, 2);
+  EXPECT_STREQ(problems.files[0].name, "");
+  EXPECT_EQ(problems.files[0].count, 2);
+  EXPECT_STREQ(problems.files[1].name, "maps\\game2.ini");
+  EXPECT_EQ(problems.files[1].count, 1);
+  EXPECT_EQ(problems.otherFiles, 0);
+  ClearProblems(problems);
+  EXPECT_EQ(problems.fileCount, 0);
+  EXPECT_STREQ(problems.reading, "") << "a read begins in the settings file";
+}
+
 // A read begins afresh: a reload of a mended file finds nothing.
 TEST(SettingsProblems, AReadAfterTheFileWasMendedFindsNone) {
   Read read("[KEYCODE]\nSI20=Foo\n");
