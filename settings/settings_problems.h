@@ -45,6 +45,10 @@ struct SettingsProblem {
   char key[ProblemKeyCapacity];          // "SI20", "KeyOnTime"; empty for a section or the file
   char found[ProblemFoundCapacity];      // the text as the player wrote it; a file, for a file
   char used[ProblemUsedCapacity];        // what is used instead: "O (79)", "10"; may be empty
+  // used is a key code's, told as AppendKeyCode tells it: a code that
+  // sends nothing is named in the window's language.
+  bool usedIsKey;
+  std::int32_t usedCode;
 };
 
 constexpr int MaxSettingsProblems = 64;
@@ -81,6 +85,9 @@ void ReadingProblemsOf(SettingsProblems* problems, const char* file);
 // without one.
 void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
                 const char* found, const char* used);
+// The same for a problem whose value used instead is a key code.
+void AddKeyProblem(SettingsProblems* problems, ProblemKind kind, const char* section,
+                   const char* key, const char* found, std::int32_t code);
 
 // The problems shown: the first count items, at most MaxSettingsProblems.
 inline int ProblemsKept(const SettingsProblems& problems) {
@@ -88,9 +95,13 @@ inline int ProblemsKept(const SettingsProblems& problems) {
 }
 
 // The words of each kind, in the window's language (UTF-8). "%s" stands
-// for what is used instead.
+// for what is used instead. Then the words between where a problem stands
+// and what it is (": "), and those of a code that sends nothing ("no
+// key"); null ones are the English.
 struct ProblemPhrases {
   const char* text[static_cast<int>(ProblemKind::Count)];
+  const char* separator;
+  const char* noKey;
   const char* operator[](ProblemKind kind) const { return text[static_cast<int>(kind)]; }
 };
 

@@ -67,23 +67,18 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
                  nullptr);
       return value;
     }
-    UsedText used;
-    used << "the built-in ";
-    AppendKeyCode(used, builtIn);
-    AddProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, used.text());
+    AddKeyProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, builtIn);
     return value;
   }
-  UsedText used;
-  AppendKeyCode(used, value.code);
   if (HasControlCharacter(text, length))
-    AddProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
+                  value.code);
   if (!cut && ShapeOfValue(text, length) == ValueShape::NumberAndText)
-    AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
+                  value.code);
   if (CodeSendsKey(value.code) && !IsKeyboardCode(static_cast<std::uint8_t>(value.code & 0xFF)))
-    AddProblem(problems, ProblemKind::NoKeyboardKey, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::NoKeyboardKey, place.section, place.key, found.text,
+                  value.code);
   return value;
 }
 

@@ -223,7 +223,8 @@ at 79050 board release 0
         self.assertIn("Dartboard ready", status())
         self.assertNotIn("Last dart", status(), "the window opened before the first dart")
         title = trayctl("class-window", "velmorastine.board", 5000, encoding="utf-8")[1]
-        self.assertIn("velmorastine 0.90 – board", title.splitlines()[1], "the version in the title")
+        self.assertIn("velmorastine 0.90.0.1 – board", title.splitlines()[1],
+                      "the version in the title, as the zip names it")
         before = screenshot("before.png")
 
         # Each dart marks its own part of the picture and is named; none

@@ -4,6 +4,7 @@ are taken apart by the layout Windows loads them with."""
 
 import importlib.util
 import os
+import re
 import struct
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -223,8 +224,8 @@ class ResourcesTest(unittest.TestCase):
             # language, popup, show board, pause, start with Windows, open, reload, exit
             (JAPANESE, "ﾌｧｲﾙ(&F)", "ボードを表示(&B)", "一時停止(&P)", "Windows の起動時に開始(&S)",
              "設定ファイルを開く(&O)", "設定の再読み込み(&R)", "終了(&X)"),
-            (US_ENGLISH, "File", "Show board", "Pause", "Start with Windows", "Open settings file",
-             "Reload settings", "Exit"),
+            (US_ENGLISH, "File", "&Show board", "&Pause", "Start with &Windows",
+             "&Open settings file", "&Reload settings", "E&xit"),
         ]
         for language, popup, board, pause, start, open_item, reload_item, exit_item in rows:
             with self.subTest(language=hex(language)):
@@ -257,13 +258,27 @@ class ResourcesTest(unittest.TestCase):
                          ("Save map as file…", "マップをファイルに保存…"))
         self.assertEqual(english[249], "[%s] saved to %s.")
         self.assertEqual(japanese[220], "ダーツボード接続中")
-        self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
+        self.assertEqual(english[200], "velmorastine 0.90.0.1 – board", "the version from the build")
         self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),
                          "the backslash key as each language's keyboards name it")
         for number in wanted:
             with self.subTest(number):
                 self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),
                                  "the same parts go into both")
+
+    def test_japanese_texts_use_japanese_punctuation(self):
+        # Names stay as they are (files, sections, versions, key names); the
+        # sentences around them end in 。 and break at 、 and ：.
+        names = re.compile(r"[\w\-]*\.(ini|txt|exe)|\d+(\.\d+)+|\[KEYCODE\]|\(&[A-Z]\)|%s|%d")
+        for number in sorted(set(range(200, 330)) | set(range(340, 350))):
+            for block in [(RT_STRING, number // 16 + 1, JAPANESE)]:
+                if block not in self.resources:
+                    continue
+                text = self.block_strings(number, JAPANESE).get(number)
+                if text is None:
+                    continue
+                with self.subTest(number=number, text=text):
+                    self.assertIsNone(re.search(r"[:;,.()!?]", names.sub("", text)))
 
     def block_strings(self, number, language):
         """{id: text} of the string block that holds id number."""
@@ -283,8 +298,8 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(strings(JAPANESE), {
             320: "ダーツボードが外れました", 321: "ダーツボードがつながりました",
             322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います",
-            324: "設定を再読み込みしました: 問題が 1 件あります (「ボードを表示」で確認できます)",
-            325: "設定を再読み込みしました: 問題が %d 件あります (「ボードを表示」で確認できます)"})
+            324: "設定を再読み込みしました。問題が 1 件あります（「ボードを表示」で確認できます）",
+            325: "設定を再読み込みしました。問題が %d 件あります（「ボードを表示」で確認できます）"})
         self.assertEqual(strings(US_ENGLISH), {
             320: "Dartboard disconnected", 321: "Dartboard connected", 322: "Settings reloaded",
             323: "The settings file could not be read: the built-in keys are in force",
@@ -355,11 +370,11 @@ class ResourcesTest(unittest.TestCase):
         strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
         self.assertEqual(strings, {
             "FileDescription": "velmorastine",
-            "FileVersion": "0, 90, 0, 1",
+            "FileVersion": "0.90.0.1",
             "InternalName": "velmorastine",
             "OriginalFilename": "velmorastine.exe",
             "ProductName": "velmorastine",
-            "ProductVersion": "0, 90, 0, 1",
+            "ProductVersion": "0.90.0.1",
         })
         translations = blocks["VarFileInfo"][3]
         self.assertEqual([(t[0], t[1]) for t in translations],

@@ -325,7 +325,7 @@ class TrayItemsTest(unittest.TestCase):
         watch.stop()
         self.assertEqual(watch.texts(), ["設定を再読み込みしました",
                                          "設定ファイルを読めないため、既定のキーを使います",
-                                         "設定を再読み込みしました: 問題が 2 件あります (「ボードを表示」で確認できます)"])
+                                         "設定を再読み込みしました。問題が 2 件あります（「ボードを表示」で確認できます）"])
 
     def test_a_reloads_balloon_counts_the_problems_in_english(self):
         u = self.start(board=False)

@@ -26,17 +26,30 @@ std::string LineOf(const SettingsProblem& problem) {
 TEST(SettingsProblems, LinesNameWhereWhatAndWhatIsUsed) {
   static SettingsProblems problems;
   ClearProblems(problems);
-  AddProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "the built-in O (79)");
+  AddKeyProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", 79);
   AddProblem(&problems, ProblemKind::SectionTwice, "a.exe", nullptr, nullptr, nullptr);
   AddProblem(&problems, ProblemKind::PathTooLong, nullptr, nullptr, "C:\\long\\velmorastine.ini",
              nullptr);
-  ASSERT_EQ(problems.count, 3);
+  AddKeyProblem(&problems, ProblemKind::TextAfterNumber, "KEYCODE", "T20", "0 ; none", 0);
+  ASSERT_EQ(problems.count, 4);
+  EXPECT_STREQ(problems.items[0].used, "O (79)");
   EXPECT_EQ(LineOf(problems.items[0]),
             "[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used.");
   EXPECT_EQ(LineOf(problems.items[1]), "[a.exe]: named twice; the first one counts.");
   EXPECT_EQ(LineOf(problems.items[2]),
             "C:\\long\\velmorastine.ini: the path is 260 characters or more; the built-in keys "
             "are used.");
+  EXPECT_EQ(LineOf(problems.items[3]),
+            "[KEYCODE] T20=0 ; none: text after the number; no key (0) "
+            "is used.");
+  // In another language's words: what stands between, and a code that
+  // sends nothing.
+  ProblemPhrases other = EnglishProblemPhrases;
+  other.separator = " | ";
+  other.noKey = "nothing";
+  char line[256];
+  ProblemLine(problems.items[3], other, line, sizeof line);
+  EXPECT_STREQ(line, "[KEYCODE] T20=0 ; none | text after the number; nothing (0) is used.");
 }
 
 TEST(SettingsProblems, PastTheRoomOnlyTheCountGrowsAndTextsAreCut) {
@@ -133,7 +146,7 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
       {"a name no key has",
        "",
        "[KEYCODE]\nSI20=Foo\n",
-       {{NoSuchKey, "KEYCODE", "SI20", "Foo", "the built-in O (79)"}}},
+       {{NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)"}}},
       {"a name no key has in a map: the key passes on",
        "",
        "[g.exe]\nSI20=Foo\n",
