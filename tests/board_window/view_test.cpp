@@ -890,8 +890,7 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "") << "no problem";
 
-  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo",
-             "O (79)");
+  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)");
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "1 problem in velmorastine.ini (click to see it)");
   AddProblem(problems.get(), ProblemKind::NotANumber, "CONFIG", "KeyOnTime", "abc", "10");
