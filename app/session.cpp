@@ -28,7 +28,7 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
-  boardView_.boardState = boardAtStart;
+  boardView_.SetBoardState(boardAtStart);
 }
 
 bool Session::StartsWithWindows() {
@@ -41,7 +41,7 @@ void Session::PublishRules() {
   draft.settings = settings_;
   draft.maps = maps_.maps;
   handover_.rules.Publish();
-  publishedGeneration_ = boardView_.generation;
+  publishedGeneration_ = boardView_.Generation();
   // A new LoopTime or SettleTime applies at once, not after the wait the
   // thread began with the old ones.
   platform_.loop.thread.WakeInput();
@@ -58,7 +58,7 @@ void Session::TakeReports() {
     gameElevated_ = report.gameElevated;
     DartReport dart = report.dart;
     dart.mapSection = report.hasSection ? report.section : nullptr;
-    NoteDart(boardView_, dart, dart.boardWindowInFront);
+    boardView_.NoteDart(dart, dart.boardWindowInFront);
   }
   if (!any) return;
   ShowState();
@@ -85,7 +85,7 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
   }
   if (shownBoard_ != boardState_) {
     shownBoard_ = boardState_;
-    boardView_.boardState = boardState_;
+    boardView_.SetBoardState(boardState_);
     tray.board.Refresh();
   }
   if (reloaded != nullptr) {
@@ -109,7 +109,7 @@ void Session::ServeRequests() {
     Serve(static_cast<TrayRequest>(r));
   }
   // A key the board window wrote is in force at once.
-  if (boardView_.generation != publishedGeneration_) PublishRules();
+  if (boardView_.Generation() != publishedGeneration_) PublishRules();
   // Also here: a report whose message could not be posted waits no longer
   // than the next message.
   TakeReports();
@@ -156,7 +156,7 @@ void Session::Reload() {
   ReloadSettings(settings_, s.profile, s.module, s.files, &s.debug, &problems_);
   LoadMaps(maps_, s, problems_);
   // The window finds its map again by name and shows the keys now in force.
-  MapsReloaded(boardView_);
+  boardView_.MapsReloaded();
   PublishRules();
   platform_.tray.board.Refresh();
   const BalloonNotice told = ReloadNotice(fileRead, problems_.count);
