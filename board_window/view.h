@@ -50,7 +50,7 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 
 // The window's first size at 96 dpi, and the least it may be made.
 constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
-constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
+constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 480;
 
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key

@@ -192,6 +192,9 @@ struct ShortName {
 // clang-format off
 constexpr ShortName ShortNames[] = {
     {0x08, "Bksp"},    {0x0C, "Clr"},     {0x0D, "Ent"},     {0x10, "Shft"},
+    {0x30, "Dig0"},    {0x31, "Dig1"},    {0x32, "Dig2"},    {0x33, "Dig3"},
+    {0x34, "Dig4"},    {0x35, "Dig5"},    {0x36, "Dig6"},    {0x37, "Dig7"},
+    {0x38, "Dig8"},    {0x39, "Dig9"},
     {0x13, "Paus"},    {0x14, "Caps"},    {0x20, "Spc"},     {0x25, "Lft"},
     {0x27, "Rgt"},     {0x2C, "PrtSc"},   {0x2D, "Ins"},     {0x2E, "Del"},
     {0x5B, "L Win"},   {0x5C, "R Win"},
