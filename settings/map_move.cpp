@@ -75,6 +75,20 @@ void MapMove::Forget() {
   fileBefore_.Forget();
 }
 
+MapMove& MapMove::operator=(MapMove&& other) noexcept {
+  if (this == &other) return *this;
+  kept_ = other.kept_;
+  std::memcpy(section_, other.section_, sizeof section_);
+  std::memcpy(file_, other.file_, sizeof file_);
+  settingsBefore_.Take(other.settingsBefore_);
+  settingsAfter_ = other.settingsAfter_;
+  settingsAfterSize_ = other.settingsAfterSize_;
+  replaced_ = other.replaced_;
+  fileBefore_.Take(other.fileBefore_);
+  other.Forget();
+  return *this;
+}
+
 // The steps of a move and of its undo, which fill and read the record.
 struct MoveSteps {
   static MoveResult Move(GameMap& map, bool replace, ProfileStore& profile, FolderFiles& folders,

@@ -49,6 +49,9 @@ class MapMove {
   MapMove() = default;
   MapMove(const MapMove&) = delete;
   MapMove& operator=(const MapMove&) = delete;
+  // The move's record handed over whole; other keeps none.
+  MapMove& operator=(MapMove&& other) noexcept;
+  MapMove(MapMove&& other) noexcept { *this = static_cast<MapMove&&>(other); }
 
   // A move is kept, to be undone.
   bool Kept() const { return kept_; }

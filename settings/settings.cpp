@@ -19,8 +19,6 @@ namespace velmorastine {
 
 namespace {
 
-constexpr char SettingsFileName[] = "velmorastine.ini";
-
 // Every value with its section and key, in the file's order.
 template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {

@@ -17,6 +17,9 @@ class ModulePath;
 class ProfileStore;
 struct SettingsProblems;
 
+// The settings file's name, beside the executable.
+constexpr char SettingsFileName[] = "velmorastine.ini";
+
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
 constexpr std::int32_t DefaultSettleTime = 10;

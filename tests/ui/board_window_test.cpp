@@ -219,6 +219,9 @@ TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
   EXPECT_EQ(TextOf(GetDlgItem(list, 1)),
             L"[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used.\r\n"
             L"[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+  // Esc in its text closes it, as Esc closes the board window.
+  SendMessageW(GetDlgItem(list, 1), WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(list); }));
 }
 
 // A popup moved to a screen of another DPI takes the size the system
