@@ -273,7 +273,7 @@ class DistTest(unittest.TestCase):
                 self.assertIn("「%s」" % item, text, "the menu item as the menu writes it")
         for what in ("certutil -hashfile velmorastine-%s-win32.zip SHA256" % self.version,
                      "Get-FileHash", "[DartsGame.exe]", "KeyOnTime", "velmorastine: no dartboard",
-                     "未送信: ボードウィンドウが前面にあります", "すべてのプログラム [KEYCODE]"):
+                     "未送信：ボードウィンドウが前面にあります", "すべてのプログラム [KEYCODE]"):
             with self.subTest(what):
                 self.assertIn(what, text)
 
