@@ -57,35 +57,33 @@ void AppendSection(TextLine<N>& line, const Phrases& phrases, const char* sectio
   line << "]";
 }
 
-// A segment in words: "Triple 20", "Single bull", "UP button".
+// A segment in words: "Triple 20", "Single bull", "UP button": each
+// ring's phrase, with the segment's number where it has one.
+struct RingWords {
+  Ring ring;
+  Phrase phrase;
+  bool numbered;
+};
+constexpr RingWords SegmentWords[] = {
+    {Ring::SingleInner, Phrase::RingSingleInner, true},
+    {Ring::Treble, Phrase::RingTriple, true},
+    {Ring::SingleOuter, Phrase::RingSingleOuter, true},
+    {Ring::Double, Phrase::RingDouble, true},
+    {Ring::SingleBull, Phrase::SingleBull, false},
+    {Ring::DoubleBull, Phrase::DoubleBull, false},
+};
+
 template <std::size_t N>
 void AppendSegment(TextLine<N>& line, const Phrases& phrases, int button) {
   const BoardPlace place = BoardButtons[button].place;
   TextLine<8> number;
   number << static_cast<std::int32_t>(place.number);
-  switch (place.ring) {
-    case Ring::SingleInner:
-      AppendPhrase(line, phrases[Phrase::RingSingleInner], number.text());
-      return;
-    case Ring::Treble:
-      AppendPhrase(line, phrases[Phrase::RingTriple], number.text());
-      return;
-    case Ring::SingleOuter:
-      AppendPhrase(line, phrases[Phrase::RingSingleOuter], number.text());
-      return;
-    case Ring::Double:
-      AppendPhrase(line, phrases[Phrase::RingDouble], number.text());
-      return;
-    case Ring::SingleBull:
-      line << phrases[Phrase::SingleBull];
-      return;
-    case Ring::DoubleBull:
-      line << phrases[Phrase::DoubleBull];
-      return;
-    default:
-      AppendPhrase(line, phrases[Phrase::BoardButton], BoardButtons[button].keyName);
-      return;
+  for (const RingWords& words : SegmentWords) {
+    if (words.ring != place.ring) continue;
+    AppendPhrase(line, phrases[words.phrase], words.numbered ? number.text() : nullptr);
+    return;
   }
+  AppendPhrase(line, phrases[Phrase::BoardButton], BoardButtons[button].keyName);
 }
 
 // Where "Save map as file…" put the map shown, or why it did not.

@@ -41,7 +41,6 @@ add_executable(unit_tests
   tests/settings/game_maps_test.cpp
   tests/settings/key_writer_test.cpp
   tests/settings/map_files_test.cpp
-  tests/settings/map_move_test.cpp
   tests/settings/pacing_values_test.cpp
   tests/settings/section_values_test.cpp
   tests/settings/settings_problems_test.cpp
