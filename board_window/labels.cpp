@@ -32,22 +32,6 @@ constexpr double CaptionShare = 0.055;
 constexpr double InnerShare = 0.56;
 constexpr double RingShare = 0.5;
 
-// A line's ink about the middle of its capitals, in its letters' height:
-// the ascenders above, the descenders below.
-constexpr double InkAbove = 0.42;
-constexpr double InkBelow = 0.38;
-constexpr double InkBelowDescenders = 0.62;
-// Room left around a label's ink, in its letters' height: across the line,
-// and along it for ink beyond the advance widths.
-constexpr double PaddingAcross = 0.06;
-constexpr double PaddingAlong = 0.1;
-
-bool HasDescender(const char* line) {
-  for (; *line != '\0'; ++line)
-    if (std::strchr("gjpqy,;_", *line) != nullptr) return true;
-  return false;
-}
-
 // The shares of a ring's depth a label may also sit at, nearest its own
 // first.
 constexpr double OtherShares[] = {0.6, 0.4, 0.7, 0.3, 0.8, 0.2};
@@ -87,25 +71,6 @@ bool MakeForm(const char* text, bool twoLines, Form* form) {
   return true;
 }
 
-// The box the lines' ink takes, centred where the label is drawn: as tall
-// as twice its farther edge from there.
-double BoxHeight(const Form& form, int height) {
-  double farthest = 0.0;
-  for (int i = 0; i < form.lineCount; ++i) {
-    const double middle = (i - (form.lineCount - 1) / 2.0) * LabelLineStep;
-    const double below = HasDescender(form.lines[i]) ? InkBelowDescenders : InkBelow;
-    farthest = std::fmax(farthest, std::fmax(std::fabs(middle - InkAbove), middle + below));
-  }
-  return height * 2.0 * (farthest + PaddingAcross);
-}
-
-double BoxWidth(const Form& form, int height, LabelMeasure& measure) {
-  double width = 0.0;
-  for (int i = 0; i < form.lineCount; ++i)
-    width = std::fmax(width, measure.Width(form.lines[i], height));
-  return width + 2.0 * PaddingAlong * height;
-}
-
 }  // namespace
 
 LabelClass ClassOf(int button) {
@@ -128,7 +93,9 @@ LabelClass ClassOf(int button) {
 }
 
 bool LabelSizes::operator==(const LabelSizes& o) const {
-  if (minimum != o.minimum || numbers != o.numbers || captions != o.captions) return false;
+  if (minimum != o.minimum || smallest != o.smallest || numbers != o.numbers ||
+      captions != o.captions || margin != o.margin)
+    return false;
   for (int i = 0; i < LabelClassCount; ++i)
     if (label[i] != o.label[i]) return false;
   return true;
@@ -136,7 +103,11 @@ bool LabelSizes::operator==(const LabelSizes& o) const {
 
 LabelSizes SizesFor(double radius, int dpi) {
   LabelSizes sizes{};
-  sizes.minimum = Scaled(LabelMinimumHeight, dpi > 0 ? dpi : 96);
+  const int at = dpi > 0 ? dpi : 96;
+  sizes.minimum = Scaled(LabelMinimumHeight, at);
+  // Rounded down, so that a higher DPI never makes it larger than at 96.
+  sizes.smallest = LabelSmallestHeight * at / 96;
+  sizes.margin = LabelInkMargin * at / 96.0;
   const auto grown = [&](double share) {
     const int height = static_cast<int>(radius * share);
     return height > sizes.minimum ? height : sizes.minimum;
@@ -198,27 +169,49 @@ LabelPlace PlaceOfLabel(const BoardGeometry& g, int button) {
 
 bool BoxInSegment(const BoardGeometry& g, int button, const LabelPlace& place, double width,
                   double height) {
+  return BoxInSegment(g, button, place,
+                      LabelBox{-width / 2.0, -height / 2.0, width / 2.0, height / 2.0});
+}
+
+bool BoxInSegment(const BoardGeometry& g, int button, const LabelPlace& place,
+                  const LabelBox& box) {
   const double a = place.turn * Pi / 180.0;
   // Along the baseline, and down across it, in screen coordinates.
   const double ux = std::cos(a), uy = std::sin(a);
   const double vx = -std::sin(a), vy = std::cos(a);
-  constexpr double Steps[] = {-1.0, -0.5, 0.0, 0.5, 1.0};
-  for (double s : Steps) {
-    for (double t : Steps) {
-      // The box's edge only: its inside lies between.
-      if (std::fabs(s) != 1.0 && std::fabs(t) != 1.0) continue;
-      const double x = place.x + s * ux * width / 2.0 + t * vx * height / 2.0;
-      const double y = place.y + s * uy * width / 2.0 + t * vy * height / 2.0;
-      const Ring ring = BoardButtons[button].place.ring;
-      if (ring == Ring::Up || ring == Ring::Down || ring == Ring::Enter) {
-        const ViewRect& r = g.controls[static_cast<int>(ring) - static_cast<int>(Ring::Up)];
-        if (x < r.left || x > r.right || y < r.top || y > r.bottom) return false;
-        continue;
-      }
-      if (DrawnButtonAt(x - g.centreX, y - g.centreY, g.radius) != button) return false;
+  const Ring ring = BoardButtons[button].place.ring;
+  const auto inside = [&](double s, double t) {
+    const double x = place.x + s * ux + t * vx;
+    const double y = place.y + s * uy + t * vy;
+    if (ring == Ring::Up || ring == Ring::Down || ring == Ring::Enter) {
+      const ViewRect& r = g.controls[static_cast<int>(ring) - static_cast<int>(Ring::Up)];
+      return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
     }
+    return DrawnButtonAt(x - g.centreX, y - g.centreY, g.radius) == button;
+  };
+  // The box's edge only, a point every pixel and a half: a segment has no
+  // hole, so its inside lies between.
+  const double width = box.right - box.left, height = box.bottom - box.top;
+  const int along = 1 + static_cast<int>(std::ceil(width / 1.5));
+  const int across = 1 + static_cast<int>(std::ceil(height / 1.5));
+  for (int i = 0; i <= along; ++i) {
+    const double s = box.left + width * i / along;
+    if (!inside(s, box.top) || !inside(s, box.bottom)) return false;
+  }
+  for (int i = 1; i < across; ++i) {
+    const double t = box.top + height * i / across;
+    if (!inside(box.left, t) || !inside(box.right, t)) return false;
   }
   return true;
+}
+
+LabelBox InkBoxOf(const LineInk& ink, int line, int lineCount, int height, double margin) {
+  const double middle = (line - (lineCount - 1) / 2.0) * LabelLineStep * height;
+  const double baseline = middle + LabelBaselineDrop * height;
+  // Drawn from its advance's left end, which is half of it left of the place.
+  const double start = -ink.advance / 2.0;
+  return LabelBox{start + ink.left - margin, baseline + ink.top - margin,
+                  start + ink.right + margin, baseline + ink.bottom + margin};
 }
 
 const char* LabelName(const SegmentLabel& label, const Phrases& phrases) {
@@ -234,6 +227,19 @@ const char* LabelShortForm(const SegmentLabel& label, const Phrases& phrases) {
   if (VirtualKeyName(label.key) == nullptr) return nullptr;
   return VirtualKeyShortName(label.key);
 }
+
+namespace {
+
+// Whether a form's every line, measured, lies inside the segment at place.
+bool FormFits(const BoardGeometry& g, int button, const LabelPlace& place, const Form& form,
+              int height, double margin, const LineInk* inks) {
+  for (int i = 0; i < form.lineCount; ++i)
+    if (!BoxInSegment(g, button, place, InkBoxOf(inks[i], i, form.lineCount, height, margin)))
+      return false;
+  return true;
+}
+
+}  // namespace
 
 FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int button,
                      const SegmentLabel& label, const Phrases& phrases, LabelMeasure& measure) {
@@ -253,37 +259,42 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
     for (double share : OtherShares) places[placeCount++] = RingPlace(geometry, board, share);
   fitted.place = places[0];
 
-  // The ring's height, one between and the least.
-  const int ringHeight = sizes.label[static_cast<int>(ClassOf(button))];
-  const int heights[3] = {ringHeight, (ringHeight + sizes.minimum) / 2, sizes.minimum};
-  // The name on one line and on two, at each height from the largest;
-  // only then the short form.
-  for (const char* text : texts) {
-    for (int h = 0; h < 3; ++h) {
-      if (h > 0 && heights[h] == heights[h - 1]) continue;
-      for (bool twoLines : {false, true}) {
-        Form form;
-        if (!MakeForm(text, twoLines, &form)) continue;
-        const double width = BoxWidth(form, heights[h], measure);
-        const double height = BoxHeight(form, heights[h]);
-        for (int p = 0; p < placeCount; ++p) {
-          if (!BoxInSegment(geometry, button, places[p], width, height)) continue;
-          std::memcpy(fitted.lines, form.lines, sizeof fitted.lines);
-          fitted.lineCount = form.lineCount;
-          fitted.height = heights[h];
-          fitted.fits = true;
-          fitted.place = places[p];
-          return fitted;
-        }
+  const auto tryForm = [&](const char* text, int height) {
+    for (bool twoLines : {false, true}) {
+      Form form;
+      if (!MakeForm(text, twoLines, &form)) continue;
+      LineInk inks[2];
+      for (int i = 0; i < form.lineCount; ++i) inks[i] = measure.Ink(form.lines[i], height);
+      for (int p = 0; p < placeCount; ++p) {
+        if (!FormFits(geometry, button, places[p], form, height, sizes.margin, inks)) continue;
+        std::memcpy(fitted.lines, form.lines, sizeof fitted.lines);
+        fitted.lineCount = form.lineCount;
+        fitted.height = height;
+        fitted.fits = true;
+        fitted.place = places[p];
+        return true;
       }
     }
+    return false;
+  };
+  // The ring's height, one between and the least: the name, then the
+  // short form; only then smaller letters, the name before the short form.
+  const int ringHeight = sizes.label[static_cast<int>(ClassOf(button))];
+  const int heights[3] = {ringHeight, (ringHeight + sizes.minimum) / 2, sizes.minimum};
+  for (const char* text : texts) {
+    if (text == nullptr || text[0] == '\0') continue;
+    for (int h = 0; h < 3; ++h)
+      if ((h == 0 || heights[h] != heights[h - 1]) && tryForm(text, heights[h])) return fitted;
   }
-  // Nothing fits: the shortest form at the least height, on one line.
+  for (int height = sizes.minimum - 1; height >= sizes.smallest; --height)
+    for (const char* text : texts)
+      if (text != nullptr && text[0] != '\0' && tryForm(text, height)) return fitted;
+  // Nothing fits: the shortest form at the smallest height, on one line.
   Form shortest{};
   MakeForm(texts[1] != nullptr && texts[1][0] != '\0' ? texts[1] : texts[0], false, &shortest);
   std::memcpy(fitted.lines, shortest.lines, sizeof fitted.lines);
   fitted.lineCount = 1;
-  fitted.height = sizes.minimum;
+  fitted.height = sizes.smallest;
   fitted.fits = false;
   return fitted;
 }

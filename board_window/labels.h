@@ -5,7 +5,8 @@
 // narrow inner singles, and level in the bulls and on the board's buttons.
 // Its letters are at least LabelMinimumHeight pixels at 96 dpi, scaled by
 // the DPI, and grow with the board; a name that does not fit is broken in
-// two lines, or gives way to its short form from the key table.
+// two lines, or gives way to its short form from the key table, and only
+// then to smaller letters. Every form is measured as the window draws it.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,10 @@
 
 namespace velmorastine {
 
-// The letters' least height at 96 dpi, in pixels (the font's em).
+// The letters' least height at 96 dpi, in pixels (the font's em), and the
+// smallest they are made where nothing fits at the least.
 constexpr int LabelMinimumHeight = 11;
+constexpr int LabelSmallestHeight = 7;
 
 // The labels of a ring share one height; so do the board's buttons.
 enum class LabelClass : std::uint8_t {
@@ -31,14 +34,17 @@ constexpr int LabelClassCount = 7;
 LabelClass ClassOf(int button);
 
 // The letters' heights for a board of a radius at a DPI, in pixels; a
-// label may also be drawn halfway between its ring's and the least. The
-// window makes its fonts from these, so a new size whose heights are all
-// the same needs no new font.
+// label may also be drawn halfway between its ring's and the least, and
+// where nothing fits at the least, smaller, down to smallest. The window
+// makes its fonts from these, so a new size whose heights are all the same
+// needs no new font.
 struct LabelSizes {
   int minimum;
+  int smallest;
   int label[LabelClassCount];
-  int numbers;   // the sector numbers round the board
-  int captions;  // "UP", "DOWN", "ENTER" above the buttons
+  int numbers;    // the sector numbers round the board
+  int captions;   // "UP", "DOWN", "ENTER" above the buttons
+  double margin;  // LabelInkMargin at the DPI
   bool operator==(const LabelSizes& o) const;
   bool operator!=(const LabelSizes& o) const { return !(*this == o); }
 };
@@ -52,18 +58,34 @@ struct LabelPlace {
 };
 LabelPlace PlaceOfLabel(const BoardGeometry& geometry, int button);
 
-// The width of a line of text in the window's label font at a height, in
-// pixels (the window measures with its fonts; tests with a model of one).
+// A line of text in the window's label font at a height, in pixels, as
+// the device context it is painted on draws it: how far the line advances
+// (it is centred by that), and where its glyphs' ink lies from the start
+// of its baseline (x to the right, y downwards: top is negative).
+struct LineInk {
+  double advance;
+  double left, top, right, bottom;
+};
+
+// Measures lines (the window with the DC it paints on and the fonts it
+// draws with; tests with a model of one).
 class LabelMeasure {
  public:
-  virtual double Width(const char* text, int height) = 0;
+  virtual LineInk Ink(const char* text, int height) = 0;
 
  protected:
   ~LabelMeasure() = default;
 };
 
-// The space between two lines of a label, in its letters' heights.
+// The space between two lines of a label, in its letters' heights, and
+// how far below a line's middle its baseline runs.
 constexpr double LabelLineStep = 1.15;
+constexpr double LabelBaselineDrop = 0.36;
+
+// The room kept between a label's ink and its segment's edge, in pixels
+// at 96 dpi: the wire drawn on the edge, and a pixel of the text's
+// smoothing.
+constexpr double LabelInkMargin = 1.5;
 
 // A label as it is drawn: one or two lines at a height. fits is false when
 // not even the shortest form fits at the least height; it is then drawn
@@ -93,5 +115,19 @@ FittedLabel FitLabel(const BoardGeometry& geometry, const LabelSizes& sizes, int
 // with it, lies inside the button's drawn segment.
 bool BoxInSegment(const BoardGeometry& geometry, int button, const LabelPlace& place, double width,
                   double height);
+
+// A box about a label's place, in the label's own turned coordinates (x
+// along its baseline, y down across it), in pixels.
+struct LabelBox {
+  double left, top, right, bottom;
+};
+// Whether such a box, turned with place, lies inside the button's drawn
+// segment: its edge, looked at every pixel or two, is.
+bool BoxInSegment(const BoardGeometry& geometry, int button, const LabelPlace& place,
+                  const LabelBox& box);
+
+// Where a line's ink lies about the label's place: line index of lineCount
+// lines, drawn centred at a height, with margin pixels of room all round.
+LabelBox InkBoxOf(const LineInk& ink, int line, int lineCount, int height, double margin);
 
 }  // namespace velmorastine

@@ -1,5 +1,7 @@
 #include "board_window/status.h"
 
+#include <cstring>
+
 #include "base/text_line.h"
 #include "keys/key_label.h"
 #include "settings/settings.h"
@@ -21,20 +23,67 @@ void AppendName(TextLine<N>& line, const Phrases& phrases, const char* name) {
   line << utf8;
 }
 
-// Appends phrase with each "%s" replaced by the next of parts.
+// Appends phrase with each "%s" replaced by the next of parts, and each
+// "%1" to "%4" by that part, so that a language may put them in its own
+// order.
 template <std::size_t N>
 void AppendPhrase(TextLine<N>& line, const char* phrase, const char* first = nullptr,
-                  const char* second = nullptr) {
-  const char* parts[2] = {first, second};
+                  const char* second = nullptr, const char* third = nullptr,
+                  const char* fourth = nullptr) {
+  const char* parts[4] = {first, second, third, fourth};
   int next = 0;
   for (const char* p = phrase; *p != '\0'; ++p) {
     if (p[0] == '%' && p[1] == 's') {
-      if (next < 2) line << parts[next++];
+      if (next < 4 && parts[next] != nullptr) line << parts[next];
+      ++next;
+      ++p;
+      continue;
+    }
+    if (p[0] == '%' && p[1] >= '1' && p[1] <= '4') {
+      const char* part = parts[p[1] - '1'];
+      if (part != nullptr) line << part;
       ++p;
       continue;
     }
     line << *p;
   }
+}
+
+// "[KEYCODE]", "[game2.exe]": a section as the file names it.
+template <std::size_t N>
+void AppendSection(TextLine<N>& line, const Phrases& phrases, const char* section) {
+  line << "[";
+  AppendName(line, phrases, section);
+  line << "]";
+}
+
+// A segment in words: "Triple 20", "Single bull", "UP button": each
+// ring's phrase, with the segment's number where it has one.
+struct RingWords {
+  Ring ring;
+  Phrase phrase;
+  bool numbered;
+};
+constexpr RingWords SegmentWords[] = {
+    {Ring::SingleInner, Phrase::RingSingleInner, true},
+    {Ring::Treble, Phrase::RingTriple, true},
+    {Ring::SingleOuter, Phrase::RingSingleOuter, true},
+    {Ring::Double, Phrase::RingDouble, true},
+    {Ring::SingleBull, Phrase::SingleBull, false},
+    {Ring::DoubleBull, Phrase::DoubleBull, false},
+};
+
+template <std::size_t N>
+void AppendSegment(TextLine<N>& line, const Phrases& phrases, int button) {
+  const BoardPlace place = BoardButtons[button].place;
+  TextLine<8> number;
+  number << static_cast<std::int32_t>(place.number);
+  for (const RingWords& words : SegmentWords) {
+    if (words.ring != place.ring) continue;
+    AppendPhrase(line, phrases[words.phrase], words.numbered ? number.text() : nullptr);
+    return;
+  }
+  AppendPhrase(line, phrases[Phrase::BoardButton], BoardButtons[button].keyName);
 }
 
 // Where "Save map as file…" put the map shown, or why it did not.
@@ -48,10 +97,15 @@ void AppendMapSave(TextLine<N>& line, const BoardView& view, const Phrases& phra
   TextLine<sizeof MapsFolderPrefix + MaxMapFileName> path;
   path << MapsFolderPrefix << view.SavedFile();
   AppendName(file, phrases, path.text());
-  if (view.Prompt() == BoardPrompt::MapSaved) {
+  const BoardPrompt prompt = view.Prompt();
+  if (prompt == BoardPrompt::MapSaved || prompt == BoardPrompt::MoveUndone ||
+      prompt == BoardPrompt::MoveKept) {
     TextLine<4 * (MaxMapSectionName + 1)> section;
     AppendName(section, phrases, view.SavedSection());
-    AppendPhrase(line, phrases[Phrase::MapSaved], section.text(), file.text());
+    const Phrase said = prompt == BoardPrompt::MapSaved     ? Phrase::MapSaved
+                        : prompt == BoardPrompt::MoveUndone ? Phrase::MoveUndone
+                                                            : Phrase::MoveKept;
+    AppendPhrase(line, phrases[said], section.text(), file.text());
   } else if (view.Prompt() == BoardPrompt::MapFileThere) {
     AppendPhrase(line, phrases[Phrase::MapFileThere], file.text());
   } else {
@@ -113,49 +167,63 @@ const Phrases EnglishPhrases = {
         "Click a segment to change its key, or tick Teach keys and throw darts.",
         "%s: press its new key (Esc cancels).",
         "Not changed.",
-        "%s now sends %s.",
+        "%1 now sends %2 in %3.",
         "Not saved: the settings file is read-only.",
         "Not saved: there is no usable folder for the settings file.",
         "Not saved: the settings file could not be written (error %s).",
         "Teach keys: throw a dart at the segment to change (Esc stops).",
-        "Undone: %s sends %s again.",
+        "Undone: %1 sends %2 again in %3.",
         "Nothing to undo.",
         "[%s] is no longer in the settings file: All programs is shown.",
         "Not a window title a map can be named after: %s",
-        "1 problem in velmorastine.ini (click to see it)",
-        "%s problems in velmorastine.ini (click to see them)",
+        "%1 problem in %2",
+        "%1 problems in %2",
         "... and %s more.",
         "Backslash",
         "\\",
         "not sent: velmorastine's own window is in front",
         "not sent: the settings file is in front",
         "built-in key",
-        "[%s] saved to %s.",
+        "[%s] moved to %s: velmorastine.ini no longer holds it.",
         "%s is there already: choose Save map as file\xE2\x80\xA6 again to replace it.",
         "Not saved: there is no usable maps folder.",
         "Not saved: %s could not be written (error %s).",
+        ". ",
+        ", ",
+        ", %1 in %2",
+        ", %1 in other files",
+        " (click to see it)",
+        " (click to see them)",
+        "Undone: [%s] is back in velmorastine.ini, and %s as it was.",
+        "Not undone: velmorastine.ini was changed since; [%s] stays in %s.",
+        "%1 (%2) sends %3 in %4.",
+        "Single inner %s",
+        "Triple %s",
+        "Single outer %s",
+        "Double %s",
+        "Single bull",
+        "Double bull",
+        "%s button",
     },
     nullptr};
 
 void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity) {
   TextLine<1200> line;
   line << BoardStatePhrase(phrases, view.Board());
+  const char* comma = phrases[Phrase::StatusComma];
   if (view.HasDart()) {
     const DartReport& dart = view.LastDart();
     TextLine<1100> detail;
     detail << (dart.button >= 0 && dart.button < KeyCount ? BoardButtons[dart.button].keyName : "?")
-           << ", ";
+           << comma;
     AppendKey(detail, phrases, dart.code);
-    detail << ", ";
-    if (view.LastDartMap()[0] == '\0') {
+    detail << comma;
+    if (view.LastDartMap()[0] == '\0')
       detail << phrases[Phrase::BuiltInKey];
-    } else {
-      detail << "[";
-      AppendName(detail, phrases, view.LastDartMap());
-      detail << "]";
-    }
-    detail << ", " << FatePhrase(phrases, dart.fate);
-    line << ". ";
+    else
+      AppendSection(detail, phrases, view.LastDartMap());
+    detail << comma << FatePhrase(phrases, dart.fate);
+    line << phrases[Phrase::StatusStop];
     AppendPhrase(line, phrases[Phrase::LastDart], detail.text());
   }
   line << "\r\n";
@@ -172,9 +240,11 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     case BoardPrompt::Undone: {
       TextLine<48> key;
       AppendKey(key, phrases, view.SavedCode());
+      TextLine<4 * (MaxMapSectionName + 1) + 4> section;
+      AppendSection(section, phrases, view.ChangedSection());
       AppendPhrase(line,
                    phrases[view.Prompt() == BoardPrompt::Saved ? Phrase::Saved : Phrase::Undone],
-                   BoardButtons[view.SavedButton()].keyName, key.text());
+                   BoardButtons[view.SavedButton()].keyName, key.text(), section.text());
       break;
     }
     case BoardPrompt::SaveFailed:
@@ -204,28 +274,64 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     case BoardPrompt::MapSaved:
     case BoardPrompt::MapFileThere:
     case BoardPrompt::MapNotSaved:
+    case BoardPrompt::MoveUndone:
+    case BoardPrompt::MoveKept:
       AppendMapSave(line, view, phrases);
       break;
   }
-  // What to do next, after whatever happened last.
-  if (view.Prompt() != BoardPrompt::Key) {
-    if (view.Prompt() != BoardPrompt::Select) line << " ";
-    line << phrases[view.Teaching() ? Phrase::PromptTeach : Phrase::PromptSelect];
+  if (view.Prompt() == BoardPrompt::Key) {
+    CopyText(text, capacity, line.text());
+    return;
   }
+  // Between two sentences, the space the language's stop ends in, if any.
+  const char* stop = phrases[Phrase::StatusStop];
+  const std::size_t stopLength = std::strlen(stop);
+  if (view.Prompt() != BoardPrompt::Select && stopLength > 0 && stop[stopLength - 1] == ' ')
+    line << " ";
+  const int pointed = view.Pointed();
+  if (pointed < 0) {
+    // What to do next, after whatever happened last.
+    line << phrases[view.Teaching() ? Phrase::PromptTeach : Phrase::PromptSelect];
+    CopyText(text, capacity, line.text());
+    return;
+  }
+  // The segment under the pointer, whole: its label may show a short form.
+  TextLine<64> segment;
+  AppendSegment(segment, phrases, pointed);
+  TextLine<48> key;
+  AppendKey(key, phrases, view.ShownCode(pointed));
+  TextLine<4 * (MaxMapSectionName + 1) + 4> section;
+  AppendSection(section, phrases, view.ShownSection());
+  AppendPhrase(line, phrases[Phrase::Pointed], segment.text(), BoardButtons[pointed].keyName,
+               key.text(), section.text());
   CopyText(text, capacity, line.text());
 }
 
 void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
                      std::size_t capacity) {
-  const int count = view.Problems() != nullptr ? view.Problems()->count : 0;
-  TextLine<160> line;
-  if (count == 1) {
-    line << phrases[Phrase::OneProblem];
-  } else if (count > 1) {
-    TextLine<12> number;
-    number << static_cast<std::int32_t>(count);
-    AppendPhrase(line, phrases[Phrase::Problems], number.text());
+  const SettingsProblems* problems = view.Problems();
+  TextLine<1600> line;
+  if (problems == nullptr || problems->count <= 0) {
+    CopyText(text, capacity, "");
+    return;
   }
+  for (int i = 0; i < problems->fileCount; ++i) {
+    const ProblemFile& file = problems->files[i];
+    TextLine<12> number;
+    number << static_cast<std::int32_t>(file.count);
+    TextLine<4 * ProblemFoundCapacity> name;
+    AppendName(name, phrases, file.name[0] != '\0' ? file.name : SettingsFileName);
+    const Phrase said = i > 0             ? Phrase::ProblemsInFile
+                        : file.count == 1 ? Phrase::OneProblem
+                                          : Phrase::Problems;
+    AppendPhrase(line, phrases[said], number.text(), name.text());
+  }
+  if (problems->otherFiles > 0) {
+    TextLine<12> number;
+    number << static_cast<std::int32_t>(problems->otherFiles);
+    AppendPhrase(line, phrases[Phrase::ProblemsInOtherFiles], number.text());
+  }
+  line << phrases[problems->count == 1 ? Phrase::ProblemsSeeIt : Phrase::ProblemsSeeThem];
   CopyText(text, capacity, line.text());
 }
 

@@ -27,27 +27,47 @@ enum class Phrase : std::uint8_t {
   PromptSelect,      // "Click a segment to change its key, or tick Teach keys and throw."
   PromptKey,         // "%s: press its new key (Esc cancels)."
   Cancelled,         // "Not changed."
-  Saved,             // "%s now sends %s."
+  Saved,             // "%1 now sends %2 in %3.": the segment, its key, the section
   FailedReadOnly,    // "Not saved: the settings file is read-only."
   FailedNoFolder,    // "Not saved: there is no usable folder for the settings file."
   FailedOther,       // "Not saved: the settings file could not be written (error %s)."
   PromptTeach,       // "Teach keys: throw a dart at the segment to change (Esc stops)."
-  Undone,            // "Undone: %s sends %s again."
+  Undone,            // "Undone: %1 sends %2 again in %3."
   NothingToUndo,     // "Nothing to undo."
   MapGone,           // "[%s] is no longer in the settings file: All programs is shown."
   TitleRefused,      // "Not a window title a map can be named after: %s"
-  OneProblem,        // "1 problem in velmorastine.ini (click to see it)"
-  Problems,          // "%s problems in velmorastine.ini (click to see them)"
+  OneProblem,        // "%1 problem in %2": the count, the file
+  Problems,          // "%1 problems in %2"
   MoreProblems,      // "... and %s more."
   BackslashLabel,    // VK_OEM_5's label: "Backslash", or "\\" where a font draws the key cap's sign
   BackslashShort,    // its short form: "\\"
   NotSentOwnWindow,  // "not sent: velmorastine's own window is in front"
   NotSentSettingsFile,  // "not sent: the settings file is in front"
   BuiltInKey,           // "built-in key": what served a dart no section gives
-  MapSaved,             // "[%s] saved to %s."
+  MapSaved,             // "[%s] moved to %s: velmorastine.ini no longer holds it."
   MapFileThere,         // "%s is there already: choose Save map as file… again to replace it."
   MapNoFolder,          // "Not saved: there is no usable maps folder."
   MapNotWritten,        // "Not saved: %s could not be written (error %s)."
+  // The words between the status line's parts: after the board's state
+  // (". ": its space, where it has one, also stands between two sentences),
+  // and between a dart's details (", ").
+  StatusStop,
+  StatusComma,
+  ProblemsInFile,        // ", %1 in %2": the count of a further file, the file
+  ProblemsInOtherFiles,  // ", %1 in other files"
+  ProblemsSeeIt,         // " (click to see it)": after the counts, one problem in all
+  ProblemsSeeThem,       // " (click to see them)"
+  MoveUndone,            // "Undone: [%s] is back in velmorastine.ini, and %s as it was."
+  MoveKept,              // "Not undone: velmorastine.ini was changed since; [%s] stays in %s."
+  Pointed,  // "%1 (%2) sends %3 in %4.": the segment in words, its key name, its key, the section
+  // A segment in words: "Triple %s" with its number.
+  RingSingleInner,
+  RingTriple,
+  RingSingleOuter,
+  RingDouble,
+  SingleBull,
+  DoubleBull,
+  BoardButton,  // "%s button"
   Count
 };
 
@@ -66,11 +86,14 @@ struct Phrases {
 extern const Phrases EnglishPhrases;
 
 // The status line: the board's state and the last dart on the first line,
-// the prompt on the second.
+// the prompt on the second; while the pointer is over a segment and no key
+// is awaited, what that segment is and sends in place of what to do next.
 void StatusText(const BoardView& view, const Phrases& phrases, Utf8Char* text,
                 std::size_t capacity);
 
-// "2 problems in velmorastine.ini (click to see them)", or empty.
+// "2 problems in velmorastine.ini, 1 in maps\game2.ini (click to see
+// them)", or empty: each file with problems by its name, in the order
+// found, the first few one by one.
 void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
                      std::size_t capacity);
 // Every problem kept, one line each ("\r\n" between), and how many more

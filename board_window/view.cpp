@@ -89,6 +89,7 @@ void BoardView::Saved(BoardPrompt prompt, int button, std::int32_t code) {
   failure_ = WriteFailure::None;
   savedButton_ = button;
   savedCode_ = code;
+  CopyText(changedSection_, sizeof changedSection_, ShownSection());
   selected_ = -1;
   Changed();
 }
@@ -115,8 +116,12 @@ GameMap* BoardView::MapShown() {
   return index >= 0 ? &maps_->maps[index] : nullptr;
 }
 
+// Another map shown: a selection cut short says so; anything else the
+// status line told was of the map before, and goes.
 void BoardView::ShowMap(MapKind kind, const char* section) {
+  const bool selecting = selected_ >= 0;
   EndSelection();
+  if (!selecting) prompt_ = BoardPrompt::Select;
   map_.kind = kind;
   CopyText(map_.section, sizeof map_.section, kind == MapKind::AllPrograms ? "" : section);
   Changed();
@@ -134,13 +139,11 @@ bool BoardView::WriteChange(const char* section, int button, const char* text, b
   if (!Write(section, key, text)) return false;
   if (!old.fits) {
     undoCount_ = 0;
+    move_.Forget();
     return true;
   }
-  if (undoCount_ == UndoDepth) {
-    std::memmove(&undo_[0], &undo_[1], sizeof undo_[0] * (UndoDepth - 1));
-    --undoCount_;
-  }
-  KeyChange& change = undo_[undoCount_++];
+  KeyChange& change = *PushChange();
+  change.mapMove = false;
   CopyText(change.section, sizeof change.section, section);
   change.button = button;
   change.hadText = old.listed;
@@ -149,6 +152,17 @@ bool BoardView::WriteChange(const char* section, int button, const char* text, b
   change.oldCode = oldCode;
   change.addedMap = addedMap;
   return true;
+}
+
+// The room for the next change at the end of the undo list, the oldest
+// change dropped when it is full (and the move it held forgotten).
+KeyChange* BoardView::PushChange() {
+  if (undoCount_ == UndoDepth) {
+    if (undo_[0].mapMove) move_.Forget();
+    std::memmove(&undo_[0], &undo_[1], sizeof undo_[0] * (UndoDepth - 1));
+    --undoCount_;
+  }
+  return &undo_[undoCount_++];
 }
 
 // A map of the file by its name, shown as the file spells it, or a new
@@ -200,6 +214,12 @@ SegmentLabel BoardView::LabelOf(int button) const {
   label.key = static_cast<std::uint8_t>(code & 0xFF);
   return label;
 }
+
+std::int32_t BoardView::ShownCode(int button) const {
+  return KeyCodeFor(*settings_, SelectedMap(), button);
+}
+
+void BoardView::PointAt(int button) { pointed_ = IsSegment(button) ? button : -1; }
 
 void BoardView::NoteDart(const DartReport& dart, bool windowInFront) {
   hasDart_ = true;
@@ -358,6 +378,10 @@ void BoardView::Undo() {
     return;
   }
   const KeyChange& change = undo_[undoCount_ - 1];
+  if (change.mapMove) {
+    UndoMove();
+    return;
+  }
   const bool keycode = std::strcmp(change.section, KeycodeSection) == 0;
   // The map it was made in is shown first: a key is written only to the
   // section the selector shows.
@@ -473,7 +497,7 @@ bool BoardView::CanSaveMapAsFile() const {
 void BoardView::SaveMapAsFile() {
   EndSelection();
   if (!CanSaveMapAsFile()) return;
-  const GameMap& map = *SelectedMap();
+  GameMap& map = *MapShown();
   // Asked again, with nothing between, for the same map and file: the
   // player has been told it is there, and wants it replaced.
   const bool askedAgain =
@@ -481,33 +505,64 @@ void BoardView::SaveMapAsFile() {
   CopyText(savedSection_, sizeof savedSection_, map.section);
   char path[SettingsPathCapacity];
   char name[MaxMapFileName + 1];
-  prompt_ = BoardPrompt::MapNotSaved;
-  error_ = 0;
-  if (!MapSaveFilePath(*module_, map.section, path, name)) {
-    failure_ = WriteFailure::NoFolder;
-    savedFile_[0] = '\0';
-    return;
+  const bool replace = askedAgain && MapSaveFilePath(*module_, map.section, path, name) &&
+                       std::strcmp(savedFile_, name) == 0;
+  const MoveResult moved =
+      MoveMapToFile(map, replace, *profile_, *folders_, *module_, savedFile_, move_);
+  error_ = moved.error;
+  failure_ = moved.failure;
+  switch (moved.outcome) {
+    case MoveOutcome::Moved: {
+      // An older move's undo goes with its record.
+      int kept = 0;
+      for (int i = 0; i < undoCount_; ++i)
+        if (!undo_[i].mapMove) undo_[kept++] = undo_[i];
+      undoCount_ = kept;
+      KeyChange& change = *PushChange();
+      change = KeyChange{};
+      change.mapMove = true;
+      CopyText(change.section, sizeof change.section, map.section);
+      prompt_ = BoardPrompt::MapSaved;
+      Changed();
+      return;
+    }
+    case MoveOutcome::FileThere:
+      prompt_ = BoardPrompt::MapFileThere;
+      return;
+    case MoveOutcome::NoFolder:
+    case MoveOutcome::FileNotWritten:
+      prompt_ = BoardPrompt::MapNotSaved;
+      return;
+    case MoveOutcome::SettingsNotChanged:
+      prompt_ = BoardPrompt::SaveFailed;
+      return;
   }
-  const bool replace = askedAgain && std::strcmp(savedFile_, name) == 0;
-  CopyText(savedFile_, sizeof savedFile_, name);
-  // The folder is the path without its last part.
-  char folder[SettingsPathCapacity];
-  CopyText(folder, sizeof folder, path);
-  folder[std::strlen(path) - std::strlen(name) - 1] = '\0';
-  std::uint32_t error = folders_->MakeFolder(folder);
-  if (error == 0) {
-    char text[MapFileTextCapacity];
-    const std::size_t length = MapFileText(map, text, sizeof text);
-    error = folders_->WriteWhole(path, text, static_cast<std::uint32_t>(length), replace);
-  }
-  if (error == FolderFiles::AlreadyThere) {
-    prompt_ = BoardPrompt::MapFileThere;
-  } else if (error != 0) {
-    failure_ = WriteFailure::Other;
-    error_ = error;
-  } else {
-    prompt_ = BoardPrompt::MapSaved;
-    failure_ = WriteFailure::None;
+}
+
+// The last change is a map's move: both files as they were, the map the
+// settings file's again, shown.
+void BoardView::UndoMove() {
+  const KeyChange change = undo_[undoCount_ - 1];
+  --undoCount_;
+  if (folders_ == nullptr) return;
+  CopyText(savedSection_, sizeof savedSection_, change.section);
+  CopyText(savedFile_, sizeof savedFile_, move_.File());
+  const UndoMoveResult undone = UndoMapMove(move_, maps_, *folders_, *module_);
+  Changed();
+  switch (undone.outcome) {
+    case UndoMoveOutcome::Undone:
+      SelectNamed(change.section, MapKind::AllPrograms);
+      prompt_ = BoardPrompt::MoveUndone;
+      return;
+    case UndoMoveOutcome::SettingsChanged:
+      prompt_ = BoardPrompt::MoveKept;
+      return;
+    case UndoMoveOutcome::Failed:
+      Failed(WriteFailure::Other, undone.error);
+      return;
+    case UndoMoveOutcome::NothingKept:
+      prompt_ = BoardPrompt::NothingToUndo;
+      return;
   }
 }
 
@@ -541,7 +596,11 @@ void BoardView::RefuseTitle(const char* title) {
 
 void BoardView::MapsReloaded() {
   undoCount_ = 0;
+  move_.Forget();
   Changed();
+  // What the status line told was of the file before; a key awaited is
+  // still awaited.
+  if (prompt_ != BoardPrompt::Key) prompt_ = BoardPrompt::Select;
   const int index = MapIndexOf(maps_, map_.section);
   const bool inFile = index >= 0;
   if (map_.kind == MapKind::NewMap && inFile) map_.kind = MapKind::FileMap;

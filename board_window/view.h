@@ -5,7 +5,7 @@
 // record and forwards clicks, keys, its activation, a timer and menu
 // choices to the functions here, which write a changed key to the settings
 // file through settings/key_writer.h: a map read from a file of the maps
-// folder into that file. "Save map as file…" writes a map of the settings
+// folder into that file. "Save map as file…" moves a map of the settings
 // file into the maps folder as a file of its own, to be shared.
 //
 // A key changes only on purpose: a click selects a segment, and only in
@@ -24,6 +24,7 @@
 #include "platform/types.h"
 #include "settings/game_maps.h"
 #include "settings/key_writer.h"
+#include "settings/map_move.h"
 
 namespace velmorastine {
 
@@ -50,7 +51,7 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 
 // The window's first size at 96 dpi, and the least it may be made.
 constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
-constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 460;
+constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 480;
 
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key
@@ -62,9 +63,11 @@ enum class BoardPrompt : std::uint8_t {
   NothingToUndo,
   MapGone,       // a reload took away the map shown
   TitleRefused,  // a window title no map can be named after
-  MapSaved,      // "Save map as file…" wrote the map shown to savedFile
+  MapSaved,      // "Save map as file…" moved the map shown to savedFile
   MapFileThere,  // savedFile is there already: the same choice again replaces it
   MapNotSaved,   // savedFile could not be written (failure, error)
+  MoveUndone,    // the move was undone: the map is the settings file's again
+  MoveKept,      // the settings file was changed since the move: it was not undone
 };
 
 // The map the selector shows, held by its section's name, so that a
@@ -82,8 +85,10 @@ struct MapChoice {
 // A selection waits this long for its key.
 constexpr Tick SelectionTimeout = 30000;
 
-// One change of a key, as the file and the records had it before.
+// One change of a key, as the file and the records had it before; or the
+// move of a map into the maps folder, whose record the model keeps.
 struct KeyChange {
+  bool mapMove;                         // the move of section's map: the other fields are unused
   char section[MaxMapSectionName + 1];  // "KEYCODE" or the map's
   std::int32_t button;
   bool hadText;                   // the key was in the section
@@ -169,6 +174,8 @@ class BoardView {
   std::uint32_t Error() const { return error_; }  // the failed write's system error
   int SavedButton() const { return savedButton_; }
   std::int32_t SavedCode() const { return savedCode_; }
+  // The section the key saved or undone was written to: "KEYCODE" or a map's.
+  const char* ChangedSection() const { return changedSection_; }
   const char* GoneSection() const {
     return goneSection_;
   }  // MapGone's section; TitleRefused's text
@@ -184,13 +191,20 @@ class BoardView {
   const char* ShownSection() const;
   // The map shown, or nullptr for [KEYCODE] and a new map.
   const GameMap* SelectedMap() const;
-  // One segment's label in the map shown.
+  // One segment's label in the map shown, and the code in force for it.
   SegmentLabel LabelOf(int button) const;
+  std::int32_t ShownCode(int button) const;
+  // The segment under the pointer, or -1: the status line names it whole
+  // with the key it sends.
+  int Pointed() const { return pointed_; }
 
   // --- What the player does ----------------------------------------------
 
   // The board was found, lost or paused.
   void SetBoardState(BoardState state) { boardState_ = state; }
+  // The pointer moved onto a segment (-1: off every one, or out of the
+  // window).
+  void PointAt(int button);
   // A dart, sent or not: it marks where it landed. Only in teach mode, with
   // the window in front, does it select its segment.
   void NoteDart(const DartReport& dart, bool windowInFront);
@@ -252,20 +266,21 @@ class BoardView {
   // code page has not), refused as SelectTitle refuses.
   void RefuseTitle(const char* title);
   // "Save map as file…": whether it is offered (a map of the settings file
-  // is shown, and the maps folder is known), and the map shown written as
-  // the whole of maps\<name>.ini (settings/map_files.h's SafeMapFileName),
-  // its own keys and KeyOnTime, the maps folder made when missing, the
-  // settings file never touched. A file of that name there already is not
-  // replaced: the prompt says so, and the same choice again, with nothing
-  // else done between, replaces it. The prompt tells where the map went, or
-  // why it did not.
+  // is shown, and the maps folder is known), and the map shown moved into
+  // maps\<name>.ini (settings/map_move.h): written as the whole of that
+  // file, its own keys and KeyOnTime, then its section taken out of the
+  // settings file, so that it is served from its file alone. A file of
+  // that name there already is not replaced: the prompt says so, and the
+  // same choice again, with nothing else done between, replaces it. The
+  // prompt tells where the map went, or why it did not. Undo takes the
+  // move back, both files as they were.
   bool CanSaveMapAsFile() const;
   void SaveMapAsFile();
 
   // The settings were read again: the map shown is found again by its name;
   // a map that is gone shows All programs, says so and ends a selection.
   // The changes before are no longer undone, since the file may have been
-  // edited by hand.
+  // edited by hand, and what the status line told of them goes.
   void MapsReloaded();
 
  private:
@@ -281,6 +296,8 @@ class BoardView {
   bool WriteChange(const char* section, int button, const char* text, bool hadKey,
                    std::int32_t oldCode, bool addedMap);
   void SelectNamed(const char* section, MapKind otherwise);
+  KeyChange* PushChange();
+  void UndoMove();
 
   Settings* settings_;
   GameMaps* maps_;
@@ -308,6 +325,8 @@ class BoardView {
   std::uint32_t error_ = 0;
   int savedButton_ = -1;
   std::int32_t savedCode_ = 0;
+  char changedSection_[MaxMapSectionName + 1] = "";
+  int pointed_ = -1;
   char goneSection_[MaxMapSectionName + 1] = "";
   // The maps folder's file of the last "Save map as file…", and the map it
   // was for.
@@ -315,6 +334,7 @@ class BoardView {
   char savedSection_[MaxMapSectionName + 1] = "";
   KeyChange undo_[UndoDepth] = {};  // the last changes, oldest first
   int undoCount_ = 0;
+  MapMove move_;  // the last move, while undo_ holds it
   std::uint32_t generation_ = 0;
 };
 

@@ -15,7 +15,7 @@ inline std::uint8_t KeySent(std::int32_t code) { return static_cast<std::uint8_t
 
 // The key a code sends as the player reads it: the key's name, "key N"
 // (N its low byte) for a key the table cannot name, empty for a low byte
-// of 0, which sends nothing.
+// of 0, which sends nothing. Either text reads back as the key it names.
 void KeyLabel(std::int32_t code, char* text, std::size_t capacity);
 
 // A key code as the debug output and the settings' problems tell it: its

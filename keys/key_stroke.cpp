@@ -4,15 +4,9 @@
 
 namespace velmorastine {
 
-namespace {
-
-constexpr std::int32_t LongestHold = 1000;
-
-}  // namespace
-
 std::uint32_t HoldInForce(std::int32_t keyOnTime) {
   std::int32_t hold = keyOnTime < 0 ? DefaultKeyOnTime : keyOnTime;
-  if (hold > LongestHold) hold = LongestHold;
+  if (hold > MostKeyOnTime) hold = MostKeyOnTime;
   return static_cast<std::uint32_t>(hold);
 }
 

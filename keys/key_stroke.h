@@ -11,8 +11,9 @@
 
 namespace velmorastine {
 
-// The built-in hold, in ms.
+// The built-in hold, and the longest a key is held, in ms.
 constexpr std::int32_t DefaultKeyOnTime = 10;
+constexpr std::int32_t MostKeyOnTime = 1000;
 
 // A stroke ready to send: the key (virtual key, scan code, extended flag)
 // and how long it stays down, in ms (the key goes up once more than hold

@@ -5,6 +5,8 @@
 // place them; the names are those of a US keyboard.
 #include "keys/virtual_keys.h"
 
+#include <cstring>
+
 #include "base/ascii.h"
 
 namespace velmorastine {
@@ -190,6 +192,9 @@ struct ShortName {
 // clang-format off
 constexpr ShortName ShortNames[] = {
     {0x08, "Bksp"},    {0x0C, "Clr"},     {0x0D, "Ent"},     {0x10, "Shft"},
+    {0x30, "Dig0"},    {0x31, "Dig1"},    {0x32, "Dig2"},    {0x33, "Dig3"},
+    {0x34, "Dig4"},    {0x35, "Dig5"},    {0x36, "Dig6"},    {0x37, "Dig7"},
+    {0x38, "Dig8"},    {0x39, "Dig9"},
     {0x13, "Paus"},    {0x14, "Caps"},    {0x20, "Spc"},     {0x25, "Lft"},
     {0x27, "Rgt"},     {0x2C, "PrtSc"},   {0x2D, "Ins"},     {0x2E, "Del"},
     {0x5B, "L Win"},   {0x5C, "R Win"},
@@ -216,11 +221,37 @@ const char* VirtualKeyShortName(std::uint8_t virtualKey) {
   return nullptr;
 }
 
+namespace {
+
+// The board window's own word for the backslash key, whose cap a Japanese
+// font draws as the yen sign: a label the player may copy into the file.
+constexpr ShortName OtherNames[] = {{0xDC, "Backslash"}};
+
+// "key 7", the label of a code the table cannot name: that code, 1 to 255.
+std::uint8_t KeyOfCodeLabel(const char* name) {
+  if (std::strlen(name) < 5 || !SameAsciiText(name, 4, "key ", 4)) return 0;
+  std::uint32_t code = 0;
+  const char* digit = name + 4;
+  if (*digit < '1' || *digit > '9') return 0;
+  for (; *digit >= '0' && *digit <= '9'; ++digit) {
+    code = code * 10 + static_cast<std::uint32_t>(*digit - '0');
+    if (code > 0xFF) return 0;
+  }
+  return *digit == '\0' ? static_cast<std::uint8_t>(code) : 0;
+}
+
+}  // namespace
+
 std::uint8_t KeyOfName(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
   for (const VirtualKeyFacts& k : VirtualKeys)
     if (SameAsciiName(k.name, name)) return k.virtualKey;
-  return 0;
+  // Whatever a label shows reads back as its key.
+  for (const ShortName& f : ShortNames)
+    if (SameAsciiName(f.name, name)) return f.virtualKey;
+  for (const ShortName& f : OtherNames)
+    if (SameAsciiName(f.name, name)) return f.virtualKey;
+  return KeyOfCodeLabel(name);
 }
 
 KeyStroke StrokeFor(std::uint8_t virtualKey, KeyLayout& layout) {

@@ -50,9 +50,9 @@ constexpr std::size_t LongestKeyName = 17;  // "Browser Favorites"
 bool IsKeyboardCode(std::uint8_t virtualKey);
 
 // A short form of a long name, for a label with little room ("L Alt" for
-// "Left Alt"), or nullptr where the name is short already. Read as a
-// value, no short form is a number or a key's name: a player who copies it
-// into the file is told it names no key, never given another key.
+// "Left Alt"), or nullptr where the name is short already. No short form
+// reads as a number or as another key: copied into the file, it gives its
+// own key (KeyOfName), as every label does.
 const char* VirtualKeyShortName(std::uint8_t virtualKey);
 
 // The name a virtual key is written under in the settings file: its one
@@ -60,8 +60,10 @@ const char* VirtualKeyShortName(std::uint8_t virtualKey);
 inline const char* KeyNameForFile(std::uint8_t virtualKey) { return VirtualKeyName(virtualKey); }
 
 // The virtual key a name in the settings file stands for, its letter case
-// aside ("A", "num 5", "PgUp", ".", "Digit 0"). 0 for a name the table does
-// not know.
+// aside ("A", "num 5", "PgUp", ".", "Digit 0"): a key's name, its short
+// form ("L Alt"), the board window's word "Backslash" for "\\", or "key 7",
+// the label of a code the table cannot name (1 to 255), so that whatever a
+// label shows reads back as its key. 0 for any other text.
 std::uint8_t KeyOfName(const char* name);
 
 // The stroke to send for a virtual key. A fixed key takes its place from

@@ -5,8 +5,9 @@
 namespace velmorastine {
 
 // The files in a folder, as the maps folder beside the executable is read:
-// every name in it, and whether a file can be read at this moment; and a
-// map saved into it as a file of its own.
+// every name in it, and whether a file can be read at this moment; a map
+// saved into it as a file of its own; and a file's bytes read, written and
+// removed whole, which a map's move keeps for its undo.
 class FolderFiles {
  public:
   // Takes each name a listing finds.
@@ -26,6 +27,10 @@ class FolderFiles {
   // What WriteWhole answers besides 0 when it may not replace a file that
   // is there already.
   static constexpr std::uint32_t AlreadyThere = 0xFFFFFFFEu;
+  // What ReadWhole answers when the file is larger than the room given,
+  // and ReadWhole and RemoveFile when there is no file at that path.
+  static constexpr std::uint32_t TooLarge = 0xFFFFFFFDu;
+  static constexpr std::uint32_t NoSuchFile = 0xFFFFFFFCu;
 
   // Hands every name in the folder at path (it ends in a separator) to
   // visitor, in the system's order, never "." or "..".
@@ -45,6 +50,17 @@ class FolderFiles {
   // system's error.
   virtual std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
                                    bool replace) = 0;
+
+  // The file at path read whole into bytes (capacity bytes; none may be
+  // given with 0), as CreateFileA, GetFileSize and ReadFile do it: 0 once
+  // read, with *size the bytes read; TooLarge, with *size the file's size,
+  // when it does not fit; NoSuchFile; otherwise the system's error.
+  virtual std::uint32_t ReadWhole(const char* path, char* bytes, std::uint32_t capacity,
+                                  std::uint32_t* size) = 0;
+
+  // DeleteFileA: 0 once the file at path is removed, NoSuchFile when there
+  // was none, otherwise the system's error.
+  virtual std::uint32_t RemoveFile(const char* path) = 0;
 
  protected:
   ~FolderFiles() = default;

@@ -13,7 +13,7 @@
 #define IDM_START_WITH_WINDOWS 40007
 
 // The board window's texts. The status line's phrases come in the order of
-// board_window/view.h's Phrase, from IDS_PHRASE_FIRST on.
+// board_window/status.h's Phrase, from IDS_PHRASE_FIRST on.
 #define IDS_BOARD_TITLE 200
 #define IDS_ALL_PROGRAMS 201
 #define IDS_NEW_MAP 202
@@ -31,8 +31,10 @@
 #define IDS_SAVE_MAP_AS_FILE 214
 #define IDS_PHRASE_FIRST 220
 // The settings' problems, in the order of settings/settings_problems.h's
-// ProblemKind.
-#define IDS_PROBLEM_FIRST 260
+// ProblemKind, then the words between where a problem stands and what it
+// is.
+#define IDS_PROBLEM_FIRST 280
+#define IDS_PROBLEM_SEPARATOR 300
 // The balloons' texts, in the order of BalloonNotice.
 #define IDS_BALLOON_DISCONNECTED 320
 #define IDS_BALLOON_CONNECTED 321

@@ -185,6 +185,7 @@ struct MapReading {
 // folder's file, empty for the settings file, whose [CONFIG] and [KEYCODE]
 // are counted too; found: how a problem names the file ("maps\a.ini").
 void ReadMapsOf(MapReading& r, const char* path, const char* fileName, const char* found) {
+  ReadingProblemsOf(r.problems, found);
   const std::uint32_t length = r.profile.ReadSectionNames(r.text.names, SectionNamesCapacity, path);
   ForEachText(r.text.names, length, SectionNamesCapacity, [&](const char* name, std::size_t size) {
     if (fileName[0] == '\0')
@@ -241,11 +242,13 @@ void ReadMapsFolder(MapReading& r, FolderFiles& folder, ModulePath& module) {
       ReadMapsOf(r, path, entry.name, found.text());
       continue;
     }
+    ReadingProblemsOf(r.problems, found.text());
     AddProblem(r.problems, skipped, nullptr, nullptr, found.text(), nullptr);
   }
   if (files.past) {
     FoundName found;
     found << MapsFolderPrefix << files.firstPast;
+    ReadingProblemsOf(r.problems, found.text());
     AddProblem(r.problems, ProblemKind::TooManyMapFiles, nullptr, nullptr, found.text(), nullptr);
   }
 }
@@ -261,6 +264,7 @@ void LoadGameMaps(GameMaps& maps, GameMapsText& text, ProfileStore& profile, Mod
   MapReading reading{maps, text, profile, debug, problems, false, {0, 0}};
   ReadMapsOf(reading, path, "", nullptr);
   if (folder != nullptr) ReadMapsFolder(reading, *folder, module);
+  ReadingProblemsOf(problems, nullptr);
 }
 
 bool GameMapFilePath(const GameMap& map, ModulePath& module, char* path) {

@@ -147,6 +147,7 @@ void ListMapFiles(MapFileList& list, FolderFiles& folder, ModulePath& module,
   const std::uint32_t status = folder.List(path, collector);
   if (status != 0 && status != FolderFiles::NoSuchFolder) {
     list.count = 0;
+    ReadingProblemsOf(problems, MapsFolderPrefix);
     AddProblem(problems, ProblemKind::MapFileUnreadable, nullptr, nullptr, MapsFolderPrefix,
                nullptr);
   }

@@ -19,8 +19,6 @@ namespace velmorastine {
 
 namespace {
 
-constexpr char SettingsFileName[] = "velmorastine.ini";
-
 // Every value with its section and key, in the file's order.
 template <class Fields, class Visit>
 void ForEachValue(Fields& settings, Visit visit) {
@@ -78,14 +76,14 @@ KeyRead ReadKeyName(SectionValues& keycode, int row, std::int32_t& field, DebugO
 }
 
 // Reads every value in the file's order, numbers and keys' names alike;
-// with writeBack each number is written straight back, so a missing key is
-// added and a present one rewritten in its plain form. A key's name, and a
-// key's text that is neither, is left as the player wrote it. A timing's
-// text is read before the number, so a text the write-back rewrites is
-// told as the player wrote it. Each section is read whole, [CONFIG] and
-// then [KEYCODE], before its values are taken and written back: a
-// write-back rewrites its own key's line alone, so a value is what the
-// read of that one key would give at its turn.
+// with writeBack each number read well is written straight back, so a
+// missing key is added and a present one rewritten in its plain form. A
+// key's name, a key's text that is neither, and a timing that is no number
+// or out of its range are left as the player wrote them, and told again at
+// each read until mended. A timing's text is read before the number, so a
+// text the write-back rewrites is told as the player wrote it. Each section is read whole, [CONFIG]
+// and then [KEYCODE], before its values are taken and written back: a write-back rewrites its own
+// key's line alone, so a value is what the read of that one key would give at its turn.
 void ReadValues(Settings& settings, ProfileStore& profile, const char* path, DebugOutput* debug,
                 SettingsProblems* problems, bool writeBack) {
   char lines[SectionTextCapacity];
@@ -98,15 +96,19 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
   };
   {
     SectionValues config(profile, path, "CONFIG", lines, sizeof lines);
-    auto readTiming = [&](const char* key, std::int32_t& field) {
+    // A timing the text does not give as written keeps that text: the
+    // write-back rewrites only what was read well.
+    auto readTiming = [&](const char* key, Timing timing, std::int32_t& field) {
       const ValueRead text = ReadValueText(config, key);
-      readNumber(config, "CONFIG", key, field);
-      TellTimingText(ValuePlace{"CONFIG", key, false}, text.text, text.length, text.cut, field,
-                     problems);
+      const TimingRead read =
+          ReadTimingText(ValuePlace{"CONFIG", key, false}, timing, text.text, text.length, text.cut,
+                         config.Number(key, field), problems);
+      field = read.value;
+      if (writeBack && read.readWell) WriteValue(profile, "CONFIG", key, field, path);
     };
     // In the order of ForEachValue, which lays out a file written from nothing.
-    readTiming("LoopTime", settings.LoopTime);
-    readTiming("KeyOnTime", settings.KeyOnTime);
+    readTiming("LoopTime", Timing::LoopTime, settings.LoopTime);
+    readTiming("KeyOnTime", Timing::KeyOnTime, settings.KeyOnTime);
     ReadPacingValues(settings, config, debug, problems);  // never written back
   }
   SectionValues keycode(profile, path, "KEYCODE", lines, sizeof lines);
@@ -173,6 +175,7 @@ bool GetSettingsPath(ModulePath& module, char* path) {
 
 void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, DebugOutput* debug,
                   SettingsProblems* problems) {
+  ReadingProblemsOf(problems, nullptr);
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) {
     TellUnusablePath(module, problems);
@@ -187,6 +190,7 @@ void LoadSettings(Settings& settings, ProfileStore& profile, ModulePath& module,
 void ReloadSettings(Settings& settings, ProfileStore& profile, ModulePath& module, FileShell& files,
                     DebugOutput* debug, SettingsProblems* problems) {
   settings = DefaultSettings();
+  ReadingProblemsOf(problems, nullptr);
   char path[SettingsPathCapacity];
   if (!GetSettingsPath(module, path)) {
     TellUnusablePath(module, problems);

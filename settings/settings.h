@@ -17,6 +17,9 @@ class ModulePath;
 class ProfileStore;
 struct SettingsProblems;
 
+// The settings file's name, beside the executable.
+constexpr char SettingsFileName[] = "velmorastine.ini";
+
 // The built-in timings, in ms.
 constexpr std::int32_t DefaultLoopTime = 100;
 constexpr std::int32_t DefaultSettleTime = 10;
@@ -39,6 +42,8 @@ constexpr std::size_t LongestSettingsPath = 259;
 
 // Values are kept bit for bit as the profile read returned them; they are
 // narrowed where they are used (timings unsigned, key codes by low byte).
+// A timing that is no number, or that the read does not give as written
+// (past 32 bits), is kept at its default (settings/value_report.h).
 // SettleTime and ReadOnArrival are kept only when they are in their range
 // (settings/pacing_values.h).
 struct Settings {
@@ -83,8 +88,10 @@ bool TitleNamesSettingsFile(const char* title);
 bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
-// current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys. SettleTime and
+// current field as default, and writes each read well straight back in
+// signed decimal, so the file always lists all 130 keys. A timing that is
+// no number or out of its range stays as written, its default (or the
+// bound) in force. SettleTime and
 // ReadOnArrival are only read: a file lists them only when the player
 // wrote them. [CONFIG] and [KEYCODE] are each read with one call, and each
 // value taken from it as the read of that key alone gives it

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "base/text_line.h"
+#include "keys/key_label.h"
+#include "keys/key_stroke.h"
+
 namespace velmorastine {
 
 namespace {
@@ -31,26 +35,38 @@ void AppendShown(char* text, std::size_t capacity, std::size_t* length, const ch
 
 }  // namespace
 
-const ProblemPhrases EnglishProblemPhrases = {{
-    "no such key; %s is used.",
-    "not a number; %s is used.",
-    "no keyboard key has this code; it is sent as written.",
-    "text after the number; %s is used.",
-    "named twice; the first one counts.",
-    "more than 64 game maps; this one and those after it are not used.",
-    "the path is 260 characters or more; the built-in keys are used.",
-    "control characters, read as blanks; %s is used.",
-    "not a whole number in its range; %s is used.",
-    "no such key; the next map down the chain serves it.",
-    "empty; the next map down the chain serves it (0 is no key).",
-    "not a number; the next map down the chain serves it.",
-    "cannot be read; its maps are not used.",
-    "a folder; only the .ini files right in the maps folder are read.",
-    "the path is 260 characters or more; the file is not read.",
-    "more than 256 names in the maps folder; this one and those after it are not read.",
-}};
+const ProblemPhrases EnglishProblemPhrases = {
+    {
+        "no such key; the built-in %s is used.",
+        "not a number; %s is used.",
+        "no keyboard key has this code; it is sent as written.",
+        "text after the number; %s is used.",
+        "named twice; the first one counts.",
+        "more than 64 game maps; this one and those after it are not used.",
+        "the path is 260 characters or more; the built-in keys are used.",
+        "control characters, read as blanks; %s is used.",
+        "not a whole number in its range; %s is used.",
+        "no such key; the next map down the chain serves it.",
+        "empty; the next map down the chain serves it (0 is no key).",
+        "not a number; the next map down the chain serves it.",
+        "cannot be read; its maps are not used.",
+        "a folder; only the .ini files right in the maps folder are read.",
+        "the path is 260 characters or more; the file is not read.",
+        "more than 256 names in the maps folder; this one and those after it are not read.",
+    },
+    ": ",
+    "no key"};
 
-void ClearProblems(SettingsProblems& problems) { problems.count = 0; }
+void ClearProblems(SettingsProblems& problems) {
+  problems.count = 0;
+  problems.fileCount = 0;
+  problems.otherFiles = 0;
+  problems.reading[0] = '\0';
+}
+
+void ReadingProblemsOf(SettingsProblems* problems, const char* file) {
+  if (problems != nullptr) CopyCut(problems->reading, sizeof problems->reading, file);
+}
 
 void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
                 const char* found, const char* used) {
@@ -62,8 +78,36 @@ void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* sectio
     CopyCut(p.key, sizeof p.key, key);
     CopyCut(p.found, sizeof p.found, found);
     CopyCut(p.used, sizeof p.used, used);
+    p.usedIsKey = false;
+    p.usedCode = 0;
   }
   if (problems->count < 0x7FFFFFFF) ++problems->count;
+  // Counted in its file: one already named, a new one while there is room,
+  // else with the others.
+  int file = 0;
+  while (file < problems->fileCount &&
+         std::strcmp(problems->files[file].name, problems->reading) != 0)
+    ++file;
+  if (file == problems->fileCount && file < MaxProblemFiles) {
+    ProblemFile& added = problems->files[problems->fileCount++];
+    CopyCut(added.name, sizeof added.name, problems->reading);
+    added.count = 0;
+  }
+  int& counted = file < problems->fileCount ? problems->files[file].count : problems->otherFiles;
+  if (counted < 0x7FFFFFFF) ++counted;
+}
+
+void AddKeyProblem(SettingsProblems* problems, ProblemKind kind, const char* section,
+                   const char* key, const char* found, std::int32_t code) {
+  if (problems == nullptr) return;
+  TextLine<ProblemUsedCapacity> used;
+  AppendKeyCode(used, code);
+  const int at = problems->count;
+  AddProblem(problems, kind, section, key, found, used.text());
+  if (at < MaxSettingsProblems) {
+    problems->items[at].usedIsKey = true;
+    problems->items[at].usedCode = code;
+  }
 }
 
 void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, char* text,
@@ -85,13 +129,21 @@ void ProblemLine(const SettingsProblem& problem, const ProblemPhrases& phrases, 
     if (length > 0) Append(text, capacity, &length, " ");
     AppendShown(text, capacity, &length, problem.found);
   }
-  Append(text, capacity, &length, ": ");
+  Append(text, capacity, &length,
+         phrases.separator != nullptr ? phrases.separator : EnglishProblemPhrases.separator);
+  // What is used, a code that sends nothing in the window's words.
+  TextLine<ProblemUsedCapacity> used;
+  if (problem.usedIsKey && !CodeSendsKey(problem.usedCode))
+    AppendKeyCode(used, problem.usedCode,
+                  phrases.noKey != nullptr ? phrases.noKey : EnglishProblemPhrases.noKey);
+  else
+    used << problem.used;
   // The phrase, with what is used in place of its "%s".
   const char* phrase = phrases[problem.kind];
   if (phrase == nullptr) phrase = EnglishProblemPhrases[problem.kind];
   for (const char* c = phrase; *c != '\0'; ++c) {
     if (c[0] == '%' && c[1] == 's') {
-      Append(text, capacity, &length, problem.used);
+      Append(text, capacity, &length, used.text());
       ++c;
       continue;
     }

@@ -45,22 +45,49 @@ struct SettingsProblem {
   char key[ProblemKeyCapacity];          // "SI20", "KeyOnTime"; empty for a section or the file
   char found[ProblemFoundCapacity];      // the text as the player wrote it; a file, for a file
   char used[ProblemUsedCapacity];        // what is used instead: "O (79)", "10"; may be empty
+  // used is a key code's, told as AppendKeyCode tells it: a code that
+  // sends nothing is named in the window's language.
+  bool usedIsKey;
+  std::int32_t usedCode;
 };
 
 constexpr int MaxSettingsProblems = 64;
 
+// The files problems are counted in, by name: "" for the settings file,
+// "maps\game2.ini" for a file of the maps folder, "maps\" for the folder
+// itself. The first few files with problems are counted one by one, any
+// after them together.
+constexpr int MaxProblemFiles = 4;
+struct ProblemFile {
+  char name[ProblemFoundCapacity];
+  int count;
+};
+
 struct SettingsProblems {
   int count;                                   // every problem found, also those past the room
   SettingsProblem items[MaxSettingsProblems];  // the first ones, in the order found
+  ProblemFile files[MaxProblemFiles];          // the files with problems, in the order found
+  int fileCount;
+  int otherFiles;                      // the problems of the files past those
+  char reading[ProblemFoundCapacity];  // the file whose problems are added now
 };
 
-// Forgets every problem: a read begins with this.
+// Forgets every problem, and the file read is the settings file again: a
+// read begins with this.
 void ClearProblems(SettingsProblems& problems);
 
-// Notes one problem; null texts are empty. Past the room only the count
-// grows. A null record takes nothing, for readers run without one.
+// The file the problems added from now on stand in (see ProblemFile; null
+// is the settings file). A null record takes nothing.
+void ReadingProblemsOf(SettingsProblems* problems, const char* file);
+
+// Notes one problem, in the file read now; null texts are empty. Past the
+// room only the counts grow. A null record takes nothing, for readers run
+// without one.
 void AddProblem(SettingsProblems* problems, ProblemKind kind, const char* section, const char* key,
                 const char* found, const char* used);
+// The same for a problem whose value used instead is a key code.
+void AddKeyProblem(SettingsProblems* problems, ProblemKind kind, const char* section,
+                   const char* key, const char* found, std::int32_t code);
 
 // The problems shown: the first count items, at most MaxSettingsProblems.
 inline int ProblemsKept(const SettingsProblems& problems) {
@@ -68,9 +95,13 @@ inline int ProblemsKept(const SettingsProblems& problems) {
 }
 
 // The words of each kind, in the window's language (UTF-8). "%s" stands
-// for what is used instead.
+// for what is used instead. Then the words between where a problem stands
+// and what it is (": "), and those of a code that sends nothing ("no
+// key"); null ones are the English.
 struct ProblemPhrases {
   const char* text[static_cast<int>(ProblemKind::Count)];
+  const char* separator;
+  const char* noKey;
   const char* operator[](ProblemKind kind) const { return text[static_cast<int>(kind)]; }
 };
 

@@ -5,6 +5,7 @@
 #include "keys/key_stroke.h"
 #include "keys/virtual_keys.h"
 #include "platform/debug_output.h"
+#include "settings/settings.h"
 
 namespace velmorastine {
 
@@ -66,23 +67,18 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
                  nullptr);
       return value;
     }
-    UsedText used;
-    used << "the built-in ";
-    AppendKeyCode(used, builtIn);
-    AddProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, used.text());
+    AddKeyProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, builtIn);
     return value;
   }
-  UsedText used;
-  AppendKeyCode(used, value.code);
   if (HasControlCharacter(text, length))
-    AddProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
+                  value.code);
   if (!cut && ShapeOfValue(text, length) == ValueShape::NumberAndText)
-    AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
+                  value.code);
   if (CodeSendsKey(value.code) && !IsKeyboardCode(static_cast<std::uint8_t>(value.code & 0xFF)))
-    AddProblem(problems, ProblemKind::NoKeyboardKey, place.section, place.key, found.text,
-               used.text());
+    AddKeyProblem(problems, ProblemKind::NoKeyboardKey, place.section, place.key, found.text,
+                  value.code);
   return value;
 }
 
@@ -104,6 +100,42 @@ void TellTimingText(const ValuePlace& place, const char* text, std::size_t lengt
   if (!cut && shape == ValueShape::NumberAndText)
     AddProblem(problems, ProblemKind::TextAfterNumber, place.section, place.key, found.text,
                number.text());
+}
+
+namespace {
+
+// The value a timing's field holds in force, as the run bounds it.
+std::int32_t TimingInForce(Timing timing, std::int32_t value) {
+  return static_cast<std::int32_t>(timing == Timing::LoopTime ? LoopTimeInForce(value)
+                                                              : HoldInForce(value));
+}
+
+bool InRange(Timing timing, std::int32_t value) {
+  return value >= 0 && (timing == Timing::LoopTime || value <= MostKeyOnTime);
+}
+
+}  // namespace
+
+TimingRead ReadTimingText(const ValuePlace& place, Timing timing, const char* text,
+                          std::size_t length, bool cut, std::int32_t number,
+                          SettingsProblems* problems) {
+  if (length == 0) return TimingRead{number, true};
+  const std::int32_t defaultValue = timing == Timing::LoopTime ? DefaultLoopTime : DefaultKeyOnTime;
+  const ValueShape shape = ShapeOfValue(text, length);
+  TimingRead read{number, true};
+  if (shape == ValueShape::Other) {
+    read = TimingRead{defaultValue, false};
+  } else if (!NumberReadsAsWritten(text, length) || !InRange(timing, number)) {
+    if (!NumberReadsAsWritten(text, length)) read.value = defaultValue;
+    read.readWell = false;
+    const FoundText found = FoundOf(text, length);
+    UsedText used;
+    used << TimingInForce(timing, read.value);
+    AddProblem(problems, ProblemKind::OutOfRange, place.section, place.key, found.text,
+               used.text());
+  }
+  TellTimingText(place, text, length, cut, TimingInForce(timing, read.value), problems);
+  return read;
 }
 
 }  // namespace velmorastine

@@ -38,4 +38,30 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
 void TellTimingText(const ValuePlace& place, const char* text, std::size_t length, bool cut,
                     std::int32_t used, SettingsProblems* problems);
 
+// The timings of [CONFIG], each with the range it is used in as written.
+enum class Timing : std::uint8_t {
+  LoopTime,   // 0 and up; a negative one polls every DefaultLoopTime
+  KeyOnTime,  // 0 to MostKeyOnTime; a negative one holds DefaultKeyOnTime, a longer one the most
+};
+
+// What a timing's text in the settings file gives: the field's value and
+// whether the value was read well, so that the start's write-back may
+// rewrite it in its plain form.
+struct TimingRead {
+  std::int32_t value;
+  bool readWell;
+};
+
+// A timing's text (number: what the profile API's integer reading gives
+// for it, current where the text is empty). An empty text and a number in
+// its range are read well. A text that is no number, and a number the
+// reading does not give as written (past 32 bits, or its digits beyond the
+// reading's reach), give the timing's default, and a number outside the
+// range it is used in stays as read for the run to bound: none of them is
+// read well, and each is a problem told with the value in force, as are a
+// number's text after it and control characters.
+TimingRead ReadTimingText(const ValuePlace& place, Timing timing, const char* text,
+                          std::size_t length, bool cut, std::int32_t number,
+                          SettingsProblems* problems);
+
 }  // namespace velmorastine

@@ -21,17 +21,23 @@ bool BeginsNumber(char c) { return c == '+' || c == '-' || (c >= '0' && c <= '9'
 // names no key.
 constexpr std::size_t NameCapacity = 32;
 
+// The base a number's digits at i are in, as the integer reading takes
+// it: "0x" hexadecimal, "0o" octal, "0b" binary, which i is moved past
+// (within length), or decimal.
+std::uint32_t TakeBase(const char* text, std::size_t length, std::size_t& i) {
+  if (i + 1 >= length || text[i] != '0') return 10;
+  const char mark = text[i + 1];
+  const std::uint32_t base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
+  if (base != 10) i += 2;
+  return base;
+}
+
 // Where a number's sign, base mark and digits end, from its first
 // character on; the base as the integer reading takes it, over the whole
 // text.
 std::size_t NumberEnd(const char* text, std::size_t length, std::size_t i) {
   if (i < length && (text[i] == '+' || text[i] == '-')) ++i;
-  std::uint32_t base = 10;
-  if (i + 1 < length && text[i] == '0') {
-    const char mark = text[i + 1];
-    base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
-    if (base != 10) i += 2;
-  }
+  const std::uint32_t base = TakeBase(text, length, i);
   while (i < length && DigitValue(text[i]) < base) ++i;
   return i;
 }
@@ -44,12 +50,7 @@ std::int32_t ProfileIntOfText(const char* text, std::size_t length, std::int32_t
   while (i < size && static_cast<unsigned char>(text[i]) <= ' ') ++i;
   bool negative = false;
   if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::uint32_t base = 10;
-  if (i + 1 < size && text[i] == '0') {
-    const char mark = text[i + 1];
-    base = mark == 'x' ? 16 : mark == 'o' ? 8 : mark == 'b' ? 2 : 10;
-    if (base != 10) i += 2;
-  }
+  const std::uint32_t base = TakeBase(text, size, i);
   std::uint32_t value = 0;
   for (; i < size; ++i) {
     const std::uint32_t digit = DigitValue(text[i]);
@@ -78,6 +79,26 @@ ValueShape ShapeOfValue(const char* text, std::size_t length) {
   std::size_t rest = NumberEnd(text, length, start);
   while (rest < length && IsValueBlank(text[rest])) ++rest;
   return rest == length ? ValueShape::Number : ValueShape::NumberAndText;
+}
+
+bool NumberReadsAsWritten(const char* text, std::size_t length) {
+  std::size_t start = 0;
+  while (start < length && IsValueBlank(text[start])) ++start;
+  const std::size_t end = NumberEnd(text, length, start);
+  if (end > ProfileIntReach) return false;
+  // The number as written, in 64 bits, which its at most 29 characters of
+  // digits cannot overflow in any base once past 2^32.
+  std::size_t i = start;
+  const bool negative = i < end && text[i] == '-';
+  if (i < end && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::uint64_t base = TakeBase(text, end, i);
+  constexpr std::uint64_t Past32Bits = 0x100000000u;
+  std::uint64_t magnitude = 0;
+  for (; i < end; ++i) {
+    magnitude = magnitude * base + DigitValue(text[i]);
+    if (magnitude >= Past32Bits) return false;
+  }
+  return negative ? magnitude <= 0x80000000u : magnitude <= 0x7FFFFFFFu;
 }
 
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {

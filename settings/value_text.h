@@ -45,6 +45,12 @@ enum class ValueShape : std::uint8_t {
 // reads as 0 there, so it is Other, as a text of blanks alone is.
 ValueShape ShapeOfValue(const char* text, std::size_t length);
 
+// Whether the integer reading of a value that ShapeOfValue finds a number
+// gives the number as written: false when its digits lie beyond the 29
+// characters the reading reaches, or it wraps, lying outside -2^31 to
+// 2^31 - 1 ("99999999999", "4294967295", "-2147483649").
+bool NumberReadsAsWritten(const char* text, std::size_t length);
+
 // What a key's value text in the settings file stands for, decided from
 // the whole text. A number (ShapeOfValue's Number or NumberAndText) and an
 // empty text are read as GetPrivateProfileIntA reads them; any other text

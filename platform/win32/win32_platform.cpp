@@ -397,6 +397,49 @@ std::uint32_t Win32FolderFiles::WriteWhole(const char* path, const char* bytes, 
   return written == size ? 0 : ERROR_DISK_FULL;
 }
 
+namespace {
+
+bool IsNoSuchFile(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+std::uint32_t Win32FolderFiles::ReadWhole(const char* path, char* bytes, std::uint32_t capacity,
+                                          std::uint32_t* size) {
+  *size = 0;
+  // As another program that has the file open for writing still lets it
+  // be read.
+  const HANDLE file =
+      CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return IsNoSuchFile(error) ? NoSuchFile : error;
+  }
+  const OwnedHandle owned(file);
+  DWORD high = 0;
+  const DWORD low = GetFileSize(file, &high);
+  if (low == INVALID_FILE_SIZE) {
+    const DWORD error = GetLastError();
+    if (error != NO_ERROR) return error;
+  }
+  if (high != 0 || low > capacity) {
+    *size = high != 0 ? 0xFFFFFFFFu : low;
+    return TooLarge;
+  }
+  DWORD read = 0;
+  if (low > 0 && ReadFile(file, bytes, low, &read, nullptr) == FALSE) return GetLastError();
+  *size = read;
+  return 0;
+}
+
+std::uint32_t Win32FolderFiles::RemoveFile(const char* path) {
+  if (DeleteFileA(path) != FALSE) return 0;
+  const DWORD error = GetLastError();
+  return IsNoSuchFile(error) ? NoSuchFile : error;
+}
+
 WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }
 
 std::uint32_t Win32Foreground::ProcessId(WindowHandle window) {

@@ -159,6 +159,9 @@ class Win32FolderFiles final : public FolderFiles {
   std::uint32_t MakeFolder(const char* path) override;
   std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
                            bool replace) override;
+  std::uint32_t ReadWhole(const char* path, char* bytes, std::uint32_t capacity,
+                          std::uint32_t* size) override;
+  std::uint32_t RemoveFile(const char* path) override;
 };
 
 class Win32Cursor final : public Cursor {

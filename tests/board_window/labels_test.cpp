@@ -5,8 +5,10 @@
 #include <cstring>
 #include <string>
 
+#include "keys/key_label.h"
 #include "keys/virtual_keys.h"
 #include "settings/settings.h"
+#include "settings/value_text.h"
 
 namespace velmorastine {
 
@@ -23,11 +25,19 @@ constexpr double Advance[95] = {
     .500, .675, .716, .593, .716, .678, .435, .716, .712, .343, .343, .665, .343, 1.04, .712, .687,
     .716, .716, .493, .595, .478, .712, .652, .924, .645, .652, .582, .712, .365, .712, .838,
 };
+// Its ink: from the first advance's start to the last one's end, a tenth
+// of an em beyond either, from the ascenders down to the baseline, or to
+// the descenders where a letter has one.
 struct SansBold final : LabelMeasure {
-  double Width(const char* text, int height) override {
+  LineInk Ink(const char* text, int height) override {
     double ems = 0.0;
-    for (; *text != '\0'; ++text) ems += *text >= 32 && *text < 127 ? Advance[*text - 32] : 1.0;
-    return ems * height;
+    bool descends = false;
+    for (; *text != '\0'; ++text) {
+      ems += *text >= 32 && *text < 127 ? Advance[*text - 32] : 1.0;
+      descends = descends || std::strchr("gjpqy,;_", *text) != nullptr;
+    }
+    return LineInk{ems * height, -0.1 * height, -0.76 * height, (ems + 0.1) * height,
+                   (descends ? 0.24 : 0.0) * height};
   }
 };
 
@@ -77,7 +87,7 @@ TEST(BoardLabels, EveryKeyFitsInEverySegmentAtTheFirstSize) {
         const FittedLabel f = FitLabel(layout.geometry, sizes, b, Named(VirtualKeys[i].virtualKey),
                                        EnglishPhrases, measure);
         EXPECT_TRUE(f.fits) << BoardButtons[b].keyName << " " << VirtualKeys[i].name;
-        EXPECT_GE(f.height, sizes.minimum);
+        EXPECT_GE(f.height, sizes.smallest);
       }
     }
   }
@@ -97,7 +107,7 @@ TEST(BoardLabels, TheLongestNamesTakeTheirShortFormsWhereTheyMust) {
   } const rows[] = {
       {Down, 0xAB, "Browser|Favorites"},  // the board's buttons have room for the name
       {SO01, 0x90, "Num|Lock"},           // two lines in the outer single
-      {T20, 0x60, "Num 0"},
+      {T20, 0x60, "Num|0"},
       {T20, 0xA4, "Left|Alt"},
       {SI20, 0xA0, "L Shift"},
       {T20, 0xE2, "OEM|102"},
@@ -133,6 +143,29 @@ TEST(BoardLabels, TheLongestNamesTakeTheirShortFormsWhereTheyMust) {
       << "no key, no label";
 }
 
+// Whatever a label shows reads back through the file as its key: every
+// code's label, name and short form alike, in the English window. (The
+// Japanese window shows the backslash key as the yen sign, the sign its
+// key cap carries, which that keyboard types as the file's "\\".)
+TEST(BoardLabels, EveryLabelReadsBackAsItsKey) {
+  int forms = 0;
+  for (int code = 1; code < 256; ++code) {
+    SegmentLabel label{};
+    KeyLabel(code, label.text, sizeof label.text);
+    label.key = static_cast<std::uint8_t>(code);
+    for (const char* text :
+         {LabelName(label, EnglishPhrases), LabelShortForm(label, EnglishPhrases)}) {
+      if (text == nullptr) continue;
+      SCOPED_TRACE(text);
+      const KeyValue value = ReadKeyValue(text, -7);
+      EXPECT_EQ(value.kind, KeyValueKind::Name);
+      EXPECT_EQ(value.code, code);
+      ++forms;
+    }
+  }
+  EXPECT_GT(forms, 300);
+}
+
 TEST(BoardLabels, PlacesRunAlongTheRingUprightAndAlongTheInnerSinglesRadius) {
   const BoardGeometry g = StartLayout(96).geometry;
   const int SI20 = ButtonNamed("SI20"), T20 = ButtonNamed("T20"), T03 = ButtonNamed("T03"),
@@ -152,16 +185,31 @@ TEST(BoardLabels, PlacesRunAlongTheRingUprightAndAlongTheInnerSinglesRadius) {
   EXPECT_FALSE(BoxInSegment(g, T20, PlaceOfLabel(g, T20), g.radius, 4.0)) << "a long box spills";
 }
 
-TEST(BoardLabels, WhereNothingFitsTheShortestFormIsDrawnAtTheLeastHeight) {
+// Smaller letters come only after the short form; where not even the
+// short form fits at the smallest height, it is drawn so and told.
+TEST(BoardLabels, SmallerLettersComeLastAndNothingFittingIsTold) {
   SansBold measure;
-  const WindowLayout small = LayOutWindow(LeastWindowWidth - 16, LeastWindowHeight - 39, 96);
-  const LabelSizes sizes = SizesFor(small.geometry.radius, 96);
+  const WindowLayout least = LayOutWindow(LeastWindowWidth - 16, LeastWindowHeight - 39, 96);
+  const LabelSizes sizes = SizesFor(least.geometry.radius, 96);
+  EXPECT_EQ(sizes.smallest, 7);
   const FittedLabel f =
-      FitLabel(small.geometry, sizes, 80 /* DBULL */, Named(0xAB), EnglishPhrases, measure);
-  EXPECT_FALSE(f.fits);
-  EXPECT_EQ(Text(f), "Br Fav");
-  EXPECT_EQ(f.height, 11);
-  EXPECT_TRUE(FitLabel(small.geometry, sizes, 0, Named(0x4F), EnglishPhrases, measure).fits)
+      FitLabel(least.geometry, sizes, 80 /* DBULL */, Named(0xAB), EnglishPhrases, measure);
+  EXPECT_TRUE(f.fits);
+  EXPECT_EQ(Text(f), "Br|Fav") << "the short form";
+  EXPECT_LT(f.height, sizes.minimum) << "in smaller letters";
+  EXPECT_EQ(Text(FitLabel(least.geometry, sizes, ButtonNamed("SI13"), Named(0x35), EnglishPhrases,
+                          measure)),
+            "Dig5")
+      << "the digit keys' short forms";
+
+  const WindowLayout tiny = LayOutWindow(160, 150, 96);
+  const LabelSizes tinySizes = SizesFor(tiny.geometry.radius, 96);
+  const FittedLabel none =
+      FitLabel(tiny.geometry, tinySizes, 80 /* DBULL */, Named(0xAB), EnglishPhrases, measure);
+  EXPECT_FALSE(none.fits);
+  EXPECT_EQ(Text(none), "Br Fav");
+  EXPECT_EQ(none.height, tinySizes.smallest);
+  EXPECT_TRUE(FitLabel(least.geometry, sizes, 0, Named(0x4F), EnglishPhrases, measure).fits)
       << "a letter fits even at the least size";
 }
 

@@ -435,7 +435,7 @@ TEST_F(ViewFixture, ClickThenKeyWritesTheNameAndPutsTheKeyInForce) {
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
   EXPECT_EQ(settings.keyCodes[T20], 0xA1) << "in force from the next dart";
   EXPECT_EQ(view.Selected(), -1);
-  EXPECT_EQ(Prompt().substr(0, 33), "T20 now sends Right Shift (161). ");
+  EXPECT_EQ(Prompt().substr(0, 46), "T20 now sends Right Shift (161) in [KEYCODE]. ");
   EXPECT_FALSE(Down(VkA)) << "the next key is no longer the segment's";
 }
 
@@ -470,7 +470,8 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
   EXPECT_EQ(profile.calls.back().text, "(null)");
   EXPECT_FALSE(maps->maps[0].hasKey[T20]);
   EXPECT_TRUE(view.LabelOf(T20).inherited);
-  EXPECT_EQ(Prompt().substr(0, 23), "T20 now sends . (190). ");
+  EXPECT_EQ(Prompt().substr(0, 38), "T20 now sends . (190) in [darts.exe]. ")
+      << "the map shown, whose key it is now";
 
   const std::size_t calls = profile.calls.size();
   view.SetBuiltInKey(T20);
@@ -597,7 +598,10 @@ TEST_F(ViewFixture, TheSelectorNamesEachMapsFolderMapsFile) {
 // never; a file there already is replaced only when chosen again at once.
 #define EXPECT_PROMPT_STARTS(text) EXPECT_EQ(Prompt().substr(0, std::strlen(text)), text)
 
-TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
+// "Save map as file…" moves the map: its file written whole, its section
+// taken out of the settings file, the map served from its file at once;
+// one undo takes both steps back.
+TEST_F(ViewFixture, SaveMapAsFileMovesTheMapIntoTheMapsFolderAndUndoTakesItBack) {
   FakeFolderFiles folders;
   view.SetFolders(&folders);
   GameMap& darts = maps->maps[0];
@@ -606,15 +610,49 @@ TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   darts.hasKeyOnTime = true;
   darts.KeyOnTime = 50;
   const std::string file = "C:\\velmorastine\\maps\\darts.ini";
+  const std::string ini = "C:\\velmorastine\\velmorastine.ini";
+  const std::string before = "[KEYCODE]\r\nT20=190\r\n[darts.exe]\r\nSI20=0\r\nT20=A\r\n";
+  folders.wholeFiles[ini] = before;
   const std::string text = "[darts.exe]\r\nSI20=0\r\nT20=A\r\nKeyOnTime=50\r\n";
   view.SelectSection("darts.exe");
   const int saveRow = view.SelectorRowCount() - 1;
+  ASSERT_TRUE(view.CanSaveMapAsFile());
 
   view.ChooseSelectorRow(saveRow);
   EXPECT_EQ(folders.made, (std::vector<std::string>{"C:\\velmorastine\\maps"}));
   EXPECT_EQ(folders.wholeFiles[file], text);
-  EXPECT_PROMPT_STARTS("[darts.exe] saved to maps\\darts.ini. ");
-  EXPECT_TRUE(profile.calls.empty()) << "the settings file is neither read nor written";
+  EXPECT_PROMPT_STARTS(
+      "[darts.exe] moved to maps\\darts.ini: velmorastine.ini no longer holds it. ");
+  ASSERT_EQ(profile.Writes(), 1u);
+  EXPECT_EQ(profile.calls.back().key, "(null)") << "the section taken out of the settings file";
+  EXPECT_EQ(profile.calls.back().section, "darts.exe");
+  EXPECT_STREQ(darts.file, "darts.ini") << "served from its file";
+  EXPECT_FALSE(view.CanSaveMapAsFile()) << "a file to share already";
+  EXPECT_TRUE(view.CanUndo());
+
+  // The player edited the settings file since: the undo keeps the edit.
+  folders.wholeFiles[ini] = "[KEYCODE]\r\nT20=191\r\n";
+  view.Undo();
+  EXPECT_EQ(view.Prompt(), BoardPrompt::MoveKept);
+  EXPECT_PROMPT_STARTS(
+      "Not undone: velmorastine.ini was changed since; [darts.exe] stays in maps\\darts.ini. ");
+  EXPECT_EQ(folders.wholeFiles[ini], "[KEYCODE]\r\nT20=191\r\n");
+  EXPECT_STREQ(darts.file, "darts.ini");
+  EXPECT_FALSE(view.CanUndo());
+
+  // Again, the file as the move left it: the undo writes its bytes back.
+  folders.wholeFiles.erase(file);
+  folders.wholeFiles[ini] = before;
+  darts.file[0] = '\0';
+  view.SelectSection("darts.exe");
+  view.ChooseSelectorRow(saveRow);
+  ASSERT_EQ(view.Prompt(), BoardPrompt::MapSaved);
+  view.Undo();
+  EXPECT_EQ(view.Prompt(), BoardPrompt::MoveUndone);
+  EXPECT_EQ(folders.wholeFiles[ini], before);
+  EXPECT_EQ(folders.wholeFiles.count(file), 0u) << "the map's file taken back";
+  EXPECT_STREQ(darts.file, "") << "the settings file's map again";
+  EXPECT_STREQ(view.ShownSection(), "darts.exe");
 
   folders.wholeFiles[file] = "[darts.exe]\r\nT20=B\r\n";
   settings.KeyOnTime = 20;
@@ -632,7 +670,11 @@ TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   EXPECT_EQ(view.Prompt(), BoardPrompt::MapSaved);
   EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nSI20=0\r\nT20=A\r\n")
       << "replaced; no KeyOnTime of its own, none written";
+  view.Undo();
+  EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nT20=B\r\n") << "the file replaced is back";
+  view.SelectSection("darts.exe");
 
+  const std::size_t writes = profile.Writes();
   folders.writeAnswer = 5;
   view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 5).");
@@ -640,10 +682,18 @@ TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   folders.makeAnswer = 3;
   view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 3).");
+  folders.makeAnswer = 0;
+  folders.wholeFiles.erase(file);
+  profile.writeError = 5;
+  view.SaveMapAsFile();
+  EXPECT_PROMPT_STARTS("Not saved: the settings file is read-only.");
+  EXPECT_EQ(folders.wholeFiles.count(file), 0u) << "the map stays where it was";
+  EXPECT_STREQ(darts.file, "");
+  profile.writeError = 0;
   module.available = false;
   view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: there is no usable maps folder.");
-  EXPECT_TRUE(profile.calls.empty());
+  EXPECT_EQ(profile.Writes(), writes + 1) << "only the removal that failed";
 }
 
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {
@@ -890,8 +940,7 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "") << "no problem";
 
-  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo",
-             "the built-in O (79)");
+  AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)");
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "1 problem in velmorastine.ini (click to see it)");
   AddProblem(problems.get(), ProblemKind::NotANumber, "CONFIG", "KeyOnTime", "abc", "10");
@@ -917,6 +966,97 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   EXPECT_EQ(list.substr(list.rfind('\n') + 1), "... and 3 more.");
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "67 problems in velmorastine.ini (click to see them)");
+}
+
+// The count names each file with problems, in the order found; past the
+// files named one by one, the rest are counted together.
+TEST_F(ViewFixture, TheProblemCountNamesEachFile) {
+  auto problems = std::make_unique<SettingsProblems>();
+  ClearProblems(*problems);
+  view.SetProblems(problems.get());
+  const auto add = [&](const char* file, int count) {
+    ReadingProblemsOf(problems.get(), file);
+    for (int i = 0; i < count; ++i)
+      AddProblem(problems.get(), ProblemKind::MapNoSuchKey, "g.exe", "T20", "Foo", "");
+  };
+  char text[1024];
+  add(nullptr, 2);
+  add("maps\\game2.ini", 1);
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text, "2 problems in velmorastine.ini, 1 in maps\\game2.ini (click to see them)");
+  add("maps\\a.ini", 1);
+  add("maps\\b.ini", 1);
+  add("maps\\c.ini", 2);
+  add("maps\\d.ini", 1);
+  ProblemsSummary(view, EnglishPhrases, text, sizeof text);
+  EXPECT_STREQ(text,
+               "2 problems in velmorastine.ini, 1 in maps\\game2.ini, 1 in maps\\a.ini, 1 in "
+               "maps\\b.ini, 3 in other files (click to see them)");
+
+  ClearProblems(*problems);
+  add("maps\\game2.ini", 1);
+  // A language's own order of the parts, and its own words between them.
+  Phrases other = EnglishPhrases;
+  other.text[static_cast<int>(Phrase::OneProblem)] = "<%2:%1>";
+  other.text[static_cast<int>(Phrase::ProblemsSeeIt)] = "!";
+  ProblemsSummary(view, other, text, sizeof text);
+  EXPECT_STREQ(text, "<maps\\game2.ini:1>!");
+}
+
+// What the status line told of a map goes when another map is shown or
+// the settings are read again; a selection cut short says so.
+TEST_F(ViewFixture, AReloadOrAnotherMapClearsWhatTheStatusLineToldBefore) {
+  Click(T20);
+  view.KeyPressed(KeyPress{VkA, false, false, false, false});
+  view.Undo();
+  EXPECT_EQ(Prompt().substr(0, 45), "Undone: T20 sends . (190) again in [KEYCODE].");
+  view.SelectSection("darts.exe");
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Select);
+  view.SelectAllPrograms();
+  Click(T20);
+  view.KeyPressed(KeyPress{VkA, false, false, false, false});
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Saved);
+  view.MapsReloaded();
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Select);
+  EXPECT_EQ(Prompt(), "Click a segment to change its key, or tick Teach keys and throw darts.");
+  Click(T20);
+  view.SelectSection("darts.exe");
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Cancelled) << "a selection cut short";
+  Click(T20);
+  view.MapsReloaded();
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Key) << "a key awaited is still awaited";
+}
+
+// The segment under the pointer, named whole with the key it sends in the
+// map shown, in place of what to do next; not while a key is awaited.
+TEST_F(ViewFixture, TheSegmentUnderThePointerIsNamedWhole) {
+  const int SI13 = ButtonNamed("SI13"), Up = ButtonNamed("UP");
+  const struct {
+    int button;
+    const char* said;
+  } rows[] = {
+      {T20, "Triple 20 (T20) sends . (190) in [KEYCODE]."},
+      {SI13, "Single inner 13 (SI13) sends Digit 5 (53) in [KEYCODE]."},
+      {SBull, "Single bull (SBULL) sends Num 5 (101) in [KEYCODE]."},
+      {Up, "UP button (UP) sends no key (0) in [KEYCODE]."},
+  };
+  for (const auto& r : rows) {
+    view.PointAt(r.button);
+    EXPECT_EQ(Prompt(), r.said);
+  }
+  view.SelectSection("darts.exe");
+  view.PointAt(T20);
+  EXPECT_EQ(Prompt(), "Triple 20 (T20) sends A (65) in [darts.exe].");
+  Click(T20);
+  EXPECT_EQ(Prompt(), "T20: press its new key (Esc cancels).") << "a key awaited";
+  view.WindowDeactivated();
+  EXPECT_EQ(Prompt(), "Not changed. Triple 20 (T20) sends A (65) in [darts.exe].");
+  view.PointAt(-1);
+  EXPECT_EQ(Prompt(),
+            "Not changed. Click a segment to change its key, or tick Teach keys and "
+            "throw darts.");
+  view.PointAt(KeyCount - 1);
+  EXPECT_EQ(view.Pointed(), -1) << "no segment of the board";
 }
 
 }  // namespace

@@ -223,7 +223,8 @@ at 79050 board release 0
         self.assertIn("Dartboard ready", status())
         self.assertNotIn("Last dart", status(), "the window opened before the first dart")
         title = trayctl("class-window", "velmorastine.board", 5000, encoding="utf-8")[1]
-        self.assertIn("velmorastine 0.90 – board", title.splitlines()[1], "the version in the title")
+        self.assertIn("velmorastine 0.90.0.1 – board", title.splitlines()[1],
+                      "the version in the title, as the zip names it")
         before = screenshot("before.png")
 
         # Each dart marks its own part of the picture and is named; none
@@ -375,13 +376,30 @@ at 79050 board release 0
             rc, out = trayctl("class-window", "velmorastine.problems", 10000, encoding="utf-8")
             self.assertEqual(rc, 0, "the click opens the list")
             self.assertIn("[KEYCODE] SI20=Foo: no such key", out)
-            self.assertIn("[CONFIG] KeyOnTime=abc: not a number", out)
+            self.assertIn("[CONFIG] KeyOnTime=abc: not a number; 10 is used.", out)
+            self.assertTrue(wait_for(lambda: trayctl("class-window", "velmorastine.problems",
+                                                     1000)[1].startswith("visible 1 front 1")),
+                            "the list in front")
+            key("Escape")
+            self.assertTrue(wait_for(lambda: trayctl("class-window", "velmorastine.problems",
+                                                     1000)[1].startswith("visible 0")),
+                            "Esc closes the list")
+            # The value that cannot be read stays as written, and is told again
+            # at the reload, until it is mended.
+            self.assertIn("KeyOnTime=abc", u.ini_text())
+            self.assertEqual(trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)[0], 0)
+            time.sleep(1)
+            self.assertEqual(board_text(PROBLEMS),
+                             "2 problems in velmorastine.ini (click to see them)")
+            self.assertIn("KeyOnTime=abc", u.ini_text())
 
     def test_a_map_saved_as_a_file_serves_its_keys_in_another_copy(self):
-        """"Save map as file…" writes the map shown into the maps folder,
-        leaving velmorastine.ini's bytes as they were; a file there already
-        is replaced only when the choice is made again. The file, moved
-        into another copy's maps folder, serves the same keys there."""
+        """"Save map as file…" moves the map shown into the maps folder: its
+        section leaves velmorastine.ini, so a reload finds nothing to tell
+        and serves the map from its file; Ctrl+Z undoes both steps, the
+        settings file's bytes as they were. A file there already is
+        replaced only when the choice is made again. The file, put into
+        another copy's maps folder, serves the same keys there."""
         ini = "[dartsgame.exe]\r\nSI20=G\r\nT20=Digit 5\r\nKeyOnTime=40\r\n"
         saved_text = ini.encode("ascii")
         with Utility("board-window-save", "controller board \"PC-DARTS\" axes=3\n", ini=ini) as u:
@@ -394,27 +412,45 @@ at 79050 board release 0
                             board_text(COMBO))
             rows = trayctl("board-rows", encoding="utf-8")[1].splitlines()
             self.assertEqual(rows[-1], "Save map as file…", rows)
+            save_row = len(rows) - 1
             ini_before = u.ini_bytes()
-            self.select_row(layout, len(rows) - 1)
-            self.assertTrue(wait_for(
-                lambda: "[dartsgame.exe] saved to maps\\dartsgame.ini." in status()), status())
+            self.assertIn(b"[dartsgame.exe]", ini_before)
             saved = os.path.join(u.folder, "maps", "dartsgame.ini")
-            with open(saved, "rb") as f:
-                self.assertEqual(f.read(), saved_text)
-            self.assertEqual(u.ini_bytes(), ini_before, "velmorastine.ini is left as it was")
-            self.assertEqual(board_text(COMBO), "dartsgame.exe", "the map stays shown")
-            # Saved again: the file is there, and only a second choice replaces it.
+
+            def save():
+                self.select_row(layout, save_row)
+                self.assertTrue(wait_for(lambda: "[dartsgame.exe] moved to maps\\dartsgame.ini"
+                                         in status()), status())
+                with open(saved, "rb") as f:
+                    self.assertEqual(f.read(), saved_text)
+                self.assertNotIn(b"[dartsgame.exe]", u.ini_bytes(), "the map left the file")
+                self.assertEqual(board_text(COMBO), "dartsgame.exe (maps\\dartsgame.ini)",
+                                 "the map stays shown, served from its file")
+
+            save()
+            key("ctrl+z")
+            self.assertTrue(wait_for(lambda: "Undone: [dartsgame.exe] is back" in status()),
+                            status())
+            self.assertEqual(u.ini_bytes(), ini_before, "velmorastine.ini's very bytes")
+            self.assertFalse(os.path.exists(saved), "the map's file taken back")
+            self.assertEqual(board_text(COMBO), "dartsgame.exe")
+
+            # A file of that name there already: only a second choice replaces it.
+            os.makedirs(os.path.dirname(saved), exist_ok=True)
             with open(saved, "wb") as f:
                 f.write(b"[dartsgame.exe]\r\nSI20=H\r\n")
-            self.select_row(layout, len(rows) - 1)
+            self.select_row(layout, save_row)
             self.assertTrue(wait_for(lambda: "is there already" in status()), status())
             with open(saved, "rb") as f:
                 self.assertEqual(f.read(), b"[dartsgame.exe]\r\nSI20=H\r\n")
-            self.select_row(layout, len(rows) - 1)
-            self.assertTrue(wait_for(lambda: "saved to maps" in status()), status())
-            with open(saved, "rb") as f:
-                self.assertEqual(f.read(), saved_text)
             self.assertEqual(u.ini_bytes(), ini_before)
+            save()
+
+            # A reload finds the map once, in its file, and nothing to tell.
+            self.assertEqual(trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0)[0], 0)
+            self.assertTrue(wait_for(lambda: "moved to" not in status()), status())
+            self.assertEqual(board_text(PROBLEMS), "", "nothing named twice")
+            self.assertEqual(board_text(COMBO), "dartsgame.exe (maps\\dartsgame.ini)")
             u.close()
         if not STANDIN:
             return

@@ -23,7 +23,7 @@ import zipfile
 import yaml
 
 import harness
-from test_resources import RT_VERSION, read_resources, version_node
+from test_resources import RT_STRING, RT_VERSION, read_resources, version_node
 
 REPO = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 sys.path.insert(0, os.path.join(REPO, "scripts"))
@@ -181,6 +181,30 @@ class DistTest(unittest.TestCase):
         self.assertEqual(os.path.basename(self.zip_path),
                          "velmorastine-%s-win32.zip" % file_version(harness.EXE))
 
+    def test_one_version_everywhere(self):
+        # The board window's title, the version block's strings, the zip,
+        # the manifests and CHANGES.txt name the one version.
+        resources = read_resources(harness.EXE)
+        for language in (0x411, 0x409):
+            with self.subTest(language=hex(language)):
+                block = resources[(RT_STRING, 200 // 16 + 1, language)]
+                at = 0
+                for _ in range(200 % 16):
+                    (length,) = struct.unpack_from("<H", block, at)
+                    at += 2 + 2 * length
+                (length,) = struct.unpack_from("<H", block, at)
+                title = block[at + 2:at + 2 + 2 * length].decode("utf-16-le")
+                self.assertIn("velmorastine %s " % self.version, title)
+        (_, _, _, children), _ = version_node(resources[(RT_VERSION, 1, 0x411)])
+        tables = {node[0]: node for node in children}["StringFileInfo"][3]
+        strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
+        self.assertEqual((strings["FileVersion"], strings["ProductVersion"]),
+                         (self.version, self.version))
+        with open(os.path.join(self.out, "scoop", "velmorastine.json"), encoding="utf-8") as f:
+            self.assertEqual(json.load(f)["version"], self.version)
+        self.assertIn("\n%s\n" % self.version,
+                      "\n".join(notepad_lines(self.contents["CHANGES.txt"])) + "\n")
+
     def test_the_guides_are_short_plain_text_for_players(self):
         # Nothing for developers: how it is built and tested, or where its
         # files lie in the repository.
@@ -249,7 +273,7 @@ class DistTest(unittest.TestCase):
                 self.assertIn("「%s」" % item, text, "the menu item as the menu writes it")
         for what in ("certutil -hashfile velmorastine-%s-win32.zip SHA256" % self.version,
                      "Get-FileHash", "[DartsGame.exe]", "KeyOnTime", "velmorastine: no dartboard",
-                     "未送信: ボードウィンドウが前面にあります", "すべてのプログラム [KEYCODE]"):
+                     "未送信：ボードウィンドウが前面にあります", "すべてのプログラム [KEYCODE]"):
             with self.subTest(what):
                 self.assertIn(what, text)
 

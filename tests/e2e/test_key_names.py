@@ -25,7 +25,7 @@ IDM_RELOAD_SETTINGS = 40004
 
 BEFORE = ("[CONFIG]\r\nLoopTime=20\r\n[KEYCODE]\r\n"
           "T20=Num 5\r\nD20=f8\r\nSI20=pGuP\r\nT19=Foo\r\nT12=0\r\nSO20=65\r\nD12=0x41\r\n"
-          "T14=digit 7\r\n")
+          "T14=digit 7\r\nD05=Backslash\r\n")
 # Darts, in script order: (button, ini key, virtual key sent or None).
 DARTS = [
     (24, "T20", 101),   # Num 5
@@ -36,6 +36,7 @@ DARTS = [
     (8, "SO20", 65),    # a number, as always
     (17, "D12", 65),    # 0x41, written back as 65
     (26, "T14", 55),    # the digit key 7
+    (74, "D05", 220),   # the backslash key by the board window's word for it
 ]
 RELOAD_AT = 3000
 AFTER_RELOAD = (24, "T20", 66)  # T20=b by then
@@ -90,6 +91,7 @@ class KeyNamesTest(unittest.TestCase):
             ("SI20", "pGuP", "in mixed case"),
             ("T19", "Foo", "a name no key has stays too"),
             ("T14", "digit 7", "the digit key's name"),
+            ("D05", "Backslash", "the board window's word, a name the file takes"),
             ("T12", "0", "zero, a number"),
             ("SO20", "65", "a number"),
             ("D12", "65", "a number in another form, rewritten plain"),
@@ -99,8 +101,8 @@ class KeyNamesTest(unittest.TestCase):
             with self.subTest(note):
                 self.assertEqual(values.get(key), value)
         self.assertEqual(len(keycode[1]), 128, "every key, once")
-        self.assertEqual([k for k, _ in keycode[1][:8]],
-                         ["T20", "D20", "SI20", "T19", "T12", "SO20", "D12", "T14"],
+        self.assertEqual([k for k, _ in keycode[1][:9]],
+                         ["T20", "D20", "SI20", "T19", "T12", "SO20", "D12", "T14", "D05"],
                          "the keys that were there stay where they stood")
         self.assertIn("T20=b\r\n", self.last_file, "the reload leaves the new name alone")
 
@@ -115,6 +117,7 @@ class KeyNamesTest(unittest.TestCase):
             "velmorastine: SO20 -> A (65) [KEYCODE]",
             "velmorastine: D12 -> A (65) [KEYCODE]",
             "velmorastine: T14 -> Digit 7 (55) [KEYCODE]",
+            "velmorastine: D05 -> \\\\ (220) [KEYCODE]",  # the debug channel escapes it
         ]
         # Told at start-up, and again by the reload, which reads the file anew.
         self.assertEqual(self.lines, [unknown] + darts + [unknown, "velmorastine: T20 -> B (66) [KEYCODE]"])

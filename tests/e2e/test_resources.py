@@ -4,6 +4,7 @@ are taken apart by the layout Windows loads them with."""
 
 import importlib.util
 import os
+import re
 import struct
 import unittest
 import xml.etree.ElementTree as ElementTree
@@ -131,21 +132,24 @@ class ResourcesTest(unittest.TestCase):
             (RT_MENU, 102, JAPANESE, "IDR_TRAYMENU"),
             (RT_MENU, 102, US_ENGLISH, "IDR_TRAYMENU in English, for any other system"),
             (RT_VERSION, 1, JAPANESE, "the version block"),
-            # The board window's texts, 16 strings a block: ids 200 to 213
-            # in blocks 13 and 14, its phrases' 220 to 248 in blocks 14 to
-            # 16, the settings' problems' 260 to 275 in blocks 17 and 18.
+            # The board window's texts, 16 strings a block: ids 200 to 214
+            # in blocks 13 and 14, its phrases' 220 to 268 in blocks 14 to
+            # 17, the settings' problems' 280 to 295 and the words after
+            # where one stands, 300, in blocks 18 and 19.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
-            (RT_STRING, 16, JAPANESE, "and the last"),
-            (RT_STRING, 17, JAPANESE, "the settings' problems"),
-            (RT_STRING, 18, JAPANESE, "the rest of them"),
+            (RT_STRING, 16, JAPANESE, "more phrases"),
+            (RT_STRING, 17, JAPANESE, "and the last"),
+            (RT_STRING, 18, JAPANESE, "the settings' problems"),
+            (RT_STRING, 19, JAPANESE, "the rest of them"),
             (RT_STRING, 13, US_ENGLISH, "the same in English"),
             (RT_STRING, 14, US_ENGLISH, "the same in English"),
             (RT_STRING, 15, US_ENGLISH, "the same in English"),
             (RT_STRING, 16, US_ENGLISH, "the same in English"),
             (RT_STRING, 17, US_ENGLISH, "the same in English"),
             (RT_STRING, 18, US_ENGLISH, "the same in English"),
+            (RT_STRING, 19, US_ENGLISH, "the same in English"),
             (RT_MANIFEST, 1, US_ENGLISH, "the manifest alone is not Japanese"),
             (RT_STRING, 321 // 16 + 1, JAPANESE, "the balloons' texts"),
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
@@ -223,8 +227,8 @@ class ResourcesTest(unittest.TestCase):
             # language, popup, show board, pause, start with Windows, open, reload, exit
             (JAPANESE, "ﾌｧｲﾙ(&F)", "ボードを表示(&B)", "一時停止(&P)", "Windows の起動時に開始(&S)",
              "設定ファイルを開く(&O)", "設定の再読み込み(&R)", "終了(&X)"),
-            (US_ENGLISH, "File", "Show board", "Pause", "Start with Windows", "Open settings file",
-             "Reload settings", "Exit"),
+            (US_ENGLISH, "File", "&Show board", "&Pause", "Start with &Windows",
+             "&Open settings file", "&Reload settings", "E&xit"),
         ]
         for language, popup, board, pause, start, open_item, reload_item, exit_item in rows:
             with self.subTest(language=hex(language)):
@@ -236,7 +240,7 @@ class ResourcesTest(unittest.TestCase):
     def test_board_window_texts_in_both_languages(self):
         def strings(language):
             found = {}
-            for block in (13, 14, 15, 16, 17, 18):
+            for block in (13, 14, 15, 16, 17, 18, 19):
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -246,7 +250,7 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 215)) | set(range(220, 253)) | set(range(260, 276))
+        wanted = set(range(200, 215)) | set(range(220, 269)) | set(range(280, 296)) | {300}
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
@@ -255,15 +259,34 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(japanese[248], "既定のキー")
         self.assertEqual((english[214], japanese[214]),
                          ("Save map as file…", "マップをファイルに保存…"))
-        self.assertEqual(english[249], "[%s] saved to %s.")
+        self.assertEqual(english[249], "[%s] moved to %s: velmorastine.ini no longer holds it.")
+        self.assertEqual((english[232], japanese[232]),
+                         ("%1 now sends %2 in %3.", "%3 の %1 は %2 を送ります。"),
+                         "each language puts the parts in its own order")
+        self.assertEqual((english[253], japanese[253]), (". ", "。"))
         self.assertEqual(japanese[220], "ダーツボード接続中")
-        self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
+        self.assertEqual(english[200], "velmorastine 0.90.0.1 – board", "the version from the build")
         self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),
                          "the backslash key as each language's keyboards name it")
         for number in wanted:
             with self.subTest(number):
-                self.assertEqual(japanese[number].count("%s"), english[number].count("%s"),
+                self.assertEqual(sorted(re.findall(r"%[s1-4]", japanese[number])),
+                                 sorted(re.findall(r"%[s1-4]", english[number])),
                                  "the same parts go into both")
+
+    def test_japanese_texts_use_japanese_punctuation(self):
+        # Names stay as they are (files, sections, versions, key names); the
+        # sentences around them end in 。 and break at 、 and ：.
+        names = re.compile(r"[\w\-]*\.(ini|txt|exe)|\d+(\.\d+)+|\[KEYCODE\]|\(&[A-Z]\)|%[sd1-4]")
+        for number in sorted(set(range(200, 330)) | set(range(340, 350))):
+            for block in [(RT_STRING, number // 16 + 1, JAPANESE)]:
+                if block not in self.resources:
+                    continue
+                text = self.block_strings(number, JAPANESE).get(number)
+                if text is None:
+                    continue
+                with self.subTest(number=number, text=text):
+                    self.assertIsNone(re.search(r"[:;,.()!?]", names.sub("", text)))
 
     def block_strings(self, number, language):
         """{id: text} of the string block that holds id number."""
@@ -283,8 +306,8 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(strings(JAPANESE), {
             320: "ダーツボードが外れました", 321: "ダーツボードがつながりました",
             322: "設定を再読み込みしました", 323: "設定ファイルを読めないため、既定のキーを使います",
-            324: "設定を再読み込みしました: 問題が 1 件あります (「ボードを表示」で確認できます)",
-            325: "設定を再読み込みしました: 問題が %d 件あります (「ボードを表示」で確認できます)"})
+            324: "設定を再読み込みしました。問題が 1 件あります（「ボードを表示」で確認できます）",
+            325: "設定を再読み込みしました。問題が %d 件あります（「ボードを表示」で確認できます）"})
         self.assertEqual(strings(US_ENGLISH), {
             320: "Dartboard disconnected", 321: "Dartboard connected", 322: "Settings reloaded",
             323: "The settings file could not be read: the built-in keys are in force",
@@ -355,11 +378,11 @@ class ResourcesTest(unittest.TestCase):
         strings = {k: v.decode("utf-16-le").rstrip("\0") for k, v, _, _ in tables[0][3]}
         self.assertEqual(strings, {
             "FileDescription": "velmorastine",
-            "FileVersion": "0, 90, 0, 1",
+            "FileVersion": "0.90.0.1",
             "InternalName": "velmorastine",
             "OriginalFilename": "velmorastine.exe",
             "ProductName": "velmorastine",
-            "ProductVersion": "0, 90, 0, 1",
+            "ProductVersion": "0.90.0.1",
         })
         translations = blocks["VarFileInfo"][3]
         self.assertEqual([(t[0], t[1]) for t in translations],

@@ -77,6 +77,11 @@ ROWS = [
         hold=(0, 200), note="held as the default 10 ms; the file keeps -1"),
     Row("key-on-time-5000", config(b"KeyOnTime=5000"), T20_DEFAULT, {"KeyOnTime": "5000"},
         hold=(990, 1300), note="held one second; the file keeps 5000"),
+    Row("key-on-time-not-a-number", config(b"KeyOnTime=abc"), T20_DEFAULT, {"KeyOnTime": "abc"},
+        hold=(0, 200), note="held the default 10 ms; the file keeps abc, never 0"),
+    Row("key-on-time-past-32-bits", config(b"KeyOnTime=4294967336"), T20_DEFAULT,
+        {"KeyOnTime": "4294967336"}, hold=(0, 200),
+        note="not 40, as the reading would wrap it: the default, and the text stays"),
     # At the fixed pace, where LoopTime times the reads themselves.
     Row("loop-time-negative", config(b"LoopTime=-1\r\nReadOnArrival=0"), T20_DEFAULT,
         {"LoopTime": "-1"}, note="polled every 100 ms; the file keeps -1"),

@@ -28,8 +28,8 @@ JAPANESE, ENGLISH = "ja_JP.UTF-8", "en_US.UTF-8"
 MENU_TEXTS = {
     JAPANESE: ["40005 ボードを表示(&B)", "40006 一時停止(&P)", "40007 Windows の起動時に開始(&S)", "0",
                "40003 設定ファイルを開く(&O)", "40004 設定の再読み込み(&R)", "0", "40002 終了(&X)"],
-    ENGLISH: ["40005 Show board", "40006 Pause", "40007 Start with Windows", "0",
-              "40003 Open settings file", "40004 Reload settings", "0", "40002 Exit"],
+    ENGLISH: ["40005 &Show board", "40006 &Pause", "40007 Start with &Windows", "0",
+              "40003 &Open settings file", "40004 &Reload settings", "0", "40002 E&xit"],
 }
 # The in-depth guide's pictures (docs/PLAYING.md): the panel and the menu above it.
 DOCS_PICTURES = {JAPANESE: "tray-menu.png", ENGLISH: "tray-menu-en.png"}

@@ -29,8 +29,6 @@ import unittest
 import harness
 from test_tray import ENGLISH, JAPANESE, Trayer, click, run, screenshot, trayctl, wait_for
 
-WM_COMMAND = 0x0111
-IDM_RELOAD_SETTINGS = 40004
 RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
 
 
@@ -325,17 +323,17 @@ class TrayItemsTest(unittest.TestCase):
         watch.stop()
         self.assertEqual(watch.texts(), ["設定を再読み込みしました",
                                          "設定ファイルを読めないため、既定のキーを使います",
-                                         "設定を再読み込みしました: 問題が 2 件あります (「ボードを表示」で確認できます)"])
+                                         "設定を再読み込みしました。問題が 2 件あります（「ボードを表示」で確認できます）"])
 
-    def test_a_reloads_balloon_counts_the_problems_in_english(self):
+    def test_r_in_the_english_menu_reloads_and_the_balloon_counts_the_problems(self):
         u = self.start(board=False)
         watch = Balloons(os.path.dirname(u.trace_path), 30)
         self.addCleanup(watch.stop)
         self.assertTrue(wait_for(lambda: os.path.exists(u.ini), 10))
         with open(u.ini, "wb") as f:
             f.write(TWO_MISTAKES)
-        # As the menu's item sends it.
-        self.assertEqual(trayctl("send", WM_COMMAND, IDM_RELOAD_SETTINGS, 0), (0, "0"))
+        # R in the open English menu, its mnemonic.
+        self.choose("r")
         self.assertTrue(watch.wait_count(1, 10), "the reload's balloon shows")
         watch.stop()
         self.assertEqual(watch.texts(), ["Settings reloaded: 2 problems (see Show board)"])

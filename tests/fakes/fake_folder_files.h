@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -10,10 +11,14 @@
 
 namespace velmorastine {
 
+class FakeProfileFiles;
+
 // A folder as a test lays it out: its names, handed out in the order
 // given (a real listing need not be in name order), whether each is a
 // folder and whether it can be read; and every folder and file asked for,
-// every folder made and every file written whole, by its full path.
+// every folder made and every file written whole, by its full path. With
+// a disk, the files written, read and removed whole are that disk's
+// settings files, which the profile API reads and writes too (see below).
 class FakeFolderFiles final : public FolderFiles {
  public:
   struct Name {
@@ -29,6 +34,9 @@ class FakeFolderFiles final : public FolderFiles {
   std::map<std::string, std::string> wholeFiles;  // a path given here is there already
   std::uint32_t makeAnswer = 0;                   // a system error for MakeFolder
   std::uint32_t writeAnswer = 0;                  // and for WriteWhole
+  std::uint32_t readAnswer = 0;                   // and for ReadWhole
+  std::vector<std::string> removed;
+  FakeProfileFiles* disk = nullptr;
 
   // The visitor is the core's, built without RTTI, which the sanitizer's
   // check of a virtual call needs.
@@ -58,12 +66,14 @@ class FakeFolderFiles final : public FolderFiles {
   }
 
   std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
-                           bool replace) override {
-    if (writeAnswer != 0) return writeAnswer;
-    if (!replace && wholeFiles.count(path) != 0) return AlreadyThere;
-    wholeFiles[path] = std::string(bytes, size);
-    return 0;
-  }
+                           bool replace) override;
+  std::uint32_t ReadWhole(const char* path, char* bytes, std::uint32_t capacity,
+                          std::uint32_t* size) override;
+  std::uint32_t RemoveFile(const char* path) override;
+
+ private:
+  bool Exists(const std::string& path) const;
+  void NameInFolder(const std::string& path, bool there);
 };
 
 // Settings files by their full paths, each an in-memory file of its own;
@@ -97,5 +107,60 @@ class FakeProfileFiles final : public ProfileStore {
     return files[path].ReadSection(section, buffer, size, path);
   }
 };
+
+// A file is on the disk while the profile API sees a section in it.
+inline bool FakeFolderFiles::Exists(const std::string& path) const {
+  if (disk == nullptr) return wholeFiles.count(path) != 0;
+  const auto file = disk->files.find(path);
+  return file != disk->files.end() && !file->second.sections.empty();
+}
+
+// A file of the listed folder appears in its listing, or leaves it.
+inline void FakeFolderFiles::NameInFolder(const std::string& path, bool there) {
+  for (const std::string& folder : listed) {
+    if (path.compare(0, folder.size(), folder) != 0) continue;
+    const std::string name = path.substr(folder.size());
+    names.erase(
+        std::remove_if(names.begin(), names.end(), [&](const Name& n) { return n.name == name; }),
+        names.end());
+    if (there) names.push_back({name, false, true});
+  }
+}
+
+inline std::uint32_t FakeFolderFiles::WriteWhole(const char* path, const char* bytes,
+                                                 std::uint32_t size, bool replace) {
+  if (writeAnswer != 0) return writeAnswer;
+  if (!replace && Exists(path)) return AlreadyThere;
+  wholeFiles[path] = std::string(bytes, size);
+  if (disk != nullptr) {
+    disk->files[path] = FakeProfileStore();
+    disk->files[path].LoadText(wholeFiles[path]);
+    NameInFolder(path, true);
+  }
+  return 0;
+}
+
+inline std::uint32_t FakeFolderFiles::ReadWhole(const char* path, char* bytes,
+                                                std::uint32_t capacity, std::uint32_t* size) {
+  *size = 0;
+  if (readAnswer != 0) return readAnswer;
+  if (!Exists(path)) return NoSuchFile;
+  const std::string text = disk != nullptr ? disk->files[path].SaveText() : wholeFiles[path];
+  *size = static_cast<std::uint32_t>(text.size());
+  if (text.size() > capacity) return TooLarge;
+  std::copy(text.begin(), text.end(), bytes);
+  return 0;
+}
+
+inline std::uint32_t FakeFolderFiles::RemoveFile(const char* path) {
+  removed.push_back(path);
+  if (!Exists(path)) return NoSuchFile;
+  wholeFiles.erase(path);
+  if (disk != nullptr) {
+    disk->files.erase(path);
+    NameInFolder(path, false);
+  }
+  return 0;
+}
 
 }  // namespace velmorastine

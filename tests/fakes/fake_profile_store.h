@@ -201,6 +201,23 @@ class FakeProfileStore final : public ProfileStore {
     }
   }
 
+  // The entries as INI text that LoadText reads back: each section in the
+  // order named, its keys in order, lines ending in CR LF.
+  std::string SaveText() const {
+    std::string text;
+    std::vector<std::string> done;
+    for (const std::string& section : sections) {
+      bool again = false;
+      for (const std::string& d : done) again = again || SameName(d, section);
+      done.push_back(section);
+      text += "[" + section + "]\r\n";
+      for (const Entry& e : entries)
+        if (SameName(e.section, section) && e.shadowed == again)
+          text += e.valued ? e.key + "=" + e.text + "\r\n" : e.key + "\r\n";
+    }
+    return text;
+  }
+
   // A value text read as GetPrivateProfileIntA reads it: the core's own
   // reading, which the value-text table holds to the real API under Wine.
   static std::int32_t ParseInt(const std::string& text, std::int32_t defaultValue) {

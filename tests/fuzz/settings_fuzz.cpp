@@ -96,6 +96,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(!number.isWrite && number.section == f.section && number.key == f.key);
       FUZZ_CHECK(number.defaultValue == f.defaultValue);
     }
+    // A timing that is no number, or a number the read does not give as
+    // written or outside its range, keeps its text; the first two give
+    // the default.
+    if (i < 2 && !text.empty()) {
+      const bool number = ShapeOfValue(text.data(), text.size()) != ValueShape::Other;
+      const bool asWritten = number && NumberReadsAsWritten(text.data(), text.size());
+      const std::int32_t reading = lookup.ReadInt(f.section, f.key, f.defaultValue, "");
+      const bool inRange = reading >= 0 && (i == 0 || reading <= MostKeyOnTime);
+      if (!asWritten || !inRange) {
+        FUZZ_CHECK(f.value == (asWritten ? reading : f.defaultValue));
+        FUZZ_CHECK(store.Find(f.section, f.key)->text == present->text);
+        continue;
+      }
+    }
     FUZZ_CHECK(call < store.calls.size());
     const FakeProfileStore::Call& write = store.calls[call++];
     FUZZ_CHECK(write.isWrite);

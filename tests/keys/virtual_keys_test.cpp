@@ -263,6 +263,8 @@ TEST(VirtualKeys, EachNameReadsBackAsItsCodeAndTheCodeGivesTheName) {
     EXPECT_STREQ(text, r.text) << "lists and labels name it as the file does";
   }
   EXPECT_EQ(KeyOfName("digit 5"), 0x35);
+  EXPECT_EQ(KeyOfName("Backslash"), 0xDC) << "the board window's word for the key";
+  EXPECT_EQ(KeyOfName("backslash"), 0xDC);
   EXPECT_EQ(KeyOfName(""), 0);
   EXPECT_EQ(KeyOfName(nullptr), 0);
   EXPECT_EQ(KeyOfName("Digit"), 0);
@@ -275,8 +277,8 @@ TEST(VirtualKeys, EachNameReadsBackAsItsCodeAndTheCodeGivesTheName) {
   EXPECT_EQ(longest, LongestKeyName);
 }
 
-// A code with no name is "key N" wherever a key is named, a text no key
-// has; 0 is named by each caller in its own words.
+// A code with no name is "key N" wherever a key is named, and that text
+// reads back as the code; 0 is named by each caller in its own words.
 TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
   const struct {
     std::int32_t code;
@@ -300,9 +302,15 @@ TEST(VirtualKeys, ACodeWithoutANameIsKeyAndItsNumber) {
     AppendKeyCode(line, r.code);
     EXPECT_STREQ(line.text(), r.line);
     if (std::strncmp(r.name, "key ", 4) == 0) {
-      EXPECT_EQ(ReadKeyValue(text, -7).kind, KeyValueKind::Unknown) << "no key's name";
+      const KeyValue value = ReadKeyValue(text, -7);
+      EXPECT_EQ(value.kind, KeyValueKind::Name) << "the label reads back";
+      EXPECT_EQ(value.code, r.code & 0xFF);
     }
   }
+  for (const char* text : {"key 0", "key 256", "key 07", "key", "key ", "key 5x", "key  5"}) {
+    EXPECT_EQ(KeyOfName(text), 0) << text << ": no code's label";
+  }
+  EXPECT_EQ(KeyOfName("KEY 255"), 255) << "in any letter case";
   char small[4];
   KeyLabel(0xAB, small, sizeof small);
   EXPECT_STREQ(small, "Bro") << "cut to the room";
@@ -314,7 +322,8 @@ namespace {
 
 // A label with little room shows a short form; none may be read as another
 // key: no name, file name or code of any key, and no short form twice.
-TEST(VirtualKeys, ShortFormsAreShorterAndNeverAnotherKeysText) {
+// Copied into the file, each gives its own key.
+TEST(VirtualKeys, ShortFormsAreShorterAndReadBackAsTheirOwnKey) {
   std::set<std::string> taken;
   const auto shouted = [](std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -333,9 +342,10 @@ TEST(VirtualKeys, ShortFormsAreShorterAndNeverAnotherKeysText) {
     ++forms;
     EXPECT_LT(std::strlen(form), std::strlen(k.name));
     EXPECT_TRUE(taken.insert(shouted(form)).second) << "another key's text, or a form twice";
-    // Copied into the file, it is told as no key's name: never a number
-    // ("102nd" would read as 102) and never another key.
-    EXPECT_EQ(ReadKeyValue(form, -7).kind, KeyValueKind::Unknown);
+    // Never a number ("102nd" would read as 102), never another key.
+    const KeyValue value = ReadKeyValue(form, -7);
+    EXPECT_EQ(value.kind, KeyValueKind::Name);
+    EXPECT_EQ(value.code, k.virtualKey);
   }
   EXPECT_GT(forms, 40);
   EXPECT_STREQ(VirtualKeyShortName(0xA4), "L Alt");

@@ -26,17 +26,30 @@ std::string LineOf(const SettingsProblem& problem) {
 TEST(SettingsProblems, LinesNameWhereWhatAndWhatIsUsed) {
   static SettingsProblems problems;
   ClearProblems(problems);
-  AddProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "the built-in O (79)");
+  AddKeyProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", 79);
   AddProblem(&problems, ProblemKind::SectionTwice, "a.exe", nullptr, nullptr, nullptr);
   AddProblem(&problems, ProblemKind::PathTooLong, nullptr, nullptr, "C:\\long\\velmorastine.ini",
              nullptr);
-  ASSERT_EQ(problems.count, 3);
+  AddKeyProblem(&problems, ProblemKind::TextAfterNumber, "KEYCODE", "T20", "0 ; none", 0);
+  ASSERT_EQ(problems.count, 4);
+  EXPECT_STREQ(problems.items[0].used, "O (79)");
   EXPECT_EQ(LineOf(problems.items[0]),
             "[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used.");
   EXPECT_EQ(LineOf(problems.items[1]), "[a.exe]: named twice; the first one counts.");
   EXPECT_EQ(LineOf(problems.items[2]),
             "C:\\long\\velmorastine.ini: the path is 260 characters or more; the built-in keys "
             "are used.");
+  EXPECT_EQ(LineOf(problems.items[3]),
+            "[KEYCODE] T20=0 ; none: text after the number; no key (0) "
+            "is used.");
+  // In another language's words: what stands between, and a code that
+  // sends nothing.
+  ProblemPhrases other = EnglishProblemPhrases;
+  other.separator = " | ";
+  other.noKey = "nothing";
+  char line[256];
+  ProblemLine(problems.items[3], other, line, sizeof line);
+  EXPECT_STREQ(line, "[KEYCODE] T20=0 ; none | text after the number; nothing (0) is used.");
 }
 
 TEST(SettingsProblems, PastTheRoomOnlyTheCountGrowsAndTextsAreCut) {
@@ -133,7 +146,7 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
       {"a name no key has",
        "",
        "[KEYCODE]\nSI20=Foo\n",
-       {{NoSuchKey, "KEYCODE", "SI20", "Foo", "the built-in O (79)"}}},
+       {{NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)"}}},
       {"a name no key has in a map: the key passes on",
        "",
        "[g.exe]\nSI20=Foo\n",
@@ -148,7 +161,17 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
       {"a timing that is no number",
        "",
        "[CONFIG]\nKeyOnTime=abc\n",
-       {{NotANumber, "CONFIG", "KeyOnTime", "abc", "0"}}},
+       {{NotANumber, "CONFIG", "KeyOnTime", "abc", "10"}}},
+      {"timings outside their range, or past 32 bits",
+       "",
+       "[CONFIG]\nLoopTime=-1\nKeyOnTime=5000 ms\n",
+       {{OutOfRange, "CONFIG", "LoopTime", "-1", "100"},
+        {OutOfRange, "CONFIG", "KeyOnTime", "5000 ms", "1000"},
+        {TextAfterNumber, "CONFIG", "KeyOnTime", "5000 ms", "1000"}}},
+      {"a timing past 32 bits gives its default",
+       "",
+       "[CONFIG]\nKeyOnTime=4294967336\n",
+       {{OutOfRange, "CONFIG", "KeyOnTime", "4294967336", "10"}}},
       {"a map's timing that is no number: it passes on",
        "",
        "[g.exe]\nKeyOnTime=abc\n",
@@ -205,13 +228,13 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
   }
 }
 
-// A timing the write-back rewrites is told as the player wrote it; a code
-// with no key is still sent as written; a value that is neither stays.
+// A timing that is no number stays as written, its default in force; a
+// code with no key is still sent as written; a value that is neither stays.
 TEST(SettingsProblems, WhatIsToldIsWhatThePlayerWroteAndWhatIsUsed) {
   Read read("[CONFIG]\nKeyOnTime=abc\n[KEYCODE]\nSI18=5\nSI20=Foo\n");
-  EXPECT_EQ(read.profile.Find("CONFIG", "KeyOnTime")->text, "0") << "the write-back";
+  EXPECT_EQ(read.profile.Find("CONFIG", "KeyOnTime")->text, "abc") << "not rewritten";
   EXPECT_EQ(read.problems->items[0].found, std::string("abc"));
-  EXPECT_EQ(read.settings.KeyOnTime, 0);
+  EXPECT_EQ(read.settings.KeyOnTime, DefaultKeyOnTime);
   EXPECT_EQ(read.settings.keyCodes[79 /* SI18 */], 5);
   EXPECT_EQ(read.profile.Find("KEYCODE", "SI20")->text, "Foo");
   EXPECT_EQ(read.debug.lines,
@@ -221,6 +244,65 @@ TEST(SettingsProblems, WhatIsToldIsWhatThePlayerWroteAndWhatIsUsed) {
   char line[512];
   ProblemLine(read.problems->items[2], EnglishProblemPhrases, line, sizeof line);  // in row order
   EXPECT_STREQ(line, "[KEYCODE] SI18=5: no keyboard key has this code; it is sent as written.");
+}
+
+// A timing the start cannot read well stays as the player wrote it, with
+// the value in force its default or its bound, and is told at the start
+// and at every reload until mended; one read well is written back plain.
+TEST(SettingsProblems, ATimingThatCannotBeReadStaysAndIsToldAtEveryRead) {
+  const struct {
+    const char* line;  // in [CONFIG]
+    const char* key;
+    std::int32_t value;  // the field after each read
+    const char* after;   // the file's text after the start
+    int problems;        // found by the start
+    int reloaded;        // found by a reload after it
+  } rows[] = {
+      {"KeyOnTime=abc", "KeyOnTime", DefaultKeyOnTime, "abc", 1, 1},
+      {"KeyOnTime=99999999999", "KeyOnTime", DefaultKeyOnTime, "99999999999", 1, 1},
+      {"KeyOnTime=-05", "KeyOnTime", -5, "-05", 1, 1},      // held for the default
+      {"KeyOnTime=5000", "KeyOnTime", 5000, "5000", 1, 1},  // held for one second
+      {"LoopTime=4294967296", "LoopTime", DefaultLoopTime, "4294967296", 1, 1},
+      {"LoopTime=-01", "LoopTime", -1, "-01", 1, 1},
+      {"KeyOnTime=0x28", "KeyOnTime", 40, "40", 0, 0},
+      // Read well, and told for its text once: the start writes back 20.
+      {"LoopTime=20ms", "LoopTime", 20, "20", 1, 0},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.line);
+    Read read(std::string("[CONFIG]\n") + r.line + "\n");
+    const bool loop = std::string(r.key) == "LoopTime";
+    EXPECT_EQ(loop ? read.settings.LoopTime : read.settings.KeyOnTime, r.value);
+    EXPECT_EQ(read.profile.Find("CONFIG", r.key)->text, r.after);
+    EXPECT_EQ(read.problems->count, r.problems);
+    FakeFileShell files(read.profile);
+    ClearProblems(*read.problems);
+    ReloadSettings(read.settings, read.profile, read.module, files, &read.debug,
+                   read.problems.get());
+    EXPECT_EQ(loop ? read.settings.LoopTime : read.settings.KeyOnTime, r.value) << "reloaded";
+    EXPECT_EQ(read.problems->count, r.reloaded) << "told again";
+  }
+}
+
+// Problems are counted in the file they stand in: the settings file's
+// first, then each file of the maps folder by its name.
+TEST(SettingsProblems, EachFileCountsItsOwn) {
+  static SettingsProblems problems;
+  ClearProblems(problems);
+  AddProblem(&problems, ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "");
+  ReadingProblemsOf(&problems, "maps\\game2.ini");
+  AddProblem(&problems, ProblemKind::MapNoSuchKey, "game2.exe", "T20", "Bar", "");
+  ReadingProblemsOf(&problems, nullptr);
+  AddProblem(&problems, ProblemKind::SectionTwice, "keycode", "", "", "");
+  ASSERT_EQ(problems.fileCount, 2);
+  EXPECT_STREQ(problems.files[0].name, "");
+  EXPECT_EQ(problems.files[0].count, 2);
+  EXPECT_STREQ(problems.files[1].name, "maps\\game2.ini");
+  EXPECT_EQ(problems.files[1].count, 1);
+  EXPECT_EQ(problems.otherFiles, 0);
+  ClearProblems(problems);
+  EXPECT_EQ(problems.fileCount, 0);
+  EXPECT_STREQ(problems.reading, "") << "a read begins in the settings file";
 }
 
 // A read begins afresh: a reload of a mended file finds nothing.

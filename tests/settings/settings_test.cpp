@@ -217,11 +217,12 @@ TEST_F(LoadSettingsTest, StoredValuesAreKeptBitForBitAndRewrittenInSignedDecimal
       {"a code beyond one byte", {{"KEYCODE", "T20", "321"}}, "KEYCODE", "T20", 321, "321"},
       {"all 32 bits set", {{"KEYCODE", "T20", "4294967295"}}, "KEYCODE", "T20", -1, "-1"},
       {"2^31 comes back negative",
-       {{"CONFIG", "KeyOnTime", "2147483648"}},
-       "CONFIG",
-       "KeyOnTime",
+       {{"KEYCODE", "T20", "2147483648"}},
+       "KEYCODE",
+       "T20",
        INT32_MIN,
        "-2147483648"},
+      {"a timing in its range", {{"CONFIG", "KeyOnTime", "+40"}}, "CONFIG", "KeyOnTime", 40, "40"},
       {"zero is accepted", {{"CONFIG", "LoopTime", "0"}}, "CONFIG", "LoopTime", 0, "0"},
       // How each value text reads is the value-text table's; here that a
       // read value is what is kept and written back in its plain form.
@@ -291,11 +292,11 @@ TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
   expected.keyCodes[RowNamed("T19")] = 55;
   expected.keyCodes[RowNamed("T12")] = 0;
   expected.keyCodes[RowNamed("D12")] = 33;
-  expected.LoopTime = 0;  // the timings are numbers only
+  // The timings are numbers only: LoopTime keeps its default.
   EXPECT_EQ(Values(settings), Values(expected)) << "SI20 keeps its built-in O";
 
   // A name, known or not, is neither read as a number nor written back.
-  std::set<std::string> named = {"T20", "D20", "SI20", "T19", "D12"};
+  std::set<std::string> named = {"T20", "D20", "SI20", "T19", "D12", "LoopTime"};
   for (const FakeProfileStore::Call& call : store.calls) {
     EXPECT_EQ(named.count(call.key), 0u) << call.key;
   }
@@ -305,7 +306,7 @@ TEST_F(LoadSettingsTest, KeyNamesGiveTheirCodesAndStayAsWritten) {
     const char* key;
     const char* text;
   } after[] = {{"T20", "A"}, {"D20", "num 5"},  {"SI20", "Foo"},   {"T19", "Digit 7"},
-               {"T12", "0"}, {"D12", "'PgUp'"}, {"LoopTime", "0"}, {"SO20", "79"}};
+               {"T12", "0"}, {"D12", "'PgUp'"}, {"LoopTime", "A"}, {"SO20", "79"}};
   for (const auto& a : after) {
     SCOPED_TRACE(a.key);
     const FakeProfileStore::Entry* e =

@@ -53,6 +53,27 @@ TEST(ValueText, NoTextIsAnEmptyOne) {
   EXPECT_EQ(ReadKeyValue(nullptr, 7).code, 7);
 }
 
+// A number the integer reading gives as written, or one it wraps or cuts:
+// the start's write-back rewrites only the first kind of timing.
+TEST(ValueText, ANumberReadsAsWrittenWithin32BitsAndTheReadingsReach) {
+  const struct {
+    const char* text;
+    bool asWritten;
+  } rows[] = {
+      {"2147483647", true},  {"-2147483648", true},
+      {"2147483648", false}, {"-2147483649", false},
+      {"4294967295", false}, {"99999999999", false},
+      {"0x7FFFFFFF", true},  {"0xFFFFFFFF", false},
+      {"  +40 ", true},      {"12abc", true},
+      {"0b101", true},       {"-", true},
+      {"0x", true},          {"000000000000000000000000000012", false},
+  };
+  for (const auto& r : rows) {
+    const std::string text = r.text;
+    EXPECT_EQ(NumberReadsAsWritten(text.data(), text.size()), r.asWritten) << text;
+  }
+}
+
 }  // namespace
 
 }  // namespace velmorastine

@@ -37,6 +37,11 @@
  *                                    screen ("left top right bottom") and
  *                                    whether it shows and is in front
  *                                    ("visible 1 front 1"), once it exists
+ *   trayctl board-size [W H]         resizes the board window to W x H pixels
+ *                                    (SetWindowPos; its least size holds), or
+ *                                    leaves it; prints its window rectangle and
+ *                                    the work area's, "left top right bottom"
+ *                                    each
  *   trayctl board-status             the text of the board window's status
  *                                    line (WM_GETTEXT), UTF-8
  *   trayctl board-close              WM_CLOSE to the board window, as its
@@ -264,6 +269,21 @@ static int Board(int argc, char** argv) {
   printf("%ld %ld %ld %ld visible %d front %d\n", origin.x, origin.y, origin.x + client.right,
          origin.y + client.bottom, IsWindowVisible(window) ? 1 : 0,
          GetForegroundWindow() == window ? 1 : 0);
+  return 0;
+}
+
+static int BoardSize(int argc, char** argv) {
+  if (argc != 2 && argc != 4) return 2;
+  HWND window = FindBoard(0);
+  if (window == NULL) return 1;
+  if (argc == 4)
+    SetWindowPos(window, NULL, 0, 0, (int)Number(argv[2]), (int)Number(argv[3]),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT own, work;
+  if (!GetWindowRect(window, &own) || !SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0))
+    return 1;
+  printf("%ld %ld %ld %ld %ld %ld %ld %ld\n", own.left, own.top, own.right, own.bottom, work.left,
+         work.top, work.right, work.bottom);
   return 0;
 }
 
@@ -700,6 +720,7 @@ static const struct {
     {"devchange", DevChange},
     {"menu-texts", MenuTexts},
     {"board", Board},
+    {"board-size", BoardSize},
     {"board-status", BoardStatus},
     {"board-close", BoardClose},
     {"beside", Beside},

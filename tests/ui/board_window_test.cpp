@@ -103,7 +103,7 @@ TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {
   wchar_t name[64] = L"";
   GetClassNameW(window, name, 64);
   EXPECT_STREQ(name, L"velmorastine.board");
-  EXPECT_NE(TextOf(window).find(L"velmorastine 0.90 "), std::wstring::npos)
+  EXPECT_NE(TextOf(window).find(L"velmorastine 0.90.0.1 "), std::wstring::npos)
       << "the version in the title";
   EXPECT_EQ(Shown(), window) << "showing again keeps the one window";
 
@@ -217,8 +217,11 @@ TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(GetWindow(list, GW_OWNER), window) << "a window of the board's own";
   EXPECT_EQ(TextOf(GetDlgItem(list, 1)),
-            L"[KEYCODE] SI20=Foo: no such key; O (79) is used.\r\n"
+            L"[KEYCODE] SI20=Foo: no such key; the built-in O (79) is used.\r\n"
             L"[CONFIG] KeyOnTime=abc: not a number; 10 is used.");
+  // Esc in its text closes it, as Esc closes the board window.
+  SendMessageW(GetDlgItem(list, 1), WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
+  EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(list); }));
 }
 
 // A popup moved to a screen of another DPI takes the size the system

@@ -874,4 +874,50 @@ TEST_F(FolderFilesTest, MakesTheFolderAndWritesAFileWholeReplacingOnlyWhenAsked)
   RemoveDirectoryA(maps.c_str());
 }
 
+// A file read whole, told when missing or larger than the room; removed,
+// and told when there was none to remove.
+TEST_F(FolderFilesTest, ReadsAFileWholeAndRemovesIt) {
+  Win32FolderFiles folder;
+  WriteFile("[KEYCODE]\r\nT20=65\r\n");
+  std::uint32_t size = 7;
+  EXPECT_EQ(folder.ReadWhole(path_.c_str(), nullptr, 0, &size), FolderFiles::TooLarge);
+  EXPECT_EQ(size, 19u) << "the file's size";
+  char bytes[64] = {};
+  EXPECT_EQ(folder.ReadWhole(path_.c_str(), bytes, 19, &size), 0u);
+  EXPECT_EQ(size, 19u);
+  EXPECT_EQ(std::string(bytes, size), "[KEYCODE]\r\nT20=65\r\n");
+  EXPECT_EQ(folder.RemoveFile(path_.c_str()), 0u);
+  EXPECT_EQ(folder.ReadWhole(path_.c_str(), bytes, sizeof bytes, &size), FolderFiles::NoSuchFile);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(folder.RemoveFile(path_.c_str()), FolderFiles::NoSuchFile);
+  EXPECT_EQ(folder.ReadWhole((dir_ + "\\no\\x.ini").c_str(), bytes, 8, &size),
+            FolderFiles::NoSuchFile)
+      << "no folder either";
+  WriteFile("");
+  EXPECT_EQ(folder.ReadWhole(path_.c_str(), nullptr, 0, &size), 0u) << "an empty file fits";
+}
+
+// The profile API reads a file written whole just after it wrote the file
+// itself, as the undo of a map's move writes the settings file's bytes
+// back: Wine's cache of the file never hides the new bytes.
+TEST_F(FolderFilesTest, TheProfileApiReadsAFileWrittenWholeAtOnce) {
+  Win32FolderFiles folder;
+  Win32ProfileStore profile;
+  WriteFile("[KEYCODE]\r\nT20=65\r\n[darts.exe]\r\nT20=B\r\n");
+  char before[128];
+  std::uint32_t size = 0;
+  ASSERT_EQ(folder.ReadWhole(path_.c_str(), before, sizeof before, &size), 0u);
+  ASSERT_EQ(profile.WriteString("darts.exe", nullptr, nullptr, path_.c_str()), 0u);
+  char after[128];
+  std::uint32_t afterSize = 0;
+  ASSERT_EQ(folder.ReadWhole(path_.c_str(), after, sizeof after, &afterSize), 0u);
+  EXPECT_EQ(std::string(after, afterSize).find("darts.exe"), std::string::npos)
+      << "the section's removal is in the file at once";
+  char text[16];
+  EXPECT_EQ(profile.ReadString("darts.exe", "T20", "", text, sizeof text, path_.c_str()), 0u);
+  ASSERT_EQ(folder.WriteWhole(path_.c_str(), before, size, true), 0u);
+  EXPECT_EQ(profile.ReadString("darts.exe", "T20", "", text, sizeof text, path_.c_str()), 1u);
+  EXPECT_STREQ(text, "B");
+}
+
 }  // namespace velmorastine

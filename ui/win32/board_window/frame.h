@@ -33,6 +33,8 @@ constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
+static_assert(IDS_PROBLEM_FIRST + ProblemPhraseCount <= IDS_PROBLEM_SEPARATOR,
+              "the problems' string ids");
 constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
 // The window is made in steps, one a turn of the utility's loop, so that
 // the board is read between them: each step posts the next.
@@ -75,6 +77,7 @@ class BoardFrame final : public Window {
   LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnKeyUp(UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+  void OnMouseMove(LPARAM lParam);
 
   // What the model shows, brought to the window (refresh.cpp).
   // The phrases of the window's language, in UTF-8, English where one is
@@ -122,10 +125,12 @@ class BoardFrame final : public Window {
   int drawnMark_ = -1;  // the mark and the selection as last painted
   int drawnSelected_ = -1;
   bool timerOn_ = false;
+  bool trackingMouse_ = false;  // WM_MOUSELEAVE asked for
   Phrases phrases_ = {};
   char phraseText_[PhraseCount][PhraseCapacity] = {};
   ProblemPhrases problemPhrases_ = {};
   char problemText_[ProblemPhraseCount][PhraseCapacity] = {};
+  char separatorText_[PhraseCapacity] = {};
   wchar_t statusShown_[StatusCapacity] = L"";
   wchar_t problemsShown_[200] = L"";
   OfferedPrograms offered_ = {};  // the programs of the new map's menu

@@ -67,9 +67,9 @@ void ChooseFace(BoardPainter& p, HDC dc) {
 }
 
 // The labels' font of a height, made on first use.
-HFONT FontFor(BoardPainter& p, int height, bool italic) {
+BoardPainter::CachedFont& CachedFontFor(BoardPainter& p, int height, bool italic) {
   for (int i = 0; i < p.fontCount; ++i)
-    if (p.fonts[i].height == height && p.fonts[i].italic == italic) return p.fonts[i].font.get();
+    if (p.fonts[i].height == height && p.fonts[i].italic == italic) return p.fonts[i];
   LOGFONTW font = {};
   font.lfHeight = -height;
   font.lfWeight = FW_BOLD;
@@ -86,6 +86,7 @@ HFONT FontFor(BoardPainter& p, int height, bool italic) {
       p.fonts[i - 1].height = p.fonts[i].height;
       p.fonts[i - 1].italic = p.fonts[i].italic;
       p.fonts[i - 1].font = static_cast<Font&&>(p.fonts[i].font);
+      std::memcpy(p.fonts[i - 1].glyphs, p.fonts[i].glyphs, sizeof p.fonts[i].glyphs);
     }
     --p.fontCount;
   }
@@ -93,21 +94,91 @@ HFONT FontFor(BoardPainter& p, int height, bool italic) {
   slot.height = height;
   slot.italic = italic;
   slot.font.Reset(made);
-  return made;
+  for (BoardPainter::GlyphInk& glyph : slot.glyphs) glyph.measured = false;
+  return slot;
 }
 
-// Widths with the window's own fonts, for the core's fit.
+HFONT FontFor(BoardPainter& p, int height, bool italic) {
+  return CachedFontFor(p, height, italic).font.get();
+}
+
+// A glyph's ink and advance in the font selected into dc, from its outline's
+// metrics; a glyph the font cannot give metrics for is taken as an em
+// square, so that it never fits where it might not.
+BoardPainter::GlyphInk MeasureGlyph(HDC dc, wchar_t c, int height) {
+  BoardPainter::GlyphInk ink = {true, 0, 0, 0, 0, 0};
+  GLYPHMETRICS metrics = {};
+  const MAT2 identity = {{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  if (GetGlyphOutlineW(dc, c, GGO_METRICS, &metrics, 0, nullptr, &identity) == GDI_ERROR) {
+    ink = {true, height, 0, -height, height, 0};
+    return ink;
+  }
+  ink.advance = metrics.gmCellIncX;
+  if (c == L' ') return ink;
+  ink.left = metrics.gmptGlyphOrigin.x;
+  ink.top = -metrics.gmptGlyphOrigin.y;
+  ink.right = ink.left + static_cast<int>(metrics.gmBlackBoxX);
+  ink.bottom = ink.top + static_cast<int>(metrics.gmBlackBoxY);
+  return ink;
+}
+
+// A line laid out glyph by glyph in the font selected into dc, from the
+// glyphs' own advances: where each begins, and where its ink lies. Under
+// a turned world transform Wine sets a whole string's glyphs out of true
+// (each advance rounded in device pixels, the line drifting off its
+// angle), so a line is drawn one glyph at a time at these places.
+struct LaidLine {
+  wchar_t text[LabelTextCapacity * 2];
+  int length;
+  int x[LabelTextCapacity * 2];  // where each glyph begins
+  int width;                     // the advances' sum
+  LineInk ink;
+  int zeroWidth;  // the digit zero's advance, for its slash
+};
+
+void LayLine(BoardPainter::CachedFont& font, HDC dc, const char* utf8, LaidLine& line) {
+  ToWide(Encoding::Utf8, utf8, line.text, LabelTextCapacity * 2);
+  line.length = lstrlenW(line.text);
+  line.ink = LineInk{0.0, 0.0, 0.0, 0.0, 0.0};
+  const auto glyphOf = [&](wchar_t c) {
+    if (c < L' ' || c >= L' ' + BoardPainter::GlyphCount) return MeasureGlyph(dc, c, font.height);
+    BoardPainter::GlyphInk& cached = font.glyphs[c - L' '];
+    if (!cached.measured) cached = MeasureGlyph(dc, c, font.height);
+    return cached;
+  };
+  bool inked = false;
+  int x = 0;
+  for (int i = 0; i < line.length; ++i) {
+    const BoardPainter::GlyphInk glyph = glyphOf(line.text[i]);
+    line.x[i] = x;
+    if (glyph.right > glyph.left) {
+      const double left = x + glyph.left, right = x + glyph.right;
+      LineInk& ink = line.ink;
+      ink.left = inked ? std::fmin(ink.left, left) : left;
+      ink.right = inked ? std::fmax(ink.right, right) : right;
+      ink.top = inked ? std::fmin(ink.top, glyph.top) : glyph.top;
+      ink.bottom = inked ? std::fmax(ink.bottom, glyph.bottom) : glyph.bottom;
+      inked = true;
+    }
+    x += glyph.advance;
+  }
+  line.width = x;
+  line.ink.advance = x;
+  line.zeroWidth = glyphOf(L'0').advance;
+}
+
+// Lines measured with the window's own fonts, in the DC the face is drawn
+// in, as DrawLine draws them: for the core's fit.
 class FontMeasure final : public LabelMeasure {
  public:
   FontMeasure(BoardPainter& painter, HDC dc) : painter_(painter), dc_(dc) {}
   bool italic = false;
-  double Width(const char* text, int height) override {
-    wchar_t wide[LabelTextCapacity * 2];
-    ToWide(Encoding::Utf8, text, wide, LabelTextCapacity * 2);
-    Selected font(dc_, FontFor(painter_, height, italic));
-    SIZE size = {};
-    GetTextExtentPoint32W(dc_, wide, lstrlenW(wide), &size);
-    return size.cx;
+  LineInk Ink(const char* text, int height) override {
+    BoardPainter::CachedFont& font = CachedFontFor(painter_, height, italic);
+    Selected selected(dc_, font.font.get());
+    LaidLine line;
+    LayLine(font, dc_, text, line);
+    return line.ink;
   }
 
  private:
@@ -212,45 +283,20 @@ COLORREF InkOn(COLORREF face, bool inherited) {
   return light ? OwnOnLight : OwnOnDark;
 }
 
-// One line of a label, measured level: a turned DC's extents are no
-// widths along the line.
-struct MeasuredLine {
-  wchar_t text[LabelTextCapacity * 2];
-  int length;
-  int width;
-  int zeros[LabelTextCapacity];  // where each digit zero begins
-  int zeroCount;
-  int zeroWidth;
-};
-
-void MeasureLine(HDC dc, const char* utf8, MeasuredLine& line) {
-  ToWide(Encoding::Utf8, utf8, line.text, LabelTextCapacity * 2);
-  line.length = lstrlenW(line.text);
-  SIZE size = {};
-  GetTextExtentPoint32W(dc, line.text, line.length, &size);
-  line.width = size.cx;
-  line.zeroCount = 0;
-  GetTextExtentPoint32W(dc, L"0", 1, &size);
-  line.zeroWidth = size.cx;
-  for (int i = 0; i < line.length && line.zeroCount < LabelTextCapacity; ++i) {
-    if (line.text[i] != L'0') continue;
-    GetTextExtentPoint32W(dc, line.text, i, &size);
-    line.zeros[line.zeroCount++] = size.cx;
-  }
-}
-
-// The line centred on x = 0 with its capitals' middle at y; every digit
-// zero slashed, apart from the letter O.
-void DrawLine(HDC dc, const MeasuredLine& line, double y, int height, COLORREF ink) {
-  const double baseline = y + 0.36 * height;
+// The line centred on x = 0 with its capitals' middle at y, a glyph at a
+// time; every digit zero slashed, apart from the letter O.
+void DrawLine(HDC dc, const LaidLine& line, double y, int height, COLORREF ink) {
+  const double baseline = y + LabelBaselineDrop * height;
+  const int base = static_cast<int>(std::lround(baseline));
   const int left = -line.width / 2;
   SetTextAlign(dc, TA_LEFT | TA_BASELINE);
-  TextOutW(dc, left, static_cast<int>(std::lround(baseline)), line.text, line.length);
-  if (line.zeroCount == 0) return;
+  for (int i = 0; i < line.length; ++i)
+    if (line.text[i] != L' ') TextOutW(dc, left + line.x[i], base, &line.text[i], 1);
   Pen slash(CreatePen(PS_SOLID, height >= 18 ? 2 : 1, ink));
   Selected pen(dc, slash.get());
-  for (int i = 0; i < line.zeroCount; ++i) {
-    const double x = left + line.zeros[i];
+  for (int i = 0; i < line.length; ++i) {
+    if (line.text[i] != L'0') continue;
+    const double x = left + line.x[i];
     MoveToEx(dc, static_cast<int>(std::lround(x + 0.28 * line.zeroWidth)),
              static_cast<int>(std::lround(baseline - 0.1 * height)), nullptr);
     LineTo(dc, static_cast<int>(std::lround(x + 0.72 * line.zeroWidth)),
@@ -262,9 +308,10 @@ void DrawLine(HDC dc, const MeasuredLine& line, double y, int height, COLORREF i
 void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabel& label,
                bool inherited, int button, COLORREF face) {
   if (label.lineCount == 0) return;
-  Selected font(dc, FontFor(p, label.height, inherited));
-  MeasuredLine lines[2];
-  for (int i = 0; i < label.lineCount; ++i) MeasureLine(dc, label.lines[i], lines[i]);
+  BoardPainter::CachedFont& cached = CachedFontFor(p, label.height, inherited);
+  Selected font(dc, cached.font.get());
+  LaidLine lines[2];
+  for (int i = 0; i < label.lineCount; ++i) LayLine(cached, dc, label.lines[i], lines[i]);
   Region clip;
   if (!label.fits) {
     clip.Reset(ShapeRegion(g, button));
@@ -499,6 +546,12 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
     DrawShape(back.get(), g, selected);
   }
   back.Flush();
+}
+
+void DrawButtonLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, int button) {
+  if (button < 0 || button >= KeyCount) return;
+  DrawLabel(p, dc, g, p.labels[button], p.inherited[button], button,
+            FaceOf(BoardButtons[button].place));
 }
 
 RECT ButtonBounds(const BoardGeometry& g, int button, UINT dpi) {

@@ -26,10 +26,19 @@ struct BoardPainter {
   LabelSizes sizes = {};
   bool sized = false;
   wchar_t face[LF_FACESIZE] = L"";  // the labels' typeface, found once
+  // Where a glyph's ink lies from its origin on the baseline (y down), and
+  // its advance, as the font draws it; measured once per font.
+  struct GlyphInk {
+    bool measured;
+    int advance;
+    int left, top, right, bottom;  // left == right: no ink
+  };
+  static constexpr int GlyphCount = 95;  // the printable ASCII characters
   struct CachedFont {
     int height;
     bool italic;
     Font font;
+    GlyphInk glyphs[GlyphCount];
   };
   CachedFont fonts[MostPainterFonts];
   int fontCount = 0;
@@ -75,6 +84,10 @@ void BuildFace(BoardPainter& painter, HDC like, const BoardView& view, const Phr
 // size.
 void PaintBoard(BoardPainter& painter, HDC target, const RECT& part, const BoardView& view,
                 const WindowLayout& layout);
+
+// A button's label as the face draws it (its form as fitted when the face
+// was made), in the ink it takes over its segment's face.
+void DrawButtonLabel(BoardPainter& painter, HDC dc, const BoardGeometry& geometry, int button);
 
 // The client rectangle a button's segment covers, with room for its
 // outline: what must be painted again when its mark or selection changes.

@@ -36,6 +36,7 @@ class Popup : public Window {
   Font font;
   HWND edit = nullptr;
   HWND owner = nullptr;
+  WNDPROC editProc = nullptr;  // the edit's own, under ours
 
   // The window, centred on its owner at the owner's DPI. Not made, the
   // object is gone with it, and false comes back.
@@ -130,7 +131,6 @@ wchar_t* WideOf(const char* utf8) {
 class TitlePrompt final : public Popup {
  public:
   static const WindowClass Class;
-  WNDPROC editProc = nullptr;  // the edit's own, under ours
 
  private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -181,6 +181,21 @@ LRESULT CALLBACK TitleEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lP
              : DefWindowProcW(edit, message, wParam, lParam);
 }
 
+// Esc in the problems' text closes their window, as Esc closes the board
+// window.
+LRESULT CALLBACK ProblemsEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND problems = GetParent(edit);
+  ProblemsWindow* c = Window::Of<ProblemsWindow>(problems);
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    PostMessageW(problems, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (message == WM_CHAR && wParam == 0x1B) return 0;  // no beep
+  return c != nullptr && c->editProc != nullptr
+             ? CallWindowProcW(c->editProc, edit, message, wParam, lParam)
+             : DefWindowProcW(edit, message, wParam, lParam);
+}
+
 // A small owned window of T's class; null when it cannot be made.
 template <class T>
 T* MakePopup(HINSTANCE instance, HWND owner, UINT title, int width, int height, DWORD style) {
@@ -220,6 +235,10 @@ HWND ShowProblems(HINSTANCE instance, HWND owner, HWND existing, const char* tex
     c->edit =
         MakeChild(window, L"EDIT", L"", WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                   ProblemsTextId, c->font.get());
+    if (c->edit != nullptr) {
+      c->editProc = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(c->edit, GWLP_WNDPROC));
+      SetWindowLongPtrW(c->edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ProblemsEditProc));
+    }
     RECT client;
     GetClientRect(window, &client);
     MoveWindow(c->edit, 0, 0, client.right, client.bottom, FALSE);

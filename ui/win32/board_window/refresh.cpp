@@ -63,6 +63,11 @@ void BoardFrame::LoadPhrases() {
   phrases_.nameText = AnsiToUtf8;
   LoadPhraseSet(instance_, IDS_PROBLEM_FIRST, ProblemPhraseCount, EnglishProblemPhrases.text,
                 problemText_, problemPhrases_.text);
+  const char* separator[1] = {};
+  LoadPhraseSet(instance_, IDS_PROBLEM_SEPARATOR, 1, &EnglishProblemPhrases.separator,
+                &separatorText_, separator);
+  problemPhrases_.separator = separator[0];
+  problemPhrases_.noKey = phrases_[Phrase::NoKey];
 }
 
 // A stale face of the right size is drawn anew in parts, each posted to a

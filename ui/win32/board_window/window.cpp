@@ -197,6 +197,20 @@ LRESULT BoardFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// The segment under the pointer, for the status line; the window asks to
+// be told when the pointer leaves it.
+void BoardFrame::OnMouseMove(LPARAM lParam) {
+  if (!trackingMouse_) {
+    TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, hwnd(), 0};
+    trackingMouse_ = TrackMouseEvent(&track) != FALSE;
+  }
+  const int button = ButtonAtPoint(layout_.geometry, static_cast<short>(LOWORD(lParam)),
+                                   static_cast<short>(HIWORD(lParam)));
+  if (button == view_->Pointed()) return;
+  view_->PointAt(button);
+  Repaint();
+}
+
 // The paint covers every pixel: no background.
 const WindowClass BoardFrame::Class = {L"velmorastine.board", 0, 0, true};
 
@@ -230,6 +244,14 @@ LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       SetFocus(window);
       view_->ClickAt(layout_.geometry, static_cast<short>(LOWORD(lParam)),
                      static_cast<short>(HIWORD(lParam)));
+      Repaint();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(lParam);
+      return 0;
+    case WM_MOUSELEAVE:
+      trackingMouse_ = false;
+      view_->PointAt(-1);
       Repaint();
       return 0;
     case WM_RBUTTONUP:
@@ -302,19 +324,26 @@ HWND BoardFrame::Make(HINSTANCE instance, BoardView* view) {
   board->view_ = view;
   wchar_t title[128];
   LoadText(instance, IDS_BOARD_TITLE, title, 128);
-  // Its size at the screen's DPI, but never more than fits the work area:
-  // at 150 % on a small screen the board shrinks, it is not cut off.
+  // Its size at the screen's DPI, but never more than fits the work area
+  // (nor less than the least it may be made), and centred in it: at 150 %
+  // on a small screen the board shrinks, it is not cut off.
   const UINT dpi = DpiOf(nullptr);
   int width = Scale(dpi, StartWindowWidth);
   int height = Scale(dpi, StartWindowHeight);
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   RECT work = {};
   if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) != FALSE) {
-    width = std::min<int>(width, (work.right - work.left) * 9 / 10);
-    height = std::min<int>(height, (work.bottom - work.top) * 9 / 10);
+    const int workWidth = work.right - work.left, workHeight = work.bottom - work.top;
+    width = std::min(std::max(std::min(width, workWidth * 9 / 10), Scale(dpi, LeastWindowWidth)),
+                     workWidth);
+    height = std::min(
+        std::max(std::min(height, workHeight * 9 / 10), Scale(dpi, LeastWindowHeight)), workHeight);
+    x = work.left + (workWidth - width) / 2;
+    y = work.top + (workHeight - height) / 2;
   }
   // Not made, the object is gone with it.
-  return board->Create(instance, Class, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
-                       CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr);
+  return board->Create(instance, Class, title, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, x, y,
+                       width, height, nullptr);
 }
 
 void Win32BoardWindow::Show(BoardView* view) {
