@@ -70,6 +70,19 @@ KeyValue ReadKeyText(const ValuePlace& place, std::int32_t builtIn, const char* 
     AddKeyProblem(problems, ProblemKind::NoSuchKey, place.section, place.key, found.text, builtIn);
     return value;
   }
+  if (value.kind == KeyValueKind::Number && !cut && !NumberKeepsItsBits(text, length)) {
+    // Past 32 bits the reading would wrap it into a key the player never
+    // wrote: the built-in key holds (a map's passes to [KEYCODE]), and the
+    // text stays as written.
+    value = {KeyValueKind::Unknown, builtIn};
+    if (place.inMap)
+      AddProblem(problems, ProblemKind::MapNoSuchKey, place.section, place.key, found.text,
+                 nullptr);
+    else
+      AddKeyProblem(problems, ProblemKind::OutOfRange, place.section, place.key, found.text,
+                    builtIn);
+    return value;
+  }
   if (HasControlCharacter(text, length))
     AddKeyProblem(problems, ProblemKind::ControlCharacters, place.section, place.key, found.text,
                   value.code);
@@ -126,8 +139,9 @@ TimingRead ReadTimingText(const ValuePlace& place, Timing timing, const char* te
   if (shape == ValueShape::Other) {
     read = TimingRead{defaultValue, false};
   } else if (!NumberReadsAsWritten(text, length) || !InRange(timing, number)) {
-    if (!NumberReadsAsWritten(text, length)) read.value = defaultValue;
-    read.readWell = false;
+    // A value it cannot take as written is no value: the default holds
+    // until the player mends it, as for a text that is no number.
+    read = TimingRead{defaultValue, false};
     const FoundText found = FoundOf(text, length);
     UsedText used;
     used << TimingInForce(timing, read.value);

@@ -81,7 +81,11 @@ ValueShape ShapeOfValue(const char* text, std::size_t length) {
   return rest == length ? ValueShape::Number : ValueShape::NumberAndText;
 }
 
-bool NumberReadsAsWritten(const char* text, std::size_t length) {
+namespace {
+
+// The number as written: whether it lies past 32 bits (or beyond the
+// reading's reach), and whether it is negative.
+bool NumberWithin32Bits(const char* text, std::size_t length, bool wholeSigned) {
   std::size_t start = 0;
   while (start < length && IsValueBlank(text[start])) ++start;
   const std::size_t end = NumberEnd(text, length, start);
@@ -98,7 +102,18 @@ bool NumberReadsAsWritten(const char* text, std::size_t length) {
     magnitude = magnitude * base + DigitValue(text[i]);
     if (magnitude >= Past32Bits) return false;
   }
-  return negative ? magnitude <= 0x80000000u : magnitude <= 0x7FFFFFFFu;
+  if (negative) return magnitude <= 0x80000000u;
+  return !wholeSigned || magnitude <= 0x7FFFFFFFu;
+}
+
+}  // namespace
+
+bool NumberReadsAsWritten(const char* text, std::size_t length) {
+  return NumberWithin32Bits(text, length, true);
+}
+
+bool NumberKeepsItsBits(const char* text, std::size_t length) {
+  return NumberWithin32Bits(text, length, false);
 }
 
 KeyValue ReadKeyValue(const char* text, std::int32_t fallback) {

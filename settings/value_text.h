@@ -50,6 +50,10 @@ ValueShape ShapeOfValue(const char* text, std::size_t length);
 // characters the reading reaches, or it wraps, lying outside -2^31 to
 // 2^31 - 1 ("99999999999", "4294967295", "-2147483649").
 bool NumberReadsAsWritten(const char* text, std::size_t length);
+// Whether the reading keeps the number's 32 bits: as NumberReadsAsWritten,
+// but a number from 2^31 to 2^32 - 1 is kept too, as its bits
+// ("4294967295" is -1, all bits set): what a key's code may be.
+bool NumberKeepsItsBits(const char* text, std::size_t length);
 
 // What a key's value text in the settings file stands for, decided from
 // the whole text. A number (ShapeOfValue's Number or NumberAndText) and an

@@ -82,7 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       KeyValue value = ReadKeyValue(text.c_str(), f.defaultValue);
       if (text.size() >= 1023 && value.kind != KeyValueKind::Number)
         value = {KeyValueKind::Unknown, f.defaultValue};
-      if (value.kind == KeyValueKind::Unknown) ++unknownKeys;
+      // A number past 32 bits keeps its text and the built-in key: one
+      // problem of its own.
+      const bool past32Bits = value.kind == KeyValueKind::Number && text.size() < 1023 &&
+                              !NumberKeepsItsBits(text.data(), text.size());
+      if (past32Bits) value = {KeyValueKind::Unknown, f.defaultValue};
+      if (value.kind == KeyValueKind::Unknown && !past32Bits) ++unknownKeys;
       if (value.kind != KeyValueKind::Number) {
         FUZZ_CHECK(f.value == value.code);
         FUZZ_CHECK(store.Find(f.section, f.key)->text == present->text);
@@ -97,15 +102,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(number.defaultValue == f.defaultValue);
     }
     // A timing that is no number, or a number the read does not give as
-    // written or outside its range, keeps its text; the first two give
-    // the default.
+    // written or outside its range, keeps its text and gives the default.
     if (i < 2 && !text.empty()) {
       const bool number = ShapeOfValue(text.data(), text.size()) != ValueShape::Other;
       const bool asWritten = number && NumberReadsAsWritten(text.data(), text.size());
       const std::int32_t reading = lookup.ReadInt(f.section, f.key, f.defaultValue, "");
       const bool inRange = reading >= 0 && (i == 0 || reading <= MostKeyOnTime);
       if (!asWritten || !inRange) {
-        FUZZ_CHECK(f.value == (asWritten ? reading : f.defaultValue));
+        FUZZ_CHECK(f.value == f.defaultValue);
         FUZZ_CHECK(store.Find(f.section, f.key)->text == present->text);
         continue;
       }

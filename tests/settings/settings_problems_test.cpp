@@ -166,12 +166,21 @@ TEST(SettingsProblems, EachKindOfMistakeIsFoundWhereItStands) {
        "",
        "[CONFIG]\nLoopTime=-1\nKeyOnTime=5000 ms\n",
        {{OutOfRange, "CONFIG", "LoopTime", "-1", "100"},
-        {OutOfRange, "CONFIG", "KeyOnTime", "5000 ms", "1000"},
-        {TextAfterNumber, "CONFIG", "KeyOnTime", "5000 ms", "1000"}}},
+        {OutOfRange, "CONFIG", "KeyOnTime", "5000 ms", "10"},
+        {TextAfterNumber, "CONFIG", "KeyOnTime", "5000 ms", "10"}}},
       {"a timing past 32 bits gives its default",
        "",
        "[CONFIG]\nKeyOnTime=4294967336\n",
        {{OutOfRange, "CONFIG", "KeyOnTime", "4294967336", "10"}}},
+      {"a key's code past 32 bits: the built-in key, not the wrapped number",
+       "",
+       "[KEYCODE]\nT20=99999999999\nSI20=-2147483649\n",
+       {{OutOfRange, "KEYCODE", "SI20", "-2147483649", "O (79)"},  // in the keys' order
+        {OutOfRange, "KEYCODE", "T20", "99999999999", ". (190)"}}},
+      {"a map's code past 32 bits: the key passes on",
+       "",
+       "[g.exe]\nT20=4294967296\n",
+       {{MapNoSuchKey, "g.exe", "T20", "4294967296", ""}}},
       {"a map's timing that is no number: it passes on",
        "",
        "[g.exe]\nKeyOnTime=abc\n",
@@ -247,7 +256,7 @@ TEST(SettingsProblems, WhatIsToldIsWhatThePlayerWroteAndWhatIsUsed) {
 }
 
 // A timing the start cannot read well stays as the player wrote it, with
-// the value in force its default or its bound, and is told at the start
+// the value in force its default, and is told at the start
 // and at every reload until mended; one read well is written back plain.
 TEST(SettingsProblems, ATimingThatCannotBeReadStaysAndIsToldAtEveryRead) {
   const struct {
@@ -260,10 +269,10 @@ TEST(SettingsProblems, ATimingThatCannotBeReadStaysAndIsToldAtEveryRead) {
   } rows[] = {
       {"KeyOnTime=abc", "KeyOnTime", DefaultKeyOnTime, "abc", 1, 1},
       {"KeyOnTime=99999999999", "KeyOnTime", DefaultKeyOnTime, "99999999999", 1, 1},
-      {"KeyOnTime=-05", "KeyOnTime", -5, "-05", 1, 1},      // held for the default
-      {"KeyOnTime=5000", "KeyOnTime", 5000, "5000", 1, 1},  // held for one second
+      {"KeyOnTime=-05", "KeyOnTime", DefaultKeyOnTime, "-05", 1, 1},
+      {"KeyOnTime=5000", "KeyOnTime", DefaultKeyOnTime, "5000", 1, 1},
       {"LoopTime=4294967296", "LoopTime", DefaultLoopTime, "4294967296", 1, 1},
-      {"LoopTime=-01", "LoopTime", -1, "-01", 1, 1},
+      {"LoopTime=-01", "LoopTime", DefaultLoopTime, "-01", 1, 1},
       {"KeyOnTime=0x28", "KeyOnTime", 40, "40", 0, 0},
       // Read well, and told for its text once: the start writes back 20.
       {"LoopTime=20ms", "LoopTime", 20, "20", 1, 0},
