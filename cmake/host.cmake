@@ -23,6 +23,8 @@ add_executable(unit_tests
   tests/app/tray_tip_test.cpp
   tests/app/window_loop_test.cpp
   tests/base/text_line_test.cpp
+  tests/board_window/figures_test.cpp
+  tests/board_window/heat_map_test.cpp
   tests/board_window/labels_test.cpp
   tests/board_window/program_offers_test.cpp
   tests/board_window/view_test.cpp
