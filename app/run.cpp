@@ -94,11 +94,11 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps of the window side, which hands each change to the input thread.
-  BoardView boardView =
-      MakeBoardView(settings, &records->maps.maps, p.system.profile, p.system.module, p.loop.clock);
-  boardView.problems = &problems;  // what the last read of the settings found
-  boardView.programs = &p.system.programs;
-  boardView.folders = &p.system.folders;  // where "Save map as file…" writes
+  BoardView boardView(settings, &records->maps.maps, p.system.profile, p.system.module,
+                      p.loop.clock);
+  boardView.SetProblems(&problems);  // what the last read of the settings found
+  boardView.SetPrograms(&p.system.programs);
+  boardView.SetFolders(&p.system.folders);  // where "Save map as file…" writes
 
   // The first rules go over before the thread starts; the thread sets the
   // devices up on itself, bound to the tray window.

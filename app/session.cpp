@@ -31,7 +31,7 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
-  boardView_.boardState = boardAtStart;
+  boardView_.SetBoardState(boardAtStart);
   log_.Start(settings_.Throws != 0);
 }
 
@@ -45,7 +45,7 @@ void Session::PublishRules() {
   draft.settings = settings_;
   draft.maps = maps_.maps;
   handover_.rules.Publish();
-  publishedGeneration_ = boardView_.generation;
+  publishedGeneration_ = boardView_.Generation();
   // A new LoopTime or SettleTime applies at once, not after the wait the
   // thread began with the old ones.
   platform_.loop.thread.WakeInput();
@@ -68,7 +68,7 @@ bool Session::TakeEach() {
     gameElevated_ = report.gameElevated;
     DartReport dart = report.dart;
     dart.mapSection = report.hasSection ? report.section : nullptr;
-    NoteDart(boardView_, dart, dart.boardWindowInFront);
+    boardView_.NoteDart(dart, dart.boardWindowInFront);
     ThrowFacts facts{};
     if (!FactsOf(report, platform_.system.module, &facts)) continue;
     CountDart(figures_, facts);
@@ -102,7 +102,7 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
   }
   if (shownBoard_ != boardState_) {
     shownBoard_ = boardState_;
-    boardView_.boardState = boardState_;
+    boardView_.SetBoardState(boardState_);
     tray.board.Refresh();
   }
   if (reloaded != nullptr) {
@@ -126,7 +126,7 @@ void Session::ServeRequests() {
     Serve(static_cast<TrayRequest>(r));
   }
   // A key the board window wrote is in force at once.
-  if (boardView_.generation != publishedGeneration_) PublishRules();
+  if (boardView_.Generation() != publishedGeneration_) PublishRules();
   // Also here: a report whose message could not be posted waits no longer
   // than the next message.
   TakeReports();
@@ -175,7 +175,7 @@ void Session::Reload() {
   // A log that could not write is tried again; the session's figures go on.
   log_.Start(settings_.Throws != 0);
   // The window finds its map again by name and shows the keys now in force.
-  MapsReloaded(boardView_);
+  boardView_.MapsReloaded();
   PublishRules();
   platform_.tray.board.Refresh();
   const BalloonNotice told = ReloadNotice(fileRead, problems_.count);

@@ -12,10 +12,10 @@
 
 #include "app/app_platform.h"
 #include "app/balloons.h"
-#include "app/dart.h"
 #include "app/handover.h"
 #include "app/tray_tip.h"
 #include "board_window/figures.h"
+#include "dart/report.h"
 #include "platform/tray_menu_state.h"
 #include "settings/game_maps.h"
 #include "throws/throw_log.h"

@@ -13,7 +13,6 @@ include(GoogleTest)
 add_executable(unit_tests
   tests/app/balloons_test.cpp
   tests/app/failure_report_test.cpp
-  tests/app/foreground_program_test.cpp
   tests/app/handover_test.cpp
   tests/app/input_loop_test.cpp
   tests/app/menu_front_test.cpp
@@ -28,6 +27,7 @@ add_executable(unit_tests
   tests/board_window/labels_test.cpp
   tests/board_window/program_offers_test.cpp
   tests/board_window/view_test.cpp
+  tests/dart/program_in_front_test.cpp
   tests/face/buttons_test.cpp
   tests/face/layout_test.cpp
   tests/fakes/fake_direct_input.cpp

@@ -275,21 +275,21 @@ TEST(RunUtility, AReloadTellsTheBoardWindowWhichMapsThereAre) {
   w.NoteMenuChoices([&](std::uintptr_t item) {
     if (item != IDM_RELOAD_SETTINGS || w.board.shown == nullptr) return;
     if (shown.empty()) {
-      SelectSection(*w.board.shown, "b.exe");
+      w.board.shown->SelectSection("b.exe");
       w.profile.entries.erase(w.profile.entries.begin());  // [a.exe] deleted by hand
     } else {
-      shown.push_back(ShownSection(*w.board.shown));
+      shown.push_back(w.board.shown->ShownSection());
       w.profile.entries.clear();  // and then [b.exe]
     }
-    shown.push_back(ShownSection(*w.board.shown));
+    shown.push_back(w.board.shown->ShownSection());
   });
 
   EXPECT_EQ(w.Run(), 0);
   ASSERT_NE(w.board.shown, nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"b.exe", "b.exe", "b.exe"}))
       << "the first reload keeps [b.exe] shown";
-  EXPECT_STREQ(ShownSection(*w.board.shown), "KEYCODE");
-  EXPECT_EQ(w.board.shown->prompt, BoardPrompt::MapGone);
+  EXPECT_STREQ(w.board.shown->ShownSection(), "KEYCODE");
+  EXPECT_EQ(w.board.shown->Prompt(), BoardPrompt::MapGone);
   EXPECT_GE(w.board.refreshes, 2);
 }
 

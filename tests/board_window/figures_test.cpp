@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/handover.h"
 #include "fakes/fake_module_path.h"
 
 namespace velmorastine {

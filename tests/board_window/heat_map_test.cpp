@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/handover.h"
 #include "board_window/figures.h"
 #include "fakes/fake_module_path.h"
 

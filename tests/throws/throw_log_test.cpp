@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/handover.h"
 #include "face/buttons.h"
 #include "fakes/fake_debug_output.h"
 #include "fakes/fake_folder_files.h"

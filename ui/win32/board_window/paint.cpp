@@ -322,7 +322,7 @@ void StartFace(BoardPainter& p, HDC like, const BoardView& view, SIZE client) {
   job.running = job.bitmap.get() != nullptr;
   job.stage = 0;
   job.next = 0;
-  job.generation = view.generation;
+  job.generation = view.Generation();
 }
 
 bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrases& phrases,
@@ -400,7 +400,7 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
           job.labels[b] = FittedLabel{};
           job.inherited[b] = false;
           if (BoardButtons[b].place.ring == Ring::None) continue;
-          const SegmentLabel label = LabelOf(view, b);
+          const SegmentLabel label = view.LabelOf(b);
           job.inherited[b] = label.inherited;
           measure.italic = label.inherited;
           job.labels[b] = FitLabel(g, p.sizes, b, label, phrases, measure);
@@ -452,12 +452,12 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   if (!face) return;
   Selected faceBitmap(face.get(), p.faceBitmap.get());
   const BoardGeometry& g = layout.geometry;
-  const int mark = view.hasDart && g.radius >= 1.0 && view.lastDart.button >= 0 &&
-                           view.lastDart.button < KeyCount &&
-                           BoardButtons[view.lastDart.button].place.ring != Ring::None
-                       ? view.lastDart.button
+  const int mark = view.HasDart() && g.radius >= 1.0 && view.LastDart().button >= 0 &&
+                           view.LastDart().button < KeyCount &&
+                           BoardButtons[view.LastDart().button].place.ring != Ring::None
+                       ? view.LastDart().button
                        : -1;
-  const int selected = g.radius >= 1.0 ? view.selected : -1;
+  const int selected = g.radius >= 1.0 ? view.Selected() : -1;
 
   // Where the mark and the outline lie is drawn in a small buffer; the
   // rest of the part straight from the face, so nothing is drawn twice.
