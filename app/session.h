@@ -22,7 +22,7 @@
 
 namespace velmorastine {
 
-struct BoardView;
+class BoardView;
 struct SettingsProblems;
 
 // The game maps and the room they are read into: about 150 KB, allocated
