@@ -99,6 +99,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   boardView.SetProblems(&problems);  // what the last read of the settings found
   boardView.SetPrograms(&p.system.programs);
   boardView.SetFolders(&p.system.folders);  // where "Save map as file…" writes
+  ResetFigures(records->figures);
+  boardView.SetFigures(&records->figures);  // the session's, shown under the board
 
   // The first rules go over before the thread starts; the thread sets the
   // devices up on itself, bound to the tray window.
@@ -118,7 +120,6 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
                          window);
   }
 
-  ResetFigures(records->figures);
   Session session(records->handover, requests, window, p, settings, records->maps, problems,
                   boardView, records->log, records->figures, work->StartState());
   session.PublishRules();  // the board view's generation counted as handed over

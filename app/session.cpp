@@ -71,7 +71,7 @@ bool Session::TakeEach() {
     boardView_.NoteDart(dart, dart.boardWindowInFront);
     ThrowFacts facts{};
     if (!FactsOf(report, platform_.system.module, &facts)) continue;
-    CountDart(figures_, facts);
+    if (CountDart(figures_, facts)) boardView_.DartCounted();
     log_.Add(facts);
   }
   // The rows taken together go in one write, well within a second of

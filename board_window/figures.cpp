@@ -27,9 +27,12 @@ void AppendParts(TextLine<N>& line, const char* phrase, const char* const* parts
 
 }  // namespace
 
+// No-break spaces (C2 A0) keep each figure with its name when the line
+// wraps.
 const FigurePhrases EnglishFigurePhrases = {
-    "Darts: %s   Points: %s   3-dart average: %s   Trebles: %s   Doubles: %s   Bulls: %s   "
-    "Most hit: %s",
+    "Darts:\xC2\xA0%s   Points:\xC2\xA0%s   3-dart\xC2\xA0"
+    "average:\xC2\xA0%s   "
+    "Trebles:\xC2\xA0%s   Doubles:\xC2\xA0%s   Bulls:\xC2\xA0%s   Most\xC2\xA0hit:\xC2\xA0%s",
     "none",
 };
 

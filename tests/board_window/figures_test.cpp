@@ -6,7 +6,11 @@
 #include <string>
 
 #include "app/handover.h"
+#include "board_window/view.h"
+#include "fakes/fake_clock.h"
 #include "fakes/fake_module_path.h"
+#include "fakes/fake_profile_store.h"
+#include "settings/settings.h"
 
 namespace velmorastine {
 
@@ -27,6 +31,19 @@ std::string Text(const SessionFigures& figures) {
   return text;
 }
 
+// A line as written here, with the no-break spaces the phrase keeps each
+// figure with its name by.
+std::string Line(std::string text) {
+  const std::string nbsp = "\xC2\xA0";
+  for (const char* words : {": ", "3-dart average", "Most hit"}) {
+    std::string kept = words;
+    kept.replace(kept.find(' '), 1, nbsp);
+    for (std::size_t at = 0; (at = text.find(words, at)) != std::string::npos; at += kept.size())
+      text.replace(at, std::string(words).size(), kept);
+  }
+  return text;
+}
+
 class FiguresTest : public testing::Test {
  protected:
   FiguresTest() { ResetFigures(*figures); }
@@ -35,8 +52,8 @@ class FiguresTest : public testing::Test {
 
 TEST_F(FiguresTest, BeforeADartEverythingIsNought) {
   EXPECT_EQ(Text(*figures),
-            "Darts: 0   Points: 0   3-dart average: 0.00   Trebles: 0%   Doubles: 0%   Bulls: 0   "
-            "Most hit: none");
+            Line("Darts: 0   Points: 0   3-dart average: 0.00   Trebles: 0%   Doubles: 0%   "
+                 "Bulls: 0   Most hit: none"));
   EXPECT_EQ(figures->most, -1);
 }
 
@@ -70,8 +87,8 @@ TEST_F(FiguresTest, OverAKnownListOfDarts) {
   EXPECT_EQ(figures->hits[ButtonNamed("T20")], 3);
   EXPECT_EQ(figures->hits[ButtonNamed("T19")], 0);
   EXPECT_EQ(Text(*figures),
-            "Darts: 8   Points: 312   3-dart average: 117.00   Trebles: 38%   Doubles: 25%   "
-            "Bulls: 2   Most hit: T20 (3)");
+            Line("Darts: 8   Points: 312   3-dart average: 117.00   Trebles: 38%   Doubles: 25%   "
+                 "Bulls: 2   Most hit: T20 (3)"));
 
   ResetFigures(*figures);
   EXPECT_EQ(figures->darts, 0);
@@ -87,6 +104,37 @@ TEST_F(FiguresTest, TheAverageAndSharesRoundAndTheFirstToReachTheMostLeads) {
   EXPECT_EQ(PercentOfDarts(*figures, figures->trebles), 29) << "2 of 7";
   EXPECT_EQ(BoardButtons[figures->most].keyName, std::string("T19"))
       << "T19 reached 2 first; SI20 and SO01 only tie it";
+}
+
+// The window's model: the heat map redraws the face for each dart counted
+// and for a reset only while it is on; neither touches the selector's rows
+// or the keys the run hands over.
+TEST_F(FiguresTest, TheHeatMapFollowsTheDartsAndResetClearsThem) {
+  Settings settings = DefaultSettings();
+  FakeProfileStore profile;
+  FakeModulePath module;
+  FakeClock clock;
+  BoardView view(settings, nullptr, profile, module, clock);
+  view.SetFigures(figures.get());
+  const std::uint32_t keys = view.Generation();
+  std::uint32_t face = view.FaceGeneration();
+  CountDart(*figures, Dart("T20"));
+  view.DartCounted();
+  EXPECT_EQ(view.FaceGeneration(), face) << "off: the face shows no heat";
+  view.SetHeatMap(true);
+  EXPECT_TRUE(view.HeatMap());
+  EXPECT_NE(view.FaceGeneration(), face);
+  face = view.FaceGeneration();
+  CountDart(*figures, Dart("T20"));
+  view.DartCounted();
+  EXPECT_NE(view.FaceGeneration(), face) << "on: each dart";
+  face = view.FaceGeneration();
+  view.ResetSession();
+  EXPECT_NE(view.FaceGeneration(), face);
+  EXPECT_EQ(figures->darts, 0);
+  EXPECT_EQ(figures->hits[ButtonNamed("T20")], 0) << "the heat map cleared";
+  EXPECT_TRUE(view.HeatMap()) << "the box stays as the player left it";
+  EXPECT_EQ(view.Generation(), keys) << "no key or row changed";
 }
 
 }  // namespace
