@@ -91,28 +91,6 @@ inline bool Has(std::uint32_t taken, InputCommand command) {
   return (taken & static_cast<std::uint32_t>(command)) != 0;
 }
 
-// What the input thread tells the window side.
-enum class InputReportKind : std::uint8_t {
-  Dart,        // a dart was judged (and, if sent, its stroke went out)
-  BoardState,  // the board's state changed
-};
-
-// Room for a program's file name (MAX_PATH).
-constexpr std::size_t ProgramNameCapacity = 260;
-
-struct InputReport {
-  InputReportKind kind;
-  BoardState boardState;  // after the dart or the change
-  // A dart as judged; its pointers are null here, their texts copied below.
-  DartReport dart;
-  bool hasSection;                      // a section served the key
-  char section[MaxMapSectionName + 1];  // which, when hasSection
-  bool gameElevated;                    // the program in front runs higher
-  // The program in front's file name (ANSI code page), "" when unknown; a
-  // longer name is cut.
-  AnsiChar program[ProgramNameCapacity];
-};
-
 // A single-producer, single-consumer ring: the input thread pushes, the
 // window side takes. One wake-up waits for the window side at a time: the
 // push that finds none waiting asks for one; the window side, before it
@@ -152,9 +130,5 @@ struct Handover {
   CommandFlags commands;
   ReportRing reports;
 };
-
-// A dart's report for the ring: its texts copied, its pointers cleared.
-InputReport DartToReport(const DartReport& dart, BoardState boardState);
-InputReport BoardStateReport(BoardState boardState);
 
 }  // namespace velmorastine

@@ -16,7 +16,8 @@ void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& pro
 
 Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window,
                  const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-                 SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart)
+                 SettingsProblems& problems, BoardView& boardView, ThrowLog& log,
+                 SessionFigures& figures, BoardState boardAtStart)
     : handover_(handover),
       requests_(requests),
       window_(window),
@@ -25,10 +26,13 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       maps_(maps),
       problems_(problems),
       boardView_(boardView),
+      log_(log),
+      figures_(figures),
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
   boardView_.SetBoardState(boardAtStart);
+  log_.Start(settings_.Throws != 0);
 }
 
 bool Session::StartsWithWindows() {
@@ -48,6 +52,12 @@ void Session::PublishRules() {
 }
 
 void Session::TakeReports() {
+  if (!TakeEach()) return;
+  ShowState();
+  platform_.tray.board.Refresh();
+}
+
+bool Session::TakeEach() {
   handover_.reports.Woken();
   InputReport report{};
   bool any = false;
@@ -59,10 +69,15 @@ void Session::TakeReports() {
     DartReport dart = report.dart;
     dart.mapSection = report.hasSection ? report.section : nullptr;
     boardView_.NoteDart(dart, dart.boardWindowInFront);
+    ThrowFacts facts{};
+    if (!FactsOf(report, platform_.system.module, &facts)) continue;
+    if (CountDart(figures_, facts)) boardView_.DartCounted();
+    log_.Add(facts);
   }
-  if (!any) return;
-  ShowState();
-  platform_.tray.board.Refresh();
+  // The rows taken together go in one write, well within a second of
+  // their darts.
+  if (any) log_.Flush();
+  return any;
 }
 
 void Session::StopInput() {
@@ -73,6 +88,8 @@ void Session::StopInput() {
   inputEnded_ = platform_.loop.thread.Join(InputCloseWait);
   if (!inputEnded_)
     platform_.system.debug.Write("velmorastine: the input thread did not end in time\n");
+  TakeEach();
+  log_.Close();
 }
 
 void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
@@ -155,6 +172,8 @@ void Session::Reload() {
   ClearProblems(problems_);
   ReloadSettings(settings_, s.profile, s.module, s.files, &s.debug, &problems_);
   LoadMaps(maps_, s, problems_);
+  // A log that could not write is tried again; the session's figures go on.
+  log_.Start(settings_.Throws != 0);
   // The window finds its map again by name and shows the keys now in force.
   boardView_.MapsReloaded();
   PublishRules();

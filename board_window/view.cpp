@@ -5,6 +5,7 @@
 
 #include "base/ascii.h"
 #include "base/text_line.h"
+#include "board_window/figures.h"
 #include "dart/program_in_front.h"
 #include "keys/key_label.h"
 #include "platform/clock.h"
@@ -59,7 +60,10 @@ bool TitleSection(const char* title, char* section, std::size_t capacity) {
 
 }  // namespace
 
-void BoardView::Changed() { ++generation_; }
+void BoardView::Changed() {
+  ++generation_;
+  ++faceGeneration_;
+}
 
 void BoardView::Select(int button) {
   selected_ = button;
@@ -186,7 +190,14 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   l.teach = {l.selector.right + margin, margin, l.selector.right + margin + px(160), margin + row};
   l.status = {margin, height - margin - status, width - margin, height - margin};
   l.problems = {margin, l.status.top - line, width - margin, l.status.top};
-  l.board = {margin, l.selector.bottom + margin, width - margin, l.problems.top - margin};
+  // The session's row: the figures in two lines beside the box and the
+  // button.
+  const std::int32_t session = l.problems.top - px(36);
+  l.heatMap = {margin, session, margin + px(110), session + row};
+  l.reset = {l.heatMap.right + margin, session, l.heatMap.right + margin + px(80), session + row};
+  l.figures = {l.reset.right + margin, session, width - margin, l.problems.top};
+  if (l.figures.right < l.figures.left) l.figures.right = l.figures.left;
+  l.board = {margin, l.selector.bottom + margin, width - margin, session - margin};
   if (l.board.bottom < l.board.top) l.board.bottom = l.board.top;
   if (l.board.right < l.board.left) l.board.right = l.board.left;
   l.geometry = LayOutBoard(l.board);
@@ -301,6 +312,22 @@ void BoardView::SetTeachMode(bool on) {
   if (teaching_ == on) return;
   EndSelection();
   teaching_ = on;
+}
+
+void BoardView::SetHeatMap(bool on) {
+  if (heatMap_ == on) return;
+  heatMap_ = on;
+  ++faceGeneration_;
+}
+
+void BoardView::DartCounted() {
+  if (heatMap_) ++faceGeneration_;
+}
+
+void BoardView::ResetSession() {
+  if (figures_ == nullptr) return;
+  ResetFigures(*figures_);
+  if (heatMap_) ++faceGeneration_;
 }
 
 void BoardView::SetNoKey(int button) { SetKey(button, 0); }

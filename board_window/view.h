@@ -33,15 +33,20 @@ class FolderFiles;
 class ModulePath;
 class ProfileStore;
 class ProgramList;
+struct SessionFigures;
 struct Settings;
 struct SettingsProblems;
 
 // The board window's client area, at its DPI: the map selector and the
-// "Teach keys" box along the top, the board, then the settings' problems
-// and the status line along the bottom.
+// "Teach keys" box along the top, the board, then the session's row (the
+// "Heat map" box, Reset and the figures), the settings' problems and the
+// status line along the bottom.
 struct WindowLayout {
   ViewRect selector;  // the closed combo box
   ViewRect teach;
+  ViewRect heatMap;  // the session's row: the check box, the button, the figures' two lines
+  ViewRect reset;
+  ViewRect figures;
   ViewRect problems;
   ViewRect status;  // two lines
   ViewRect board;   // the area the board is laid out in
@@ -49,9 +54,11 @@ struct WindowLayout {
 };
 WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 
-// The window's first size at 96 dpi, and the least it may be made.
-constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 720;
-constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 480;
+// The window's first size at 96 dpi, and the least it may be made: the
+// session's row below the board takes 44 of each height, so the board at
+// the least size is the one every label fits in.
+constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 764;
+constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 524;
 
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key
@@ -155,6 +162,10 @@ class BoardView {
   void SetFolders(FolderFiles* folders) { folders_ = folders; }
   // The code page the file's texts are in.
   ModulePath& Module() const { return *module_; }
+  // The session's figures, which the window shows and the heat map
+  // colours by; null: none are shown.
+  void SetFigures(SessionFigures* figures) { figures_ = figures; }
+  const SessionFigures* Figures() const { return figures_; }
 
   // --- What the window shows ---------------------------------------------
 
@@ -185,6 +196,13 @@ class BoardView {
   // Counts every change of the selector's rows, the map shown or a label,
   // so that the window refills and redraws only when something changed.
   std::uint32_t Generation() const { return generation_; }
+  // "Heat map": each segment in the colour of its share of the session's
+  // darts (board_window/heat_map.h). For the run only: nothing of it is
+  // written.
+  bool HeatMap() const { return heatMap_; }
+  // Counts every change of what the board's face shows: a label, the heat
+  // map turned on or off, and with it on each dart counted and a reset.
+  std::uint32_t FaceGeneration() const { return faceGeneration_; }
 
   // The section the selector shows, where a key would be written:
   // "KEYCODE" for All programs.
@@ -228,6 +246,11 @@ class BoardView {
   // The window wants its timer while a selection waits.
   bool WantsTimer() const;
   void SetTeachMode(bool on);
+  void SetHeatMap(bool on);
+  // A dart was counted in the session's figures: the heat map follows it.
+  void DartCounted();
+  // Reset: the session starts anew, its figures and the heat map cleared.
+  void ResetSession();
 
   // The right-click menu's choices for a segment.
   void SetNoKey(int button);
@@ -307,6 +330,7 @@ class BoardView {
   const SettingsProblems* problems_ = nullptr;
   ProgramList* programs_ = nullptr;
   FolderFiles* folders_ = nullptr;
+  SessionFigures* figures_ = nullptr;
 
   MapChoice map_ = {MapKind::AllPrograms, ""};
   BoardState boardState_ = BoardState::Ready;
@@ -336,6 +360,8 @@ class BoardView {
   int undoCount_ = 0;
   MapMove move_;  // the last move, while undo_ holds it
   std::uint32_t generation_ = 0;
+  bool heatMap_ = false;
+  std::uint32_t faceGeneration_ = 0;
 };
 
 }  // namespace velmorastine

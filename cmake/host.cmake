@@ -19,9 +19,12 @@ add_executable(unit_tests
   tests/app/run_test.cpp
   tests/app/start_up_notice_test.cpp
   tests/app/start_with_windows_test.cpp
+  tests/app/throw_log_test.cpp
   tests/app/tray_tip_test.cpp
   tests/app/window_loop_test.cpp
   tests/base/text_line_test.cpp
+  tests/board_window/figures_test.cpp
+  tests/board_window/heat_map_test.cpp
   tests/board_window/labels_test.cpp
   tests/board_window/program_offers_test.cpp
   tests/board_window/view_test.cpp
@@ -49,7 +52,9 @@ add_executable(unit_tests
   tests/testboard/board_model.cpp
   tests/testboard/board_model_test.cpp
   tests/testboard/board_script.cpp
-  tests/testboard/board_script_test.cpp)
+  tests/testboard/board_script_test.cpp
+  tests/throws/throw_facts_test.cpp
+  tests/throws/throw_row_test.cpp)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(unit_tests PRIVATE velmorastine_options velmorastine_core GTest::gtest_main)
 # Rows of a parameterised suite are named by their names, not their bytes.

@@ -6,7 +6,9 @@
 #include <cstdint>
 
 #include "base/text_kinds.h"
+#include "input/input_manager.h"
 #include "platform/clock.h"
+#include "settings/game_maps.h"
 
 namespace velmorastine {
 
@@ -38,5 +40,31 @@ struct DartReport {
   const AnsiChar* program = nullptr;
   WallTime time = {};  // when the dart was judged, local time
 };
+
+// What the input thread tells the window side.
+enum class InputReportKind : std::uint8_t {
+  Dart,        // a dart was judged (and, if sent, its stroke went out)
+  BoardState,  // the board's state changed
+};
+
+// Room for a program's file name (MAX_PATH).
+constexpr std::size_t ProgramNameCapacity = 260;
+
+struct InputReport {
+  InputReportKind kind;
+  BoardState boardState;  // after the dart or the change
+  // A dart as judged; its pointers are null here, their texts copied below.
+  DartReport dart;
+  bool hasSection;                      // a section served the key
+  char section[MaxMapSectionName + 1];  // which, when hasSection
+  bool gameElevated;                    // the program in front runs higher
+  // The program in front's file name (ANSI code page), "" when unknown; a
+  // longer name is cut.
+  AnsiChar program[ProgramNameCapacity];
+};
+
+// A dart's report for the ring: its texts copied, its pointers cleared.
+InputReport DartToReport(const DartReport& dart, BoardState boardState);
+InputReport BoardStateReport(BoardState boardState);
 
 }  // namespace velmorastine

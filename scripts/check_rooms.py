@@ -26,19 +26,21 @@ ROOMS = {
     "keys": ["base", "platform"],
     "settings": ["base", "face", "keys", "platform"],
     "input": ["base", "face", "platform"],
-    "dart": ["base", "platform", "settings"],
-    "board_window": ["base", "dart", "face", "input", "keys", "platform", "settings"],
+    "dart": ["base", "input", "platform", "settings"],
+    "throws": ["base", "dart", "face", "keys", "platform", "settings"],
+    "board_window": ["base", "dart", "face", "input", "keys", "platform", "settings", "throws"],
     "app": ["base", "board_window", "dart", "face", "input", "keys", "platform", "res",
-            "settings"],
+            "settings", "throws"],
     "platform/win32": ["base", "platform"],
     "ui/win32": ["app", "base", "board_window", "dart", "face", "input", "keys", "platform",
-                 "res", "settings"],
+                 "res", "settings", "throws"],
     "main": ["app", "base", "board_window", "dart", "face", "input", "keys", "platform",
-             "platform/win32", "res", "settings", "ui/win32"],
+             "platform/win32", "res", "settings", "throws", "ui/win32"],
     "res": [],
 }
 # The portable core: C++ library headers only.
-CORE = {"base", "platform", "face", "keys", "settings", "input", "dart", "board_window", "app"}
+CORE = {"base", "platform", "face", "keys", "settings", "input", "dart", "throws", "board_window",
+        "app"}
 # Files whose code must stay in the global namespace: WinMain, the
 # replaced global operator new, and the resource ids the .rc reads.
 OUTSIDE_NAMESPACE = {"main/win_main.cpp", "platform/win32/heap.cpp", "res/resource.h"}

@@ -221,6 +221,28 @@ std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
 
 bool Win32ModulePath::IsLeadByte(std::uint8_t value) { return IsDBCSLeadByte(value) != FALSE; }
 
+void Win32ModulePath::ToUtf8(const char* text, char* utf8, std::uint32_t capacity) {
+  if (capacity == 0) return;
+  utf8[0] = '\0';
+  // Names of a path's length: a longer text does not convert.
+  constexpr int MostCharacters = 1024;
+  wchar_t wide[MostCharacters];
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MostCharacters) == 0) return;
+  char whole[3 * MostCharacters + 1];
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide, -1, whole, sizeof whole, nullptr, nullptr);
+  if (length == 0) return;
+  // length counts the zero; a text that does not fit ends before the
+  // character it would split (UTF-8's continuation bytes are 10xxxxxx).
+  std::uint32_t kept = static_cast<std::uint32_t>(length - 1);
+  if (kept >= capacity) {
+    kept = capacity - 1;
+    while (kept > 0 && (static_cast<unsigned char>(whole[kept]) & 0xC0) == 0x80) --kept;
+  }
+  std::memcpy(utf8, whole, kept);
+  utf8[kept] = '\0';
+}
+
 bool Win32FileShell::Exists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }
@@ -438,6 +460,48 @@ std::uint32_t Win32FolderFiles::RemoveFile(const char* path) {
   if (DeleteFileA(path) != FALSE) return 0;
   const DWORD error = GetLastError();
   return IsNoSuchFile(error) ? NoSuchFile : error;
+}
+
+std::uint32_t Win32ThrowLogFile::Open(const char* path, std::uint64_t* size) {
+  Close();
+  wchar_t wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return GetLastError();
+  // Others may read the file meanwhile (a spreadsheet opens it read-only);
+  // none may write it.
+  const HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  LARGE_INTEGER length{};
+  if (GetFileSizeEx(file, &length) == FALSE) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return error;
+  }
+  file_ = file;
+  *size = static_cast<std::uint64_t>(length.QuadPart);
+  return 0;
+}
+
+std::uint32_t Win32ThrowLogFile::Append(const char* bytes, std::uint32_t size) {
+  if (file_ == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  LARGE_INTEGER end{};
+  const LARGE_INTEGER none{};
+  if (SetFilePointerEx(file_, none, &end, FILE_END) == FALSE) return GetLastError();
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file_, bytes, size, &written, nullptr);
+  if (wrote != FALSE && written == size) return 0;
+  // A short write without an error: the disk is full. What went is taken
+  // back, so the file never ends in part of a row.
+  const DWORD error = wrote == FALSE ? GetLastError() : static_cast<DWORD>(ERROR_DISK_FULL);
+  if (written != 0 && SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) != FALSE)
+    SetEndOfFile(file_);
+  return error;
+}
+
+void Win32ThrowLogFile::Close() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
 }
 
 WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }

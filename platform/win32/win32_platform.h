@@ -19,6 +19,7 @@
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
+#include "platform/throw_log_file.h"
 
 namespace velmorastine {
 
@@ -132,6 +133,7 @@ class Win32ModulePath final : public ModulePath {
  public:
   std::uint32_t FileName(char* buffer, std::uint32_t size) override;
   bool IsLeadByte(std::uint8_t value) override;
+  void ToUtf8(const char* text, char* utf8, std::uint32_t capacity) override;
 };
 
 // Opens run on a worker thread of their own, one at a time: a file
@@ -162,6 +164,22 @@ class Win32FolderFiles final : public FolderFiles {
   std::uint32_t ReadWhole(const char* path, char* bytes, std::uint32_t capacity,
                           std::uint32_t* size) override;
   std::uint32_t RemoveFile(const char* path) override;
+};
+
+// One file at a time, closed at the latest with the object.
+class Win32ThrowLogFile final : public ThrowLogFile {
+ public:
+  Win32ThrowLogFile() = default;
+  ~Win32ThrowLogFile() { Close(); }
+  Win32ThrowLogFile(const Win32ThrowLogFile&) = delete;
+  Win32ThrowLogFile& operator=(const Win32ThrowLogFile&) = delete;
+
+  std::uint32_t Open(const char* path, std::uint64_t* size) override;
+  std::uint32_t Append(const char* bytes, std::uint32_t size) override;
+  void Close() override;
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
 };
 
 class Win32Cursor final : public Cursor {

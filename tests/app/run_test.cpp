@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board_window/figures.h"
 #include "fakes/board_records.h"
 #include "fakes/fake_board_window.h"
 #include "fakes/fake_cursor.h"
@@ -22,6 +23,7 @@
 #include "fakes/fake_start_up_alert.h"
 #include "fakes/fake_tray_icon.h"
 #include "res/resource.h"
+#include "throws/throw_row.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -290,6 +292,33 @@ TEST(RunUtility, AReloadTellsTheBoardWindowWhichMapsThereAre) {
   EXPECT_STREQ(w.board.shown->ShownSection(), "KEYCODE");
   EXPECT_EQ(w.board.shown->Prompt(), BoardPrompt::MapGone);
   EXPECT_GE(w.board.refreshes, 2);
+}
+
+// The session's figures count every dart from the start, through a
+// reload, but those thrown while paused. Polls land about every 102 ms: a
+// dart's press and release each take one.
+TEST(RunUtility, TheSessionsFiguresOutlastAReloadAndLeaveTheDartsOfThePauseOut) {
+  World w({World::Choose(50, IDM_SHOW_BOARD), World::Choose(450, IDM_RELOAD_SETTINGS),
+           World::Choose(650, IDM_PAUSE), World::Choose(850, IDM_PAUSE),
+           World::Choose(1500, IDM_SHOW_BOARD), Quit(1600)});
+  w.di.Attach("board", "PC-DARTS USB");
+  // After the pause's dart, reads with nothing, for the resume's own.
+  for (const int button : {24 /* T20 */, 29 /* T19 */, 0 /* SI20, reloaded */, 16 /* D20, paused */,
+                           -1, 80 /* DBULL */}) {
+    using Records = std::vector<BufferedInputRecord>;
+    w.di.QueueRead("board", button < 0 ? Records{} : Records{Press(button)});
+    w.di.QueueRead("board", button < 0 ? Records{} : Records{Lift(button)});
+  }
+  std::vector<std::int32_t> darts, points;
+  w.NoteMenuChoices([&](std::uintptr_t item) {
+    if (item != IDM_SHOW_BOARD || w.board.shown == nullptr) return;
+    darts.push_back(w.board.shown->Figures()->darts);
+    points.push_back(w.board.shown->Figures()->points);
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(darts, (std::vector<std::int32_t>{4})) << "T20, T19, SI20 and DBULL";
+  EXPECT_EQ(points, (std::vector<std::int32_t>{60 + 57 + 20 + 50}));
 }
 
 // Another program's WM_COMMAND is handled inside the peek, which takes no
@@ -681,6 +710,43 @@ TEST(RunUtility, EachDartIsToldAndACodeThatNamesNoKeySendsNothing) {
                 "velmorastine: T19 -> F6 (117)\n",  // Foo gives nothing: the built-in key
                 "velmorastine: DBULL -> key 7 (263) [KEYCODE]\n",
             }));
+}
+
+// Each dart and each press of a control button is a row of the month's
+// file, written as its report is taken, and the file closes with the run;
+// Throws=0 writes nothing, not even the folder.
+TEST(RunUtility, EachDartAndControlButtonIsARowOfTheThrowLog) {
+  const std::string file = "C:\\velmorastine\\throws\\2027-01.csv";
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "Throws=1" : "Throws=0");
+    World w({Quit(1200, 0)});
+    if (!on) w.profile.entries = {{"LOG", "Throws", "0"}};
+    w.di.Attach("board", "PC-DARTS USB");
+    for (const int button : {24 /* T20 */, 88 /* UP */, 84 /* off the face */, 80 /* DBULL */}) {
+      w.di.QueueRead("board", {Press(button)});
+      w.di.QueueRead("board", {Lift(button)});
+    }
+
+    EXPECT_EQ(w.Run(), 0);
+
+    if (!on) {
+      EXPECT_TRUE(w.throwLog.calls.empty());
+      EXPECT_TRUE(w.folders.made.empty());
+      continue;
+    }
+    EXPECT_EQ(w.folders.made, std::vector<std::string>{"C:\\velmorastine\\throws"});
+    EXPECT_EQ(w.throwLog.files[file],
+              std::string(ThrowFileStart) +
+                  "2027-01-03T09:30:00.000+01:00,T20,20,Triple,3,60,.,190,,KEYCODE,sent\r\n"
+                  "2027-01-03T09:30:00.000+01:00,UP,0,Button,0,0,,0,,KEYCODE,not sent: no key\r\n"
+                  "2027-01-03T09:30:00.000+01:00,DBULL,25,Double,2,50,F8,119,,KEYCODE,sent\r\n");
+    const std::vector<std::string>& calls = w.throwLog.calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "open " + file) << "opened for the first row";
+    EXPECT_EQ(calls[1].rfind("append ", 0), 0u) << "the first row as its report came";
+    EXPECT_GT(calls.size(), 4u) << "a write for each report taken";
+    EXPECT_EQ(calls.back(), "close") << "closed with the run";
+  }
 }
 
 TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {

@@ -118,6 +118,12 @@ TEST(WindowLayout, ControlsAroundTheBoardAtAnyDpi) {
     EXPECT_LE(l.selector.bottom, l.board.top);
     EXPECT_LE(l.teach.left, l.selector.right + dpi / 8) << "the box beside the selector";
     EXPECT_LE(l.board.bottom, l.problems.top);
+    EXPECT_LE(l.board.bottom, l.heatMap.top) << "the session's row under the board";
+    EXPECT_LE(l.heatMap.right, l.reset.left);
+    EXPECT_LE(l.reset.right, l.figures.left);
+    EXPECT_EQ(l.figures.top, l.heatMap.top);
+    EXPECT_LE(l.figures.bottom, l.problems.top);
+    EXPECT_GE(l.figures.bottom - l.figures.top, 36 * dpi / 96) << "two lines of figures";
     EXPECT_LE(l.problems.bottom, l.status.top);
     EXPECT_EQ(l.status.bottom, height - 8 * dpi / 96);
     EXPECT_GT(l.geometry.radius, 200.0 * dpi / 96);

@@ -59,9 +59,9 @@ class BoardWindowDpiTest(unittest.TestCase):
             rect, _, _ = board_rect()
             shots["first"] = crop(screenshot("%s-shot.png" % name), rect, "%s-first.png" % name)
             least, _ = window_and_work_area(1, 1)
-            side = (480 * dpi + 48) // 96
-            self.assertEqual((least[2] - least[0], least[3] - least[1]), (side, side),
-                             "the least size, at the DPI")
+            scaled = lambda pixels: (pixels * dpi + 48) // 96
+            self.assertEqual((least[2] - least[0], least[3] - least[1]),
+                             (scaled(480), scaled(524)), "the least size, at the DPI")
             time.sleep(1.5)  # drawn anew at the new size
             rect, _, _ = board_rect()
             shots["least"] = crop(screenshot("%s-least-shot.png" % name), rect,

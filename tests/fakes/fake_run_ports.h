@@ -21,6 +21,7 @@
 #include "fakes/fake_program_list.h"
 #include "fakes/fake_run_at_logon.h"
 #include "fakes/fake_start_up_alert.h"
+#include "fakes/fake_throw_log_file.h"
 #include "fakes/fake_tray_icon.h"
 
 namespace velmorastine {
@@ -98,6 +99,7 @@ struct FakeRunPorts {
   FakeModulePath module;
   FakeFileShell files{profile};
   FakeFolderFiles folders;  // an empty maps folder
+  FakeThrowLogFile throwLog;
   FakeForeground foreground;
   FakeProgramList programs;
   FakeRunAtLogon logon;
@@ -119,11 +121,11 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     Clock& clock = own.clock != nullptr ? *own.clock : own.sim.clock;
-    return AppPlatform{
-        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, own.debug},
-        InputPlatform{own.di, clock, cursor, own.boardEvent},
-        LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-        TrayPorts{window, icon, own.board, alert}};
+    return AppPlatform{SystemPorts{guard, profile, module, files, folders, throwLog, foreground,
+                                   programs, logon, own.debug},
+                       InputPlatform{own.di, clock, cursor, own.boardEvent},
+                       LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
+                       TrayPorts{window, icon, own.board, alert}};
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "board_window/figures.h"
 #include "board_window/program_offers.h"
 #include "board_window/status.h"
 #include "board_window/view.h"
@@ -23,12 +24,16 @@ constexpr int ComboId = 1;
 constexpr int StatusId = 2;
 constexpr int ProblemsId = 3;
 constexpr int TeachId = 4;
+constexpr int HeatMapId = 5;
+constexpr int ResetId = 6;
+constexpr int FiguresId = 7;
 constexpr UINT_PTR SelectionTimer = 1;
 constexpr UINT SelectionTimerPeriod = 1000;
 // The right-click menu's items, returned by TrackPopupMenu.
 constexpr UINT MenuNoKey = 1;
 constexpr UINT MenuBuiltIn = 2;
 constexpr UINT MenuUndo = 3;
+constexpr UINT MenuReset = 4;
 constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
@@ -101,7 +106,8 @@ class BoardFrame final : public Window {
   void OnSelectorChange();
   // The title question answered.
   void OnTitleChosen(HWND prompt);
-  // The right-click menu: a segment's no key or built-in key, and undo.
+  // The right-click menu: a segment's no key or built-in key, undo, and
+  // the session's reset.
   void ShowKeyMenu(int x, int y);
 
   HINSTANCE instance_;
@@ -111,6 +117,9 @@ class BoardFrame final : public Window {
   HWND teach_ = nullptr;
   HWND problems_ = nullptr;
   HWND status_ = nullptr;
+  HWND heatMap_ = nullptr;  // the session's row
+  HWND reset_ = nullptr;
+  HWND figures_ = nullptr;
   HWND problemList_ = nullptr;  // the list's own window, once asked for
   HWND titlePrompt_ = nullptr;
   UINT dpi_ = 96;
@@ -133,6 +142,9 @@ class BoardFrame final : public Window {
   char separatorText_[PhraseCapacity] = {};
   wchar_t statusShown_[StatusCapacity] = L"";
   wchar_t problemsShown_[200] = L"";
+  FigurePhrases figurePhrases_ = {};
+  char figureText_[2][PhraseCapacity] = {};
+  wchar_t figuresShown_[FiguresTextCapacity] = L"";
   OfferedPrograms offered_ = {};  // the programs of the new map's menu
 };
 

@@ -69,7 +69,8 @@ void BoardFrame::OnTitleChosen(HWND prompt) {
   Repaint();
 }
 
-// The right-click menu: a segment's no key or built-in key, and undo.
+// The right-click menu: a segment's no key or built-in key, undo, and the
+// session's reset.
 void BoardFrame::ShowKeyMenu(int x, int y) {
   const HWND window = hwnd();
   const int button = ButtonAtPoint(layout_.geometry, x, y);
@@ -91,6 +92,9 @@ void BoardFrame::ShowKeyMenu(int x, int y) {
   }
   LoadText(instance_, IDS_MENU_UNDO, text, 128);
   AppendMenuW(menu, MF_STRING | (view_->CanUndo() ? 0u : MF_GRAYED), MenuUndo, text);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  LoadText(instance_, IDS_MENU_RESET, text, 128);
+  AppendMenuW(menu, MF_STRING, MenuReset, text);
   POINT at = {x, y};
   ClientToScreen(window, &at);
   const UINT chosen =
@@ -99,6 +103,7 @@ void BoardFrame::ShowKeyMenu(int x, int y) {
   if (chosen == MenuNoKey) view_->SetNoKey(button);
   if (chosen == MenuBuiltIn) view_->SetBuiltInKey(button);
   if (chosen == MenuUndo) view_->Undo();
+  if (chosen == MenuReset) view_->ResetSession();
   Repaint();
 }
 

@@ -6,6 +6,8 @@
 // After <windows.h>, whose types it uses.
 #include <mmsystem.h>
 
+#include "board_window/figures.h"
+#include "board_window/heat_map.h"
 #include "face/layout.h"
 #include "settings/settings.h"
 #include "ui/win32/dpi.h"
@@ -277,8 +279,28 @@ COLORREF FaceOf(const BoardPlace& place) {
   }
 }
 
-COLORREF InkOn(COLORREF face, bool inherited) {
-  const bool light = face == LightSingle;
+// A button's colour on the face, and whether it is the heat map's, whose
+// labels take the inks of its scale.
+struct Look {
+  COLORREF face;
+  bool heated;
+};
+
+COLORREF Rgb(const HeatColour& c) { return RGB(c.red, c.green, c.blue); }
+
+// The board's own colour, or with the heat map on a segment's share of the
+// session's darts; the control buttons keep theirs.
+Look LookOf(const BoardView& view, int button) {
+  const BoardPlace place = BoardButtons[button].place;
+  const SessionFigures* figures = view.Figures();
+  if (!view.HeatMap() || figures == nullptr || IsControl(place.ring)) return {FaceOf(place), false};
+  const std::int32_t most = figures->most >= 0 ? figures->hits[figures->most] : 0;
+  return {Rgb(HeatOf(figures->hits[button], most)), true};
+}
+
+COLORREF InkOn(const Look& look, bool inherited) {
+  if (look.heated) return Rgb(inherited ? HeatInheritedInk : HeatOwnInk);
+  const bool light = look.face == LightSingle;
   if (inherited) return light ? InheritedOnLight : InheritedOnDark;
   return light ? OwnOnLight : OwnOnDark;
 }
@@ -306,7 +328,7 @@ void DrawLine(HDC dc, const LaidLine& line, double y, int height, COLORREF ink) 
 
 // A label at its place, turned with it.
 void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabel& label,
-               bool inherited, int button, COLORREF face) {
+               bool inherited, int button, const Look& look) {
   if (label.lineCount == 0) return;
   BoardPainter::CachedFont& cached = CachedFontFor(p, label.height, inherited);
   Selected font(dc, cached.font.get());
@@ -322,7 +344,7 @@ void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabe
                 static_cast<FLOAT>(-std::sin(a)),  static_cast<FLOAT>(std::cos(a)),
                 static_cast<FLOAT>(label.place.x), static_cast<FLOAT>(label.place.y)};
   SetWorldTransform(dc, &turn);
-  const COLORREF ink = InkOn(face, inherited);
+  const COLORREF ink = InkOn(look, inherited);
   SetTextColor(dc, ink);
   const double step = LabelLineStep * label.height;
   for (int i = 0; i < label.lineCount; ++i)
@@ -369,7 +391,7 @@ void StartFace(BoardPainter& p, HDC like, const BoardView& view, SIZE client) {
   job.running = job.bitmap.get() != nullptr;
   job.stage = 0;
   job.next = 0;
-  job.generation = view.Generation();
+  job.generation = view.FaceGeneration();
 }
 
 bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrases& phrases,
@@ -424,10 +446,10 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (int b = 0; b < KeyCount; ++b) {
           const BoardPlace place = BoardButtons[b].place;
           if (place.ring == Ring::None || b == SingleBull || b == DoubleBull) continue;
-          FillShape(dc.get(), g, b, FaceOf(place), wire.get());
+          FillShape(dc.get(), g, b, LookOf(view, b).face, wire.get());
         }
         for (int b : {SingleBull, DoubleBull})
-          FillShape(dc.get(), g, b, FaceOf(BoardButtons[b].place), wire.get());
+          FillShape(dc.get(), g, b, LookOf(view, b).face, wire.get());
         Selected font(dc.get(), FontFor(p, p.sizes.captions, false));
         SetTextColor(dc.get(), Caption);
         static const wchar_t* const ControlNames[3] = {L"UP", L"DOWN", L"ENTER"};
@@ -459,8 +481,7 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (; job.next < KeyCount && timeLeft(); ++job.next) {
           const int b = job.next;
           if (BoardButtons[b].place.ring == Ring::None) continue;
-          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b,
-                    FaceOf(BoardButtons[b].place));
+          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b, LookOf(view, b));
         }
         if (job.next == KeyCount) job.stage = Done;
         break;
@@ -532,10 +553,10 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   Pen wire(CreatePen(PS_SOLID, 1, Wire));
   if (mark >= 0) {
     FillShape(back.get(), g, mark, Mark, wire.get());
-    DrawLabel(p, back.get(), g, p.labels[mark], p.inherited[mark], mark, Mark);
+    DrawLabel(p, back.get(), g, p.labels[mark], p.inherited[mark], mark, Look{Mark, false});
     if (mark == SingleBull) {
-      const COLORREF bull = FaceOf(BoardButtons[DoubleBull].place);
-      FillShape(back.get(), g, DoubleBull, bull, wire.get());
+      const Look bull = LookOf(view, DoubleBull);
+      FillShape(back.get(), g, DoubleBull, bull.face, wire.get());
       DrawLabel(p, back.get(), g, p.labels[DoubleBull], p.inherited[DoubleBull], DoubleBull, bull);
     }
   }
@@ -551,7 +572,7 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
 void DrawButtonLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, int button) {
   if (button < 0 || button >= KeyCount) return;
   DrawLabel(p, dc, g, p.labels[button], p.inherited[button], button,
-            FaceOf(BoardButtons[button].place));
+            Look{FaceOf(BoardButtons[button].place), false});
 }
 
 RECT ButtonBounds(const BoardGeometry& g, int button, UINT dpi) {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <new>
+#include <utility>
 
 #include "ui/win32/board_window/frame.h"
 #include "ui/win32/board_window/popups.h"
@@ -68,6 +69,10 @@ void BoardFrame::LoadPhrases() {
                 &separatorText_, separator);
   problemPhrases_.separator = separator[0];
   problemPhrases_.noKey = phrases_[Phrase::NoKey];
+  const char* const englishFigures[2] = {EnglishFigurePhrases.line, EnglishFigurePhrases.noSegment};
+  const char* figures[2] = {};
+  LoadPhraseSet(instance_, IDS_FIGURES, 2, englishFigures, figureText_, figures);
+  figurePhrases_ = FigurePhrases{figures[0], figures[1]};
 }
 
 // A stale face of the right size is drawn anew in parts, each posted to a
@@ -81,7 +86,7 @@ void BoardFrame::RenewFace() {
     InvalidateRect(window, nullptr, FALSE);
     return;
   }
-  if (!p.job.running || p.job.generation != view_->Generation()) {
+  if (!p.job.running || p.job.generation != view_->FaceGeneration()) {
     const WindowDc dc(window);
     StartFace(p, dc.get(), *view_, client);
   }
@@ -93,7 +98,7 @@ void BoardFrame::OnFaceStep() {
   faceStepPosted_ = false;
   BoardPainter& p = painter_;
   if (!p.job.running) return;
-  if (p.job.generation != view_->Generation()) {
+  if (p.job.generation != view_->FaceGeneration()) {
     RenewFace();
     return;
   }
@@ -168,16 +173,23 @@ void BoardFrame::Repaint() {
   ShowText(problems_, text, problemsShown_, 200);
   if ((IsWindowVisible(problems_) != FALSE) != (text[0] != '\0'))
     ShowWindow(problems_, text[0] != '\0' ? SW_SHOWNA : SW_HIDE);
-  const WPARAM checked = view.Teaching() ? BST_CHECKED : BST_UNCHECKED;
-  if (static_cast<WPARAM>(SendMessageW(teach_, BM_GETCHECK, 0, 0)) != checked)
-    SendMessageW(teach_, BM_SETCHECK, checked, 0);
+  if (view.Figures() != nullptr) {
+    FiguresText(*view.Figures(), figurePhrases_, text, sizeof text);
+    ShowText(figures_, text, figuresShown_, FiguresTextCapacity);
+  }
+  for (const auto& box :
+       {std::make_pair(teach_, view.Teaching()), std::make_pair(heatMap_, view.HeatMap())}) {
+    const WPARAM checked = box.second ? BST_CHECKED : BST_UNCHECKED;
+    if (static_cast<WPARAM>(SendMessageW(box.first, BM_GETCHECK, 0, 0)) != checked)
+      SendMessageW(box.first, BM_SETCHECK, checked, 0);
+  }
   if (!selectorFilled_ || selectorGeneration_ != view.Generation()) {
     FillSelector();
     if (problemList_ != nullptr && IsWindowVisible(problemList_)) ShowProblemsList(false);
   }
   SetTimerFor();
 
-  if (painter_.faceGeneration != view.Generation()) painter_.faceStale = true;
+  if (painter_.faceGeneration != view.FaceGeneration()) painter_.faceStale = true;
   RenewFace();
   if (!painter_.faceBitmap) return;
   // Only where a mark or the outline comes or goes.

@@ -17,7 +17,7 @@ namespace velmorastine {
 // The controls' font at the window's DPI.
 void BoardFrame::MakeUiFont() {
   uiFont_.Reset(MessageFont(dpi_));
-  for (HWND child : {combo_, teach_, problems_, status_})
+  for (HWND child : {combo_, teach_, problems_, status_, heatMap_, reset_, figures_})
     if (child != nullptr)
       SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_.get()), 0);
 }
@@ -55,6 +55,9 @@ void BoardFrame::Layout() {
   Place(teach_, layout.teach, was.teach, placed_);
   Place(problems_, layout.problems, was.problems, placed_);
   Place(status_, layout.status, was.status, placed_);
+  Place(heatMap_, layout.heatMap, was.heatMap, placed_);
+  Place(reset_, layout.reset, was.reset, placed_);
+  Place(figures_, layout.figures, was.figures, placed_);
   placed_ = true;
   if (SizePainter(painter_, dpi_, layout.geometry.radius) || boardMoved) {
     painter_.faceStale = true;
@@ -87,6 +90,13 @@ void BoardFrame::SetUp(WPARAM step) {
       teach_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, TeachId);
       problems_ = MakeControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ProblemsId);
       status_ = MakeControl(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, StatusId);
+      LoadText(instance_, IDS_HEAT_MAP, text, 64);
+      heatMap_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, HeatMapId);
+      LoadText(instance_, IDS_RESET, text, 64);
+      reset_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_PUSHBUTTON, ResetId);
+      // The figures are the text of a control of their own, for screen
+      // readers and tests.
+      figures_ = MakeControl(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, FiguresId);
       break;
     }
     case MakeFonts:
@@ -189,6 +199,16 @@ LRESULT BoardFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     OnSelectorChange();
   if (id == TeachId && code == BN_CLICKED) {
     view_->SetTeachMode(SendMessageW(teach_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    SetFocus(window);
+    Repaint();
+  }
+  if (id == HeatMapId && code == BN_CLICKED) {
+    view_->SetHeatMap(SendMessageW(heatMap_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    SetFocus(window);
+    Repaint();
+  }
+  if (id == ResetId && code == BN_CLICKED) {
+    view_->ResetSession();
     SetFocus(window);
     Repaint();
   }
