@@ -36,6 +36,9 @@ class BenchModulePath final : public ModulePath {
     return static_cast<std::uint32_t>(exe_.size());
   }
   bool IsLeadByte(std::uint8_t value) override { return IsDBCSLeadByte(value) != FALSE; }
+  void ToUtf8(const char* text, char* utf8, std::uint32_t capacity) override {
+    lstrcpynA(utf8, text, static_cast<int>(capacity));
+  }
 
  private:
   std::string exe_;

@@ -49,7 +49,8 @@ add_executable(unit_tests
   tests/testboard/board_model.cpp
   tests/testboard/board_model_test.cpp
   tests/testboard/board_script.cpp
-  tests/testboard/board_script_test.cpp)
+  tests/testboard/board_script_test.cpp
+  tests/throws/throw_facts_test.cpp)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(unit_tests PRIVATE velmorastine_options velmorastine_core GTest::gtest_main)
 # Rows of a parameterised suite are named by their names, not their bytes.

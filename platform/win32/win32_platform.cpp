@@ -221,6 +221,28 @@ std::uint32_t Win32ModulePath::FileName(char* buffer, std::uint32_t size) {
 
 bool Win32ModulePath::IsLeadByte(std::uint8_t value) { return IsDBCSLeadByte(value) != FALSE; }
 
+void Win32ModulePath::ToUtf8(const char* text, char* utf8, std::uint32_t capacity) {
+  if (capacity == 0) return;
+  utf8[0] = '\0';
+  // Names of a path's length: a longer text does not convert.
+  constexpr int MostCharacters = 1024;
+  wchar_t wide[MostCharacters];
+  if (MultiByteToWideChar(CP_ACP, 0, text, -1, wide, MostCharacters) == 0) return;
+  char whole[3 * MostCharacters + 1];
+  const int length =
+      WideCharToMultiByte(CP_UTF8, 0, wide, -1, whole, sizeof whole, nullptr, nullptr);
+  if (length == 0) return;
+  // length counts the zero; a text that does not fit ends before the
+  // character it would split (UTF-8's continuation bytes are 10xxxxxx).
+  std::uint32_t kept = static_cast<std::uint32_t>(length - 1);
+  if (kept >= capacity) {
+    kept = capacity - 1;
+    while (kept > 0 && (static_cast<unsigned char>(whole[kept]) & 0xC0) == 0x80) --kept;
+  }
+  std::memcpy(utf8, whole, kept);
+  utf8[kept] = '\0';
+}
+
 bool Win32FileShell::Exists(const char* path) {
   return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
 }

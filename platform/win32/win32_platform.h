@@ -132,6 +132,7 @@ class Win32ModulePath final : public ModulePath {
  public:
   std::uint32_t FileName(char* buffer, std::uint32_t size) override;
   bool IsLeadByte(std::uint8_t value) override;
+  void ToUtf8(const char* text, char* utf8, std::uint32_t capacity) override;
 };
 
 // Opens run on a worker thread of their own, one at a time: a file

@@ -40,6 +40,25 @@ class FakeModulePath final : public ModulePath {
   }
 
   bool IsLeadByte(std::uint8_t value) override { return leadBytes.test(value); }
+
+  // The code page read as Latin-1 (each byte the character of its value),
+  // cut between two characters as the real conversion is.
+  void ToUtf8(const char* text, char* utf8, std::uint32_t capacity) override {
+    if (capacity == 0) return;
+    std::uint32_t n = 0;
+    for (; *text != '\0'; ++text) {
+      const auto byte = static_cast<unsigned char>(*text);
+      const std::uint32_t size = byte < 0x80 ? 1 : 2;
+      if (n + size >= capacity) break;
+      if (size == 1) {
+        utf8[n++] = *text;
+      } else {
+        utf8[n++] = static_cast<char>(0xC0 | (byte >> 6));
+        utf8[n++] = static_cast<char>(0x80 | (byte & 0x3F));
+      }
+    }
+    utf8[n] = '\0';
+  }
 };
 
 }  // namespace velmorastine

@@ -173,6 +173,9 @@ class FolderModule final : public ModulePath {
     return static_cast<std::uint32_t>(path.size());
   }
   bool IsLeadByte(std::uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
+  void ToUtf8(const char* text, char* utf8, std::uint32_t capacity) override {
+    lstrcpynA(utf8, text, static_cast<int>(capacity));
+  }
 };
 
 class NoDebug final : public DebugOutput {

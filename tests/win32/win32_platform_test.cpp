@@ -425,6 +425,35 @@ TEST(ModulePathTest, LeadBytesAreThoseOfTheAnsiCodePage) {
   EXPECT_FALSE(module.IsLeadByte('/'));
 }
 
+// Each character of the ANSI code page comes out as the UTF-8 of the
+// character MultiByteToWideChar reads it as; a text cut to its room never
+// ends inside a character.
+TEST(ModulePathTest, AnsiTextComesOutInUtf8) {
+  Win32ModulePath module;
+  char utf8[8];
+  for (int byte = 1; byte < 256; ++byte) {
+    if (IsDBCSLeadByte(static_cast<BYTE>(byte))) continue;
+    const char ansi[2] = {static_cast<char>(byte), '\0'};
+    wchar_t expected[2] = {};
+    MultiByteToWideChar(CP_ACP, 0, ansi, -1, expected, 2);
+    module.ToUtf8(ansi, utf8, sizeof utf8);
+    wchar_t got[2] = {};
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8, -1, got, 2);
+    SCOPED_TRACE(byte);
+    EXPECT_EQ(got[0], expected[0]);
+  }
+  module.ToUtf8("notepad.exe", utf8, sizeof utf8);
+  EXPECT_STREQ(utf8, "notepad") << "cut to the room, with its zero";
+  // U+00E9 in the code page, when it has one: two bytes in UTF-8, never split.
+  char ansi[8] = {};
+  BOOL lost = FALSE;
+  if (WideCharToMultiByte(CP_ACP, 0, L"abcde\x00E9", -1, ansi, sizeof ansi, nullptr, &lost) > 0 &&
+      !lost) {
+    module.ToUtf8(ansi, utf8, 7);
+    EXPECT_STREQ(utf8, "abcde") << "the last character does not fit whole";
+  }
+}
+
 // --------------------------------------------------------- instance guard
 
 TEST(InstanceGuardTest, SecondGuardOfTheSameNameSeesTheFirst) {
