@@ -1,6 +1,7 @@
 #include "feed/feed_server.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "base/text_line.h"
@@ -299,8 +300,8 @@ void FeedServer::AnswerHead(FeedConnection& c) {
   TextLine<320> allow;
   if (head.hasOrigin) {
     char origin[256];
-    const std::size_t n = head.origin.length < sizeof origin - 1 ? head.origin.length
-                                                                  : sizeof origin - 1;
+    const std::size_t n =
+        head.origin.length < sizeof origin - 1 ? head.origin.length : sizeof origin - 1;
     std::memcpy(origin, head.origin.text, n);
     origin[n] = '\0';
     allow << "Access-Control-Allow-Origin: " << origin << "\r\nVary: Origin\r\n";

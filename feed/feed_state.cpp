@@ -94,8 +94,7 @@ void SegmentName(const ThrowFacts& facts, char name[8]) {
   if (facts.number == 25) {
     line << (facts.bed == Bed::Double ? "Bull" : "25");
   } else {
-    line << (facts.bed == Bed::Double ? "D" : facts.bed == Bed::Triple ? "T" : "S")
-         << facts.number;
+    line << (facts.bed == Bed::Double ? "D" : facts.bed == Bed::Triple ? "T" : "S") << facts.number;
   }
   CopyText(name, 8, line.text());
 }

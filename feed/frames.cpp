@@ -8,9 +8,7 @@ namespace {
 
 bool IsControl(Opcode opcode) { return (static_cast<std::uint8_t>(opcode) & 0x8) != 0; }
 
-bool IsKnown(std::uint8_t opcode) {
-  return opcode <= 0x2 || (opcode >= 0x8 && opcode <= 0xA);
-}
+bool IsKnown(std::uint8_t opcode) { return opcode <= 0x2 || (opcode >= 0x8 && opcode <= 0xA); }
 
 // The codes a client may close with (RFC 6455 7.4, and the IANA registry's
 // later ones); 1005, 1006 and 1015 are never sent in a frame.

@@ -64,13 +64,13 @@ class FrameReader {
   bool ended_ = false;
   bool fin_ = false;
   Opcode opcode_ = Opcode::Continuation;
-  bool inMessage_ = false;            // a fragmented message has begun
-  std::uint64_t messageLength_ = 0;   // its bytes so far
-  std::uint64_t length_ = 0;          // the frame's payload length
-  std::uint32_t lengthBytes_ = 0;     // extended length bytes still to come
+  bool inMessage_ = false;           // a fragmented message has begun
+  std::uint64_t messageLength_ = 0;  // its bytes so far
+  std::uint64_t length_ = 0;         // the frame's payload length
+  std::uint32_t lengthBytes_ = 0;    // extended length bytes still to come
   std::uint8_t mask_[4] = {};
   std::uint32_t maskBytes_ = 0;
-  std::uint64_t payloadAt_ = 0;       // payload bytes read
+  std::uint64_t payloadAt_ = 0;  // payload bytes read
   std::uint8_t control_[MaxControlPayload];
 };
 

@@ -10,19 +10,19 @@
 namespace velmorastine {
 
 enum class FeedPhrase : int {
-  Title,        // the page's heading
-  Intro,        // who reads it, from where
-  StateLink,    // what /api/state gives
-  EventsLink,   // what /api/events gives
-  LastDarts,    // the heading of the last darts
-  NoDartYet,    // instead of the list
+  Title,       // the page's heading
+  Intro,       // who reads it, from where
+  StateLink,   // what /api/state gives
+  EventsLink,  // what /api/events gives
+  LastDarts,   // the heading of the last darts
+  NoDartYet,   // instead of the list
   TimeColumn,
   DartColumn,
   KeyColumn,
   SentColumn,
   ProgramColumn,
-  Sent,         // a dart's key went
-  NotSent,      // it did not
+  Sent,     // a dart's key went
+  NotSent,  // it did not
   Count
 };
 constexpr int FeedPhraseCount = static_cast<int>(FeedPhrase::Count);

@@ -17,9 +17,9 @@ struct HeadText {
   const char* text = nullptr;
   std::size_t length = 0;
 
-  bool Is(const char* what) const;           // the same bytes
-  bool IsAscii(const char* what) const;      // the same, ASCII letters in any case
-  bool HasToken(const char* token) const;    // a comma-separated list holding token, in any case
+  bool Is(const char* what) const;         // the same bytes
+  bool IsAscii(const char* what) const;    // the same, ASCII letters in any case
+  bool HasToken(const char* token) const;  // a comma-separated list holding token, in any case
 };
 
 enum class HeadState : std::uint8_t {
@@ -31,7 +31,7 @@ enum class HeadState : std::uint8_t {
 
 struct RequestHead {
   HeadText method;
-  HeadText path;  // the target up to its '?', "/api/state"
+  HeadText path;         // the target up to its '?', "/api/state"
   int minorVersion = 0;  // HTTP/1.0 or HTTP/1.1
   // Each field the feed reads; present says it came (once).
   bool hasHost = false;
