@@ -11,7 +11,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sockets.h"
-#include "feed_facts.h"
+#include "fakes/dart_facts.h"
 
 namespace velmorastine {
 

@@ -9,7 +9,7 @@
 
 #include "feed/json_text.h"
 #include "feed/page.h"
-#include "feed_facts.h"
+#include "fakes/dart_facts.h"
 
 namespace velmorastine {
 
