@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/feed_side.h"
 #include "app/start_with_windows.h"
 #include "app/window_loop.h"
 #include "board_window/view.h"
@@ -16,7 +17,8 @@ void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& pro
 
 Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window,
                  const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-                 SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart)
+                 SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart,
+                 FeedSide& feed)
     : handover_(handover),
       requests_(requests),
       window_(window),
@@ -25,6 +27,7 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       maps_(maps),
       problems_(problems),
       boardView_(boardView),
+      feed_(feed),
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
@@ -54,6 +57,7 @@ void Session::TakeReports() {
   while (handover_.reports.Take(&report)) {
     any = true;
     boardState_ = report.boardState;
+    feed_.Report(report);
     if (report.kind != InputReportKind::Dart) continue;
     gameElevated_ = report.gameElevated;
     DartReport dart = report.dart;
@@ -98,7 +102,9 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
 }
 
 std::uint32_t Session::IdleWait() {
-  const Tick due = BoardNoticeWait(notices_, boardState_, platform_.loop.clock.Now());
+  Tick due = BoardNoticeWait(notices_, boardState_, platform_.loop.clock.Now());
+  const Tick feedDue = feed_.CloseOverdue();
+  if (feedDue != 0 && (due == 0 || feedDue < due)) due = feedDue;
   return due == 0 ? UntilAMessage : due + 1;
 }
 
@@ -155,6 +161,7 @@ void Session::Reload() {
   ClearProblems(problems_);
   ReloadSettings(settings_, s.profile, s.module, s.files, &s.debug, &problems_);
   LoadMaps(maps_, s, problems_);
+  feed_.Apply(problems_);
   // The window finds its map again by name and shows the keys now in force.
   MapsReloaded(boardView_);
   PublishRules();
@@ -170,6 +177,7 @@ void Session::TogglePause() {
   paused_ = !paused_;
   handover_.commands.WantPaused(paused_);
   platform_.loop.thread.WakeInput();
+  feed_.Paused(paused_);
   ShowState();
 }
 

@@ -19,6 +19,7 @@
 
 namespace velmorastine {
 
+class FeedSide;
 struct BoardView;
 struct SettingsProblems;
 
@@ -40,14 +41,16 @@ class Session final : public TrayMenuState, public TrayInputLink {
  public:
   Session(Handover& handover, TrayRequests& requests, WindowHandle window,
           const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-          SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart);
+          SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart,
+          FeedSide& feed);
 
   // The menu's check marks.
   bool Paused() override { return paused_; }
   bool StartsWithWindows() override;
 
-  // The input thread's reports: each dart marked on the board window, the
-  // tip and balloons following the board's state.
+  // The input thread's reports: each dart marked on the board window and
+  // told to the live feed, the tip and balloons following the board's
+  // state.
   void TakeReports() override;
   // Raises the close, wakes the thread and waits for it, at most
   // InputCloseWait ms; the devices are released on their own thread.
@@ -69,7 +72,8 @@ class Session final : public TrayMenuState, public TrayInputLink {
   void ShowState(const BalloonNotice* reloaded = nullptr, int problemCount = 0);
 
   // How long the window side may wait for its next message: until a board
-  // balloon that the hold-off holds back is due, else for ever.
+  // balloon that the hold-off holds back is due, or a connection of the
+  // live feed's is, else for ever.
   std::uint32_t IdleWait();
 
  private:
@@ -89,6 +93,7 @@ class Session final : public TrayMenuState, public TrayInputLink {
   LoadedMaps& maps_;
   SettingsProblems& problems_;
   BoardView& boardView_;
+  FeedSide& feed_;
 
   BoardState boardState_;      // as the input thread last reported it
   bool paused_ = false;        // a start is never paused: nothing of it is kept

@@ -33,6 +33,8 @@
 // The settings' problems, in the order of settings/settings_problems.h's
 // ProblemKind.
 #define IDS_PROBLEM_FIRST 260
+// The live feed's page, in the order of feed/page.h's FeedPhrase.
+#define IDS_FEED_FIRST 300
 // The balloons' texts, in the order of BalloonNotice.
 #define IDS_BALLOON_DISCONNECTED 320
 #define IDS_BALLOON_CONNECTED 321

@@ -39,8 +39,8 @@ struct ThrowFacts {
   char segment[ThrowSegmentCapacity];  // its key in the file: "T20", "SO9", "SBULL", "UP"
   std::int32_t number;                 // 1 to 20, 25 for the bulls, 0 for a control button
   Bed bed;
-  std::int32_t multiplier;  // 1, 2 or 3; 0 for a control button
-  std::int32_t points;      // number times multiplier
+  std::int32_t multiplier;     // 1, 2 or 3; 0 for a control button
+  std::int32_t points;         // number times multiplier
   char key[ThrowKeyCapacity];  // the key's name ("O", "Num 5", "key 7"); empty for no key
   std::int32_t code;           // the value in force for the button, whole
   Utf8Char program[ThrowProgramCapacity];  // the program in front's file name; "" unknown

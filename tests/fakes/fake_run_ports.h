@@ -20,6 +20,7 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_program_list.h"
 #include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_sockets.h"
 #include "fakes/fake_start_up_alert.h"
 #include "fakes/fake_tray_icon.h"
 
@@ -105,6 +106,7 @@ struct FakeRunPorts {
   FakeTrayWindow window;
   FakeTrayIcon icon;
   FakeStartUpAlert alert;
+  FakeSockets sockets;
 
   // The parts a test brings itself.
   struct Own {
@@ -123,7 +125,7 @@ struct FakeRunPorts {
         SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, own.debug},
         InputPlatform{own.di, clock, cursor, own.boardEvent},
         LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-        TrayPorts{window, icon, own.board, alert}};
+        TrayPorts{window, icon, own.board, alert}, FeedPorts{sockets, EnglishFeedPhrases}};
   }
 };
 

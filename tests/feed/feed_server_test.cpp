@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/dart_facts.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sockets.h"
-#include "fakes/dart_facts.h"
 
 namespace velmorastine {
 

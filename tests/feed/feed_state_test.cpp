@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "fakes/dart_facts.h"
 #include "feed/json_text.h"
 #include "feed/page.h"
-#include "fakes/dart_facts.h"
 
 namespace velmorastine {
 

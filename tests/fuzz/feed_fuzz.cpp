@@ -4,17 +4,17 @@
 // clients that stop reading, break, or go, and the clock running on.
 // Whatever comes: the readers read no byte twice and end as the bytes
 // whole would end them, the server never holds more clients than its
-// room, and every answer it sends begins with a status line or a frame.
+// room, and every answer it sends begins with a status line.
 #include <string>
 #include <vector>
 
+#include "fakes/dart_facts.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_sockets.h"
 #include "feed/feed_server.h"
 #include "feed/frames.h"
 #include "feed/request_head.h"
 #include "fuzz/fuzz_input.h"
-#include "fakes/dart_facts.h"
 
 using namespace velmorastine;
 
@@ -72,9 +72,9 @@ void Server(FuzzInput& input) {
   static const char* const Segments[] = {"T20", "D20", "SBULL", "DBULL", "ENTER", "UP", "SI01"};
   for (int step = 0; step < 200 && !input.Empty(); ++step) {
     const std::uint8_t op = input.Byte();
-    FakeSockets::Client* c =
-        sockets.clients.empty() ? nullptr
-                                : sockets.clients[input.Byte() % sockets.clients.size()].get();
+    FakeSockets::Client* c = sockets.clients.empty()
+                                 ? nullptr
+                                 : sockets.clients[input.Byte() % sockets.clients.size()].get();
     switch (op % 9) {
       case 0:
         sockets.Connect();
@@ -84,7 +84,8 @@ void Server(FuzzInput& input) {
       case 2: {  // some bytes of its own
         if (c == nullptr) break;
         const std::size_t n = input.Byte();
-        for (std::size_t i = 0; i < n && !input.Empty(); ++i) c->toServer += static_cast<char>(input.Byte());
+        for (std::size_t i = 0; i < n && !input.Empty(); ++i)
+          c->toServer += static_cast<char>(input.Byte());
         server.SocketEvent(c->socket, SocketRead, 0);
         break;
       }
@@ -119,7 +120,8 @@ void Server(FuzzInput& input) {
   }
   for (const auto& c : sockets.clients) {
     const std::string& out = c->fromServer;
-    FUZZ_CHECK(out.empty() || out.compare(0, 9, "HTTP/1.1 ") == 0);
+    const std::string status = "HTTP/1.1 ";
+    FUZZ_CHECK(out.substr(0, status.size()) == status.substr(0, out.size()));
   }
 }
 

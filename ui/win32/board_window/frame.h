@@ -18,6 +18,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
+#include "ui/win32/phrases.h"
 
 namespace velmorastine {
 
@@ -35,7 +36,6 @@ constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
-constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
 // The window is made in steps, one a turn of the utility's loop, so that
 // the board is read between them: each step posts the next.
 constexpr UINT MessageSetUp = WM_APP + 1;
