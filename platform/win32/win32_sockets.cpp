@@ -22,8 +22,7 @@ SocketIo Io(int result, bool receive) {
   if (result > 0) return SocketIo{SocketIo::Kind::Done, static_cast<std::uint32_t>(result)};
   if (result == 0) return SocketIo{receive ? SocketIo::Kind::Ended : SocketIo::Kind::Done, 0};
   const int error = WSAGetLastError();
-  return SocketIo{error == WSAEWOULDBLOCK ? SocketIo::Kind::WouldBlock : SocketIo::Kind::Failed,
-                  0};
+  return SocketIo{error == WSAEWOULDBLOCK ? SocketIo::Kind::WouldBlock : SocketIo::Kind::Failed, 0};
 }
 
 }  // namespace
