@@ -17,7 +17,7 @@ void FeedSide::Apply(SettingsProblems& problems) {
   const SystemPorts& s = platform_.system;
   ReadFeedValues(settings_, s.profile, s.module, &s.debug, &problems);
   server_.AllowOrigins(settings_.origins);
-  const bool wasServing = server_.Serving();
+  const std::uint16_t served = server_.Serving() ? server_.Port() : 0;
   const auto port = static_cast<std::uint16_t>(settings_.port);
   const Failure failed = server_.Serve(port, window_);
   TextLine<12> number;
@@ -36,7 +36,7 @@ void FeedSide::Apply(SettingsProblems& problems) {
                "Port", number.text(), inUse ? "" : how.text());
     return;
   }
-  if (server_.Serving() && !wasServing) {
+  if (server_.Serving() && server_.Port() != served) {
     TextLine<64> line;
     line << "velmorastine: the live feed serves http://127.0.0.1:" << settings_.port << "/\n";
     s.debug.Write(line.text());
