@@ -63,13 +63,20 @@ std::uint16_t ListenOnSomePort(Win32Sockets& sockets, HWND window, SocketHandle*
   return 0;
 }
 
-TEST(Win32Sockets, ServesAClientWithoutEverWaiting) {
-  SocketWindow window;
-  Win32Sockets sockets(SocketMessage);
-  SocketHandle listener = NoSocket;
-  const std::uint16_t port = ListenOnSomePort(sockets, window.handle(), &listener);
-  ASSERT_NE(port, 0);
+// A listener on a port of its own, its events going to a window.
+struct Win32SocketsTest : testing::Test {
+  void SetUp() override {
+    port = ListenOnSomePort(sockets, window.handle(), &listener);
+    ASSERT_NE(port, 0);
+  }
 
+  SocketWindow window;
+  Win32Sockets sockets{SocketMessage};
+  SocketHandle listener = NoSocket;
+  std::uint16_t port = 0;
+};
+
+TEST_F(Win32SocketsTest, ServesAClientWithoutEverWaiting) {
   // Nothing waits: the accept answers at once.
   SocketHandle none = NoSocket;
   EXPECT_FALSE(sockets.Accept(listener, &none));
@@ -105,31 +112,21 @@ TEST(Win32Sockets, ServesAClientWithoutEverWaiting) {
   sockets.Close(listener);
 }
 
-TEST(Win32Sockets, APortTakenNamesBindAndItsError) {
-  SocketWindow window;
-  Win32Sockets sockets(SocketMessage);
-  SocketHandle first = NoSocket;
-  const std::uint16_t port = ListenOnSomePort(sockets, window.handle(), &first);
-  ASSERT_NE(port, 0);
+TEST_F(Win32SocketsTest, APortTakenNamesBindAndItsError) {
   SocketHandle second = NoSocket;
   const Failure failed = sockets.Listen(port, window.handle(), &second);
   ASSERT_TRUE(failed.failed());
   EXPECT_STREQ(failed.call, "bind");
   EXPECT_EQ(failed.status, SocketAddressInUse);
   EXPECT_EQ(failed.code, Failure::Code::SystemError);
-  sockets.Close(first);
+  sockets.Close(listener);
   // Once it is free, it is served again.
   SocketHandle again = NoSocket;
   EXPECT_FALSE(sockets.Listen(port, window.handle(), &again).failed());
   sockets.Close(again);
 }
 
-TEST(Win32Sockets, ListensOn127001Alone) {
-  SocketWindow window;
-  Win32Sockets sockets(SocketMessage);
-  SocketHandle listener = NoSocket;
-  const std::uint16_t port = ListenOnSomePort(sockets, window.handle(), &listener);
-  ASSERT_NE(port, 0);
+TEST_F(Win32SocketsTest, ListensOn127001Alone) {
   sockaddr_in bound = {};
   int size = sizeof bound;
   ASSERT_EQ(getsockname(static_cast<SOCKET>(listener), reinterpret_cast<sockaddr*>(&bound), &size),
