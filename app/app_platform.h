@@ -23,20 +23,22 @@
 #include "platform/run_at_logon.h"
 #include "platform/sockets.h"
 #include "platform/start_up_alert.h"
+#include "platform/throw_log_file.h"
 #include "platform/tray_icon.h"
 #include "platform/tray_window.h"
 
 namespace velmorastine {
 
-// The system: one copy at a time, the settings file and the maps folder
-// beside it, the program in front and the others running, the log-on
-// entry, and the debug output.
+// The system: one copy at a time, the settings file, the maps folder and
+// the throw log beside it, the program in front and the others running,
+// the log-on entry, and the debug output.
 struct SystemPorts {
   InstanceGuard& guard;
   ProfileStore& profile;
   ModulePath& module;
   FileShell& files;
-  FolderFiles& folders;  // the maps folder beside the exe
+  FolderFiles& folders;    // the maps folder and the throw log's beside the exe
+  ThrowLogFile& throwLog;  // the throw log's file open
   Foreground& foreground;
   ProgramList& programs;
   RunAtLogon& logon;

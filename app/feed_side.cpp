@@ -43,11 +43,4 @@ void FeedSide::Apply(SettingsProblems& problems) {
   }
 }
 
-void FeedSide::Report(const InputReport& report) {
-  server_.Model().Board(report.boardState == BoardState::Ready);
-  if (FactsOf(report, platform_.system.module, &facts_)) server_.Throw(facts_);
-}
-
-void FeedSide::Paused(bool paused) { server_.Model().Paused(paused); }
-
 }  // namespace velmorastine

@@ -1,8 +1,7 @@
 // The live feed on the window side: [FEED] as read at the start and at
-// each reload, the server it serves with, and the reports the session
-// takes from the input thread turned into the feed's darts and board
-// changes. Nothing here reaches the input thread: the darts come as the
-// board window's do, in the reports.
+// each reload, the server it serves with, and what the session takes from
+// the input thread's reports: the board's state and each dart's facts. Nothing here reaches the
+// input thread: the darts come as the board window's do, in the reports.
 #pragma once
 
 #include "app/app_platform.h"
@@ -22,9 +21,12 @@ class FeedSide final : public TraySocketLink {
   // port that cannot be served leaves the feed off, with a debug line and
   // a problem. At the start and at each reload, after the settings' read.
   void Apply(SettingsProblems& problems);
-  // Each report the session takes, and the pause as the player sets it.
-  void Report(const InputReport& report);
-  void Paused(bool paused);
+  // The board's state of each report the session takes, the facts of
+  // each dart and control button's press among them, and the pause as the
+  // player sets it.
+  void Board(BoardState state) { server_.Model().Board(state == BoardState::Ready); }
+  void Throw(const ThrowFacts& facts) { server_.Throw(facts); }
+  void Paused(bool paused) { server_.Model().Paused(paused); }
   // The connections whose time ran out go; how long until the next one's
   // does, in ms, 0 for none.
   Tick CloseOverdue() { return server_.CloseOverdue(); }
@@ -42,7 +44,6 @@ class FeedSide final : public TraySocketLink {
   WindowHandle window_;
   FeedSettings settings_;
   FeedServer server_;
-  ThrowFacts facts_ = {};  // the latest dart's, made here, not on the stack
 };
 
 }  // namespace velmorastine

@@ -18,7 +18,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "app/dart.h"
+#include "dart/report.h"
 #include "input/input_manager.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"

@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-#include "app/dart.h"
 #include "app/pace.h"
+#include "dart/report.h"
 #include "input/deadline.h"
 #include "input/input_manager.h"
 #include "keys/key_stroke.h"

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "app/dart.h"
-#include "app/foreground_program.h"
 #include "app/handover.h"
 #include "app/input_loop.h"
+#include "dart/program_in_front.h"
+#include "dart/report.h"
 #include "input/input_manager.h"
 #include "keys/key_stroke.h"
 #include "platform/board_window.h"

@@ -36,9 +36,13 @@ int StartUpFailed(const AppPlatform& p, StartUpStep step, const Failure& failure
 // What the run allocates once, before the loops start: a stroke, a reload
 // and a report allocate nothing.
 struct RunRecords {
+  explicit RunRecords(const SystemPorts& s)
+      : log(s.throwLog, s.folders, s.module, s.debug, problems) {}
   SettingsProblems problems;
   LoadedMaps maps;
   Handover handover;
+  SessionFigures figures{};
+  ThrowLog log;  // its problems go to the list with the settings'
 };
 
 }  // namespace
@@ -54,7 +58,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
     return 0;
   }
 
-  RunRecords* records = new (std::nothrow) RunRecords;
+  RunRecords* records = new (std::nothrow) RunRecords(p.system);
   if (records == nullptr) {
     return StartUpFailed(p, StartUpStep::Allocation,
                          HResultFailure("run record allocation", StatusOutOfMemory));
@@ -91,11 +95,13 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
 
   // The board window's model: it shows and changes [KEYCODE] and the game
   // maps of the window side, which hands each change to the input thread.
-  BoardView boardView =
-      MakeBoardView(settings, &records->maps.maps, p.system.profile, p.system.module, p.loop.clock);
-  boardView.problems = &problems;  // what the last read of the settings found
-  boardView.programs = &p.system.programs;
-  boardView.folders = &p.system.folders;  // where "Save map as file…" writes
+  BoardView boardView(settings, &records->maps.maps, p.system.profile, p.system.module,
+                      p.loop.clock);
+  boardView.SetProblems(&problems);  // what the last read of the settings found
+  boardView.SetPrograms(&p.system.programs);
+  boardView.SetFolders(&p.system.folders);  // where "Save map as file…" writes
+  ResetFigures(records->figures);
+  boardView.SetFigures(&records->figures);  // the session's, shown under the board
 
   // The first rules go over before the thread starts; the thread sets the
   // devices up on itself, bound to the tray window.
@@ -120,7 +126,7 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   feed.Apply(problems);
   requests.sockets = &feed;
   Session session(records->handover, requests, window, p, settings, records->maps, problems,
-                  boardView, work->StartState(), feed);
+                  boardView, records->log, records->figures, work->StartState(), feed);
   session.PublishRules();  // the board view's generation counted as handed over
   session.ShowState();     // no board found shows at once
   requests.menuState = &session;

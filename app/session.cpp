@@ -17,8 +17,8 @@ void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& pro
 
 Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window,
                  const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-                 SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart,
-                 FeedSide& feed)
+                 SettingsProblems& problems, BoardView& boardView, ThrowLog& log,
+                 SessionFigures& figures, BoardState boardAtStart, FeedSide& feed)
     : handover_(handover),
       requests_(requests),
       window_(window),
@@ -27,11 +27,14 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       maps_(maps),
       problems_(problems),
       boardView_(boardView),
+      log_(log),
+      figures_(figures),
       feed_(feed),
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
-  boardView_.boardState = boardAtStart;
+  boardView_.SetBoardState(boardAtStart);
+  log_.Start(settings_.Throws != 0);
 }
 
 bool Session::StartsWithWindows() {
@@ -44,29 +47,41 @@ void Session::PublishRules() {
   draft.settings = settings_;
   draft.maps = maps_.maps;
   handover_.rules.Publish();
-  publishedGeneration_ = boardView_.generation;
+  publishedGeneration_ = boardView_.Generation();
   // A new LoopTime or SettleTime applies at once, not after the wait the
   // thread began with the old ones.
   platform_.loop.thread.WakeInput();
 }
 
 void Session::TakeReports() {
+  if (!TakeEach()) return;
+  ShowState();
+  platform_.tray.board.Refresh();
+}
+
+bool Session::TakeEach() {
   handover_.reports.Woken();
   InputReport report{};
   bool any = false;
   while (handover_.reports.Take(&report)) {
     any = true;
     boardState_ = report.boardState;
-    feed_.Report(report);
+    feed_.Board(report.boardState);
     if (report.kind != InputReportKind::Dart) continue;
     gameElevated_ = report.gameElevated;
     DartReport dart = report.dart;
     dart.mapSection = report.hasSection ? report.section : nullptr;
-    NoteDart(boardView_, dart, dart.boardWindowInFront);
+    boardView_.NoteDart(dart, dart.boardWindowInFront);
+    ThrowFacts facts{};
+    if (!FactsOf(report, platform_.system.module, &facts)) continue;
+    if (CountDart(figures_, facts)) boardView_.DartCounted();
+    log_.Add(facts);
+    feed_.Throw(facts);
   }
-  if (!any) return;
-  ShowState();
-  platform_.tray.board.Refresh();
+  // The rows taken together go in one write, well within a second of
+  // their darts.
+  if (any) log_.Flush();
+  return any;
 }
 
 void Session::StopInput() {
@@ -77,6 +92,8 @@ void Session::StopInput() {
   inputEnded_ = platform_.loop.thread.Join(InputCloseWait);
   if (!inputEnded_)
     platform_.system.debug.Write("velmorastine: the input thread did not end in time\n");
+  TakeEach();
+  log_.Close();
 }
 
 void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
@@ -89,7 +106,7 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
   }
   if (shownBoard_ != boardState_) {
     shownBoard_ = boardState_;
-    boardView_.boardState = boardState_;
+    boardView_.SetBoardState(boardState_);
     tray.board.Refresh();
   }
   if (reloaded != nullptr) {
@@ -115,7 +132,7 @@ void Session::ServeRequests() {
     Serve(static_cast<TrayRequest>(r));
   }
   // A key the board window wrote is in force at once.
-  if (boardView_.generation != publishedGeneration_) PublishRules();
+  if (boardView_.Generation() != publishedGeneration_) PublishRules();
   // Also here: a report whose message could not be posted waits no longer
   // than the next message.
   TakeReports();
@@ -161,9 +178,11 @@ void Session::Reload() {
   ClearProblems(problems_);
   ReloadSettings(settings_, s.profile, s.module, s.files, &s.debug, &problems_);
   LoadMaps(maps_, s, problems_);
+  // A log that could not write is tried again; the session's figures go on.
+  log_.Start(settings_.Throws != 0);
   feed_.Apply(problems_);
   // The window finds its map again by name and shows the keys now in force.
-  MapsReloaded(boardView_);
+  boardView_.MapsReloaded();
   PublishRules();
   platform_.tray.board.Refresh();
   const BalloonNotice told = ReloadNotice(fileRead, problems_.count);

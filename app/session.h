@@ -1,7 +1,8 @@
 // The run as the player lives it, on the window side: the board's state as
 // the input thread reports it, the pause, the settings and game maps the
 // window side reads and edits, the requests the tray window noted, and
-// what the tray and the board window say of all that. The input thread
+// what the tray and the board window say of all that; each dart's row of
+// the throw log and the session's figures. The input thread
 // (app/input_side.h) judges and sends each dart; the two meet only in the
 // hand-over (app/handover.h): this side publishes the rules and raises
 // the commands, and takes the reports.
@@ -11,16 +12,18 @@
 
 #include "app/app_platform.h"
 #include "app/balloons.h"
-#include "app/dart.h"
 #include "app/handover.h"
 #include "app/tray_tip.h"
+#include "board_window/figures.h"
+#include "dart/report.h"
 #include "platform/tray_menu_state.h"
 #include "settings/game_maps.h"
+#include "throws/throw_log.h"
 
 namespace velmorastine {
 
+class BoardView;
 class FeedSide;
-struct BoardView;
 struct SettingsProblems;
 
 // The game maps and the room they are read into: about 150 KB, allocated
@@ -39,21 +42,25 @@ constexpr Tick RequestServeInterval = 100;
 
 class Session final : public TrayMenuState, public TrayInputLink {
  public:
+  // The log starts as the settings say; the figures are the session's.
   Session(Handover& handover, TrayRequests& requests, WindowHandle window,
           const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
-          SettingsProblems& problems, BoardView& boardView, BoardState boardAtStart,
-          FeedSide& feed);
+          SettingsProblems& problems, BoardView& boardView, ThrowLog& log, SessionFigures& figures,
+          BoardState boardAtStart, FeedSide& feed);
 
   // The menu's check marks.
   bool Paused() override { return paused_; }
   bool StartsWithWindows() override;
 
-  // The input thread's reports: each dart marked on the board window and
+  // The input thread's reports: each dart marked on the board window,
+  // counted in the figures, appended to the throw log (each dart or press
+  // of a control button a row, the rows taken together in one write) and
   // told to the live feed, the tip and balloons following the board's
   // state.
   void TakeReports() override;
   // Raises the close, wakes the thread and waits for it, at most
-  // InputCloseWait ms; the devices are released on their own thread.
+  // InputCloseWait ms; the devices are released on their own thread. The
+  // darts told until then reach the throw log, which closes.
   void StopInput() override;
   // The thread ended when StopInput asked.
   bool InputEnded() const { return inputEnded_; }
@@ -77,6 +84,8 @@ class Session final : public TrayMenuState, public TrayInputLink {
   std::uint32_t IdleWait();
 
  private:
+  // Takes every report that waits; false when none did.
+  bool TakeEach();
   void Serve(TrayRequest request);
   void DevicesChanged();
   void Reload();
@@ -93,6 +102,8 @@ class Session final : public TrayMenuState, public TrayInputLink {
   LoadedMaps& maps_;
   SettingsProblems& problems_;
   BoardView& boardView_;
+  ThrowLog& log_;
+  SessionFigures& figures_;
   FeedSide& feed_;
 
   BoardState boardState_;      // as the input thread last reported it

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/foreground_program.h"
 #include "base/ascii.h"
 #include "base/text_line.h"
+#include "dart/program_in_front.h"
 #include "platform/program_list.h"
 #include "settings/game_maps.h"
 

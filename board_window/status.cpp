@@ -40,23 +40,23 @@ void AppendPhrase(TextLine<N>& line, const char* phrase, const char* first = nul
 // Where "Save map as file…" put the map shown, or why it did not.
 template <std::size_t N>
 void AppendMapSave(TextLine<N>& line, const BoardView& view, const Phrases& phrases) {
-  if (view.prompt == BoardPrompt::MapNotSaved && view.failure == WriteFailure::NoFolder) {
+  if (view.Prompt() == BoardPrompt::MapNotSaved && view.Failure() == WriteFailure::NoFolder) {
     line << phrases[Phrase::MapNoFolder];
     return;
   }
   TextLine<4 * (MaxMapFileName + 8)> file;
   TextLine<sizeof MapsFolderPrefix + MaxMapFileName> path;
-  path << MapsFolderPrefix << view.savedFile;
+  path << MapsFolderPrefix << view.SavedFile();
   AppendName(file, phrases, path.text());
-  if (view.prompt == BoardPrompt::MapSaved) {
+  if (view.Prompt() == BoardPrompt::MapSaved) {
     TextLine<4 * (MaxMapSectionName + 1)> section;
-    AppendName(section, phrases, view.savedSection);
+    AppendName(section, phrases, view.SavedSection());
     AppendPhrase(line, phrases[Phrase::MapSaved], section.text(), file.text());
-  } else if (view.prompt == BoardPrompt::MapFileThere) {
+  } else if (view.Prompt() == BoardPrompt::MapFileThere) {
     AppendPhrase(line, phrases[Phrase::MapFileThere], file.text());
   } else {
     TextLine<12> error;
-    error << static_cast<std::int32_t>(view.error);
+    error << static_cast<std::int32_t>(view.Error());
     AppendPhrase(line, phrases[Phrase::MapNotWritten], file.text(), error.text());
   }
 }
@@ -139,19 +139,19 @@ const Phrases EnglishPhrases = {
 
 void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::size_t capacity) {
   TextLine<1200> line;
-  line << BoardStatePhrase(phrases, view.boardState);
-  if (view.hasDart) {
-    const DartReport& dart = view.lastDart;
+  line << BoardStatePhrase(phrases, view.Board());
+  if (view.HasDart()) {
+    const DartReport& dart = view.LastDart();
     TextLine<1100> detail;
     detail << (dart.button >= 0 && dart.button < KeyCount ? BoardButtons[dart.button].keyName : "?")
            << ", ";
     AppendKey(detail, phrases, dart.code);
     detail << ", ";
-    if (view.lastDartMap[0] == '\0') {
+    if (view.LastDartMap()[0] == '\0') {
       detail << phrases[Phrase::BuiltInKey];
     } else {
       detail << "[";
-      AppendName(detail, phrases, view.lastDartMap);
+      AppendName(detail, phrases, view.LastDartMap());
       detail << "]";
     }
     detail << ", " << FatePhrase(phrases, dart.fate);
@@ -159,11 +159,11 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     AppendPhrase(line, phrases[Phrase::LastDart], detail.text());
   }
   line << "\r\n";
-  switch (view.prompt) {
+  switch (view.Prompt()) {
     case BoardPrompt::Select:
       break;
     case BoardPrompt::Key:
-      AppendPhrase(line, phrases[Phrase::PromptKey], BoardButtons[view.selected].keyName);
+      AppendPhrase(line, phrases[Phrase::PromptKey], BoardButtons[view.Selected()].keyName);
       break;
     case BoardPrompt::Cancelled:
       line << phrases[Phrase::Cancelled];
@@ -171,20 +171,20 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     case BoardPrompt::Saved:
     case BoardPrompt::Undone: {
       TextLine<48> key;
-      AppendKey(key, phrases, view.savedCode);
+      AppendKey(key, phrases, view.SavedCode());
       AppendPhrase(line,
-                   phrases[view.prompt == BoardPrompt::Saved ? Phrase::Saved : Phrase::Undone],
-                   BoardButtons[view.savedButton].keyName, key.text());
+                   phrases[view.Prompt() == BoardPrompt::Saved ? Phrase::Saved : Phrase::Undone],
+                   BoardButtons[view.SavedButton()].keyName, key.text());
       break;
     }
     case BoardPrompt::SaveFailed:
-      if (view.failure == WriteFailure::ReadOnly) {
+      if (view.Failure() == WriteFailure::ReadOnly) {
         line << phrases[Phrase::FailedReadOnly];
-      } else if (view.failure == WriteFailure::NoFolder) {
+      } else if (view.Failure() == WriteFailure::NoFolder) {
         line << phrases[Phrase::FailedNoFolder];
       } else {
         TextLine<12> error;
-        error << static_cast<std::int32_t>(view.error);
+        error << static_cast<std::int32_t>(view.Error());
         AppendPhrase(line, phrases[Phrase::FailedOther], error.text());
       }
       break;
@@ -194,10 +194,10 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
     case BoardPrompt::MapGone:
     case BoardPrompt::TitleRefused: {
       TextLine<4 * (MaxMapSectionName + 1)> name;
-      AppendName(name, phrases, view.goneSection);
+      AppendName(name, phrases, view.GoneSection());
       AppendPhrase(
           line,
-          phrases[view.prompt == BoardPrompt::MapGone ? Phrase::MapGone : Phrase::TitleRefused],
+          phrases[view.Prompt() == BoardPrompt::MapGone ? Phrase::MapGone : Phrase::TitleRefused],
           name.text());
       break;
     }
@@ -208,16 +208,16 @@ void StatusText(const BoardView& view, const Phrases& phrases, char* text, std::
       break;
   }
   // What to do next, after whatever happened last.
-  if (view.prompt != BoardPrompt::Key) {
-    if (view.prompt != BoardPrompt::Select) line << " ";
-    line << phrases[view.teaching ? Phrase::PromptTeach : Phrase::PromptSelect];
+  if (view.Prompt() != BoardPrompt::Key) {
+    if (view.Prompt() != BoardPrompt::Select) line << " ";
+    line << phrases[view.Teaching() ? Phrase::PromptTeach : Phrase::PromptSelect];
   }
   CopyText(text, capacity, line.text());
 }
 
 void ProblemsSummary(const BoardView& view, const Phrases& phrases, char* text,
                      std::size_t capacity) {
-  const int count = view.problems != nullptr ? view.problems->count : 0;
+  const int count = view.Problems() != nullptr ? view.Problems()->count : 0;
   TextLine<160> line;
   if (count == 1) {
     line << phrases[Phrase::OneProblem];
@@ -233,21 +233,21 @@ void ProblemsList(const BoardView& view, const Phrases& phrases,
                   const ProblemPhrases& problemPhrases, char* text, std::size_t capacity) {
   if (capacity == 0) return;
   text[0] = '\0';
-  if (view.problems == nullptr) return;
+  if (view.Problems() == nullptr) return;
   std::size_t length = 0;
   const auto append = [&](const char* part) {
     while (*part != '\0' && length + 1 < capacity) text[length++] = *part++;
     text[length] = '\0';
   };
-  const int kept = ProblemsKept(*view.problems);
+  const int kept = ProblemsKept(*view.Problems());
   for (int i = 0; i < kept; ++i) {
     // The texts from the file in the window's text, the phrase around them.
-    SettingsProblem shown = view.problems->items[i];
+    SettingsProblem shown = view.Problems()->items[i];
     if (phrases.nameText != nullptr) {
       char utf8[4 * ProblemFoundCapacity];
-      phrases.nameText(view.problems->items[i].section, utf8, sizeof utf8);
+      phrases.nameText(view.Problems()->items[i].section, utf8, sizeof utf8);
       CopyText(shown.section, sizeof shown.section, utf8);
-      phrases.nameText(view.problems->items[i].found, utf8, sizeof utf8);
+      phrases.nameText(view.Problems()->items[i].found, utf8, sizeof utf8);
       CopyText(shown.found, sizeof shown.found, utf8);
     }
     char one[1400];
@@ -255,9 +255,9 @@ void ProblemsList(const BoardView& view, const Phrases& phrases,
     if (i > 0) append("\r\n");
     append(one);
   }
-  if (view.problems->count > kept) {
+  if (view.Problems()->count > kept) {
     TextLine<12> number;
-    number << static_cast<std::int32_t>(view.problems->count - kept);
+    number << static_cast<std::int32_t>(view.Problems()->count - kept);
     TextLine<160> more;
     AppendPhrase(more, phrases[Phrase::MoreProblems], number.text());
     append("\r\n");

@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/foreground_program.h"
 #include "base/ascii.h"
 #include "base/text_line.h"
+#include "board_window/figures.h"
+#include "dart/program_in_front.h"
 #include "keys/key_label.h"
 #include "platform/clock.h"
 #include "platform/folder_files.h"
@@ -31,106 +32,11 @@ bool IsSegment(int button) {
 bool IsModifier(std::uint8_t key) { return key >= VkLShift && key <= VkRMenu; }
 bool IsWinKey(std::uint8_t key) { return key == VkLWin || key == VkRWin; }
 
-void Changed(BoardView& view) { ++view.generation; }
-
-void Select(BoardView& view, int button) {
-  view.selected = button;
-  view.selectedAt = view.clock->Now();
-  view.prompt = BoardPrompt::Key;
-  view.loneModifier = 0;
-  view.loneSpoiled = false;
-}
-
-// A selection ends untaken: "Not changed."
-void EndSelection(BoardView& view) {
-  view.loneModifier = 0;
-  if (view.selected < 0) return;
-  view.selected = -1;
-  view.prompt = BoardPrompt::Cancelled;
-}
-
-void Failed(BoardView& view, WriteFailure failure, std::uint32_t error) {
-  view.prompt = BoardPrompt::SaveFailed;
-  view.failure = failure;
-  view.error = error;
-  view.selected = -1;
-}
-
-void Saved(BoardView& view, BoardPrompt prompt, int button, std::int32_t code) {
-  view.prompt = prompt;
-  view.failure = WriteFailure::None;
-  view.savedButton = button;
-  view.savedCode = code;
-  view.selected = -1;
-  Changed(view);
-}
-
-int MapIndexOf(const GameMaps* maps, const char* section);
-
-// The maps folder's file a section's keys are written to, where it is a
-// map read from one; empty for the settings file.
-const char* SectionFile(const BoardView& view, const char* section) {
-  const int index = MapIndexOf(view.maps, section);
-  return index >= 0 ? view.maps->maps[index].file : "";
-}
-
-// One write to the file; false, with the prompt saying why, when it failed.
-bool Write(BoardView& view, const char* section, const char* key, const char* value) {
-  const WriteResult written =
-      WriteKey(*view.profile, *view.module, section, key, value, SectionFile(view, section));
-  if (written.failure == WriteFailure::None) return true;
-  Failed(view, written.failure, written.system.status);
-  return false;
-}
-
 int MapIndexOf(const GameMaps* maps, const char* section) {
   if (maps == nullptr) return -1;
   for (int i = 0; i < maps->count; ++i)
     if (SameAsciiName(maps->maps[i].section, section)) return i;
   return -1;
-}
-
-GameMap* MapShown(BoardView& view) {
-  if (view.map.kind != MapKind::FileMap) return nullptr;
-  const int index = MapIndexOf(view.maps, view.map.section);
-  return index >= 0 ? &view.maps->maps[index] : nullptr;
-}
-
-void ShowMap(BoardView& view, MapKind kind, const char* section) {
-  EndSelection(view);
-  view.map.kind = kind;
-  CopyText(view.map.section, sizeof view.map.section, kind == MapKind::AllPrograms ? "" : section);
-  Changed(view);
-}
-
-// Writes a key's new text (null: the key goes), keeping what it replaces
-// for undo once the write is done, the oldest change dropped when full. A
-// text too long to keep cannot be written back: nothing before it can then
-// be undone in order either. False, with the prompt saying why, when the
-// file could not be written.
-bool WriteChange(BoardView& view, const char* section, int button, const char* text, bool hadKey,
-                 std::int32_t oldCode, bool addedMap) {
-  const char* key = BoardButtons[button].keyName;
-  const KeyText old =
-      ReadKeyText(*view.profile, *view.module, section, key, SectionFile(view, section));
-  if (!Write(view, section, key, text)) return false;
-  if (!old.fits) {
-    view.undoCount = 0;
-    return true;
-  }
-  if (view.undoCount == UndoDepth) {
-    std::memmove(&view.undo[0], &view.undo[1], sizeof view.undo[0] * (UndoDepth - 1));
-    --view.undoCount;
-  }
-  KeyChange& change = view.undo[view.undoCount++];
-  CopyText(change.section, sizeof change.section, section);
-  change.button = button;
-  change.hadText = old.listed;
-  CopyText(change.oldText, sizeof change.oldText, old.text);
-  change.hadKey = hadKey;
-  change.oldCode = oldCode;
-  change.addedMap = addedMap;
-  return true;
 }
 
 // The text a section can be named with for a window's title: "title:"
@@ -152,17 +58,112 @@ bool TitleSection(const char* title, char* section, std::size_t capacity) {
   return true;
 }
 
-// A map of the file by its name, shown as the file spells it, or a new
-// map of that name.
-void SelectNamed(BoardView& view, const char* section, MapKind otherwise) {
-  const int index = MapIndexOf(view.maps, section);
-  if (index >= 0)
-    ShowMap(view, MapKind::FileMap, view.maps->maps[index].section);
-  else
-    ShowMap(view, otherwise, section);
+}  // namespace
+
+void BoardView::Changed() {
+  ++generation_;
+  ++faceGeneration_;
 }
 
-}  // namespace
+void BoardView::Select(int button) {
+  selected_ = button;
+  selectedAt_ = clock_->Now();
+  prompt_ = BoardPrompt::Key;
+  loneModifier_ = 0;
+  loneSpoiled_ = false;
+}
+
+// A selection ends untaken: "Not changed."
+void BoardView::EndSelection() {
+  loneModifier_ = 0;
+  if (selected_ < 0) return;
+  selected_ = -1;
+  prompt_ = BoardPrompt::Cancelled;
+}
+
+void BoardView::Failed(WriteFailure failure, std::uint32_t error) {
+  prompt_ = BoardPrompt::SaveFailed;
+  failure_ = failure;
+  error_ = error;
+  selected_ = -1;
+}
+
+void BoardView::Saved(BoardPrompt prompt, int button, std::int32_t code) {
+  prompt_ = prompt;
+  failure_ = WriteFailure::None;
+  savedButton_ = button;
+  savedCode_ = code;
+  selected_ = -1;
+  Changed();
+}
+
+// The maps folder's file a section's keys are written to, where it is a
+// map read from one; empty for the settings file.
+const char* BoardView::SectionFile(const char* section) const {
+  const int index = MapIndexOf(maps_, section);
+  return index >= 0 ? maps_->maps[index].file : "";
+}
+
+// One write to the file; false, with the prompt saying why, when it failed.
+bool BoardView::Write(const char* section, const char* key, const char* value) {
+  const WriteResult written =
+      WriteKey(*profile_, *module_, section, key, value, SectionFile(section));
+  if (written.failure == WriteFailure::None) return true;
+  Failed(written.failure, written.system.status);
+  return false;
+}
+
+GameMap* BoardView::MapShown() {
+  if (map_.kind != MapKind::FileMap) return nullptr;
+  const int index = MapIndexOf(maps_, map_.section);
+  return index >= 0 ? &maps_->maps[index] : nullptr;
+}
+
+void BoardView::ShowMap(MapKind kind, const char* section) {
+  EndSelection();
+  map_.kind = kind;
+  CopyText(map_.section, sizeof map_.section, kind == MapKind::AllPrograms ? "" : section);
+  Changed();
+}
+
+// Writes a key's new text (null: the key goes), keeping what it replaces
+// for undo once the write is done, the oldest change dropped when full. A
+// text too long to keep cannot be written back: nothing before it can then
+// be undone in order either. False, with the prompt saying why, when the
+// file could not be written.
+bool BoardView::WriteChange(const char* section, int button, const char* text, bool hadKey,
+                            std::int32_t oldCode, bool addedMap) {
+  const char* key = BoardButtons[button].keyName;
+  const KeyText old = ReadKeyText(*profile_, *module_, section, key, SectionFile(section));
+  if (!Write(section, key, text)) return false;
+  if (!old.fits) {
+    undoCount_ = 0;
+    return true;
+  }
+  if (undoCount_ == UndoDepth) {
+    std::memmove(&undo_[0], &undo_[1], sizeof undo_[0] * (UndoDepth - 1));
+    --undoCount_;
+  }
+  KeyChange& change = undo_[undoCount_++];
+  CopyText(change.section, sizeof change.section, section);
+  change.button = button;
+  change.hadText = old.listed;
+  CopyText(change.oldText, sizeof change.oldText, old.text);
+  change.hadKey = hadKey;
+  change.oldCode = oldCode;
+  change.addedMap = addedMap;
+  return true;
+}
+
+// A map of the file by its name, shown as the file spells it, or a new
+// map of that name.
+void BoardView::SelectNamed(const char* section, MapKind otherwise) {
+  const int index = MapIndexOf(maps_, section);
+  if (index >= 0)
+    ShowMap(MapKind::FileMap, maps_->maps[index].section);
+  else
+    ShowMap(otherwise, section);
+}
 
 WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   const auto px = [dpi](std::int32_t pixels) {
@@ -175,255 +176,266 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   l.teach = {l.selector.right + margin, margin, l.selector.right + margin + px(160), margin + row};
   l.status = {margin, height - margin - status, width - margin, height - margin};
   l.problems = {margin, l.status.top - line, width - margin, l.status.top};
-  l.board = {margin, l.selector.bottom + margin, width - margin, l.problems.top - margin};
+  // The session's row: the figures in two lines beside the box and the
+  // button.
+  const std::int32_t session = l.problems.top - px(36);
+  l.heatMap = {margin, session, margin + px(110), session + row};
+  l.reset = {l.heatMap.right + margin, session, l.heatMap.right + margin + px(80), session + row};
+  l.figures = {l.reset.right + margin, session, width - margin, l.problems.top};
+  if (l.figures.right < l.figures.left) l.figures.right = l.figures.left;
+  l.board = {margin, l.selector.bottom + margin, width - margin, session - margin};
   if (l.board.bottom < l.board.top) l.board.bottom = l.board.top;
   if (l.board.right < l.board.left) l.board.right = l.board.left;
   l.geometry = LayOutBoard(l.board);
   return l;
 }
 
-BoardView MakeBoardView(Settings& settings, GameMaps* maps, ProfileStore& profile,
-                        ModulePath& module, Clock& clock) {
-  BoardView view;
-  view.settings = &settings;
-  view.maps = maps;
-  view.profile = &profile;
-  view.module = &module;
-  view.clock = &clock;
-  return view;
+BoardView::BoardView(Settings& settings, GameMaps* maps, ProfileStore& profile, ModulePath& module,
+                     Clock& clock)
+    : settings_(&settings), maps_(maps), profile_(&profile), module_(&module), clock_(&clock) {}
+
+const char* BoardView::ShownSection() const {
+  return map_.kind == MapKind::AllPrograms ? KeycodeSection : map_.section;
 }
 
-const char* ShownSection(const BoardView& view) {
-  return view.map.kind == MapKind::AllPrograms ? KeycodeSection : view.map.section;
-}
+const GameMap* BoardView::SelectedMap() const { return const_cast<BoardView*>(this)->MapShown(); }
 
-const GameMap* SelectedMap(const BoardView& view) { return MapShown(const_cast<BoardView&>(view)); }
-
-SegmentLabel LabelOf(const BoardView& view, int button) {
+SegmentLabel BoardView::LabelOf(int button) const {
   SegmentLabel label{};
-  const GameMap* map = SelectedMap(view);
+  const GameMap* map = SelectedMap();
   // A new map gives no key yet; any other place inherits a key that a
   // place below it in the chain serves.
-  label.inherited = view.map.kind == MapKind::NewMap || KeyInherited(*view.settings, map, button);
-  const std::int32_t code = KeyCodeFor(*view.settings, map, button);
+  label.inherited = map_.kind == MapKind::NewMap || KeyInherited(*settings_, map, button);
+  const std::int32_t code = KeyCodeFor(*settings_, map, button);
   KeyLabel(code, label.text, sizeof label.text);
   label.key = static_cast<std::uint8_t>(code & 0xFF);
   return label;
 }
 
-void NoteDart(BoardView& view, const DartReport& dart, bool windowInFront) {
-  view.hasDart = true;
-  view.lastDart = dart;
-  CopyText(view.lastDartMap, sizeof view.lastDartMap,
-           dart.mapSection != nullptr ? dart.mapSection : "");
-  view.lastDart.mapSection = nullptr;
-  if (view.teaching && windowInFront && IsSegment(dart.button)) Select(view, dart.button);
+void BoardView::NoteDart(const DartReport& dart, bool windowInFront) {
+  hasDart_ = true;
+  lastDart_ = dart;
+  CopyText(lastDartMap_, sizeof lastDartMap_, dart.mapSection != nullptr ? dart.mapSection : "");
+  lastDart_.mapSection = nullptr;
+  if (teaching_ && windowInFront && IsSegment(dart.button)) Select(dart.button);
 }
 
-void ClickAt(BoardView& view, const BoardGeometry& geometry, std::int32_t x, std::int32_t y) {
+void BoardView::ClickAt(const BoardGeometry& geometry, std::int32_t x, std::int32_t y) {
   const int button = ButtonAtPoint(geometry, x, y);
   if (button >= 0)
-    Select(view, button);
+    Select(button);
   else
-    EndSelection(view);
+    EndSelection();
 }
 
-bool KeyDown(BoardView& view, const KeyPress& press) {
+bool BoardView::KeyPressed(const KeyPress& press) {
   const std::uint8_t key = press.key;
-  if (press.repeat) return view.selected >= 0 && key == view.loneModifier;
+  if (press.repeat) return selected_ >= 0 && key == loneModifier_;
   if (IsModifier(key)) {
     // Two modifiers together (AltGr is Ctrl and Alt) make neither alone.
-    if (view.loneModifier != 0)
-      view.loneSpoiled = true;
-    else if (view.selected >= 0) {
-      view.loneModifier = key;
-      view.loneSpoiled = false;
+    if (loneModifier_ != 0)
+      loneSpoiled_ = true;
+    else if (selected_ >= 0) {
+      loneModifier_ = key;
+      loneSpoiled_ = false;
     }
-    return view.selected >= 0;
+    return selected_ >= 0;
   }
-  if (view.loneModifier != 0) view.loneSpoiled = true;
+  if (loneModifier_ != 0) loneSpoiled_ = true;
   if (press.ctrlHeld && key == VkZ && !press.altHeld && !press.winHeld) {
-    Undo(view);
+    Undo();
     return true;
   }
   if (IsWinKey(key) || press.altHeld || press.ctrlHeld || press.winHeld) {
     // Alt+Tab, Alt+F4, Ctrl+anything and the Win key keep their meaning.
-    EndSelection(view);
+    EndSelection();
     return false;
   }
   if (key == VkEscape) {
-    if (view.selected >= 0) {
-      EndSelection(view);
+    if (selected_ >= 0) {
+      EndSelection();
       return true;
     }
-    if (view.teaching) {
-      SetTeachMode(view, false);
+    if (teaching_) {
+      SetTeachMode(false);
       return true;
     }
     return false;
   }
-  if (view.selected < 0) return false;
-  SetKey(view, view.selected, key);
+  if (selected_ < 0) return false;
+  SetKey(selected_, key);
   return true;
 }
 
-bool KeyUp(BoardView& view, std::uint8_t key) {
-  if (!IsModifier(key) || key != view.loneModifier) return false;
-  view.loneModifier = 0;
-  if (view.loneSpoiled || view.selected < 0) return false;
-  SetKey(view, view.selected, key);
+bool BoardView::KeyReleased(std::uint8_t key) {
+  if (!IsModifier(key) || key != loneModifier_) return false;
+  loneModifier_ = 0;
+  if (loneSpoiled_ || selected_ < 0) return false;
+  SetKey(selected_, key);
   return true;
 }
 
-void WindowDeactivated(BoardView& view) { EndSelection(view); }
+void BoardView::WindowDeactivated() { EndSelection(); }
 
-void WindowClosed(BoardView& view) {
-  EndSelection(view);
-  view.teaching = false;
+void BoardView::WindowClosed() {
+  EndSelection();
+  teaching_ = false;
 }
 
-void TimePassed(BoardView& view) {
-  if (view.selected >= 0 && view.clock->Now() - view.selectedAt >= SelectionTimeout)
-    EndSelection(view);
+void BoardView::TimePassed() {
+  if (selected_ >= 0 && clock_->Now() - selectedAt_ >= SelectionTimeout) EndSelection();
 }
 
-bool WantsTimer(const BoardView& view) { return view.selected >= 0; }
+bool BoardView::WantsTimer() const { return selected_ >= 0; }
 
-void SetTeachMode(BoardView& view, bool on) {
-  if (view.teaching == on) return;
-  EndSelection(view);
-  view.teaching = on;
+void BoardView::SetTeachMode(bool on) {
+  if (teaching_ == on) return;
+  EndSelection();
+  teaching_ = on;
 }
 
-void SetNoKey(BoardView& view, int button) { SetKey(view, button, 0); }
+void BoardView::SetHeatMap(bool on) {
+  if (heatMap_ == on) return;
+  heatMap_ = on;
+  ++faceGeneration_;
+}
 
-void SetBuiltInKey(BoardView& view, int button) {
+void BoardView::DartCounted() {
+  if (heatMap_) ++faceGeneration_;
+}
+
+void BoardView::ResetSession() {
+  if (figures_ == nullptr) return;
+  ResetFigures(*figures_);
+  if (heatMap_) ++faceGeneration_;
+}
+
+void BoardView::SetNoKey(int button) { SetKey(button, 0); }
+
+void BoardView::SetBuiltInKey(int button) {
   if (!IsSegment(button)) return;
-  EndSelection(view);
-  GameMap* map = MapShown(view);
-  if (view.map.kind == MapKind::AllPrograms) {
-    SetKey(view, button, BoardButtons[button].defaultCode);
+  EndSelection();
+  GameMap* map = MapShown();
+  if (map_.kind == MapKind::AllPrograms) {
+    SetKey(button, BoardButtons[button].defaultCode);
     return;
   }
   // In a game map the built-in choice hands the key back to [KEYCODE].
   if (map != nullptr && map->hasKey[button]) {
-    if (!WriteChange(view, map->section, button, nullptr, true, map->keyCodes[button], false))
-      return;
+    if (!WriteChange(map->section, button, nullptr, true, map->keyCodes[button], false)) return;
     map->hasKey[button] = false;
   }
-  Saved(view, BoardPrompt::Saved, button, KeyCodeFor(*view.settings, nullptr, button));
+  Saved(BoardPrompt::Saved, button, KeyCodeFor(*settings_, nullptr, button));
 }
 
-void SetKey(BoardView& view, int button, std::int32_t code) {
+void BoardView::SetKey(int button, std::int32_t code) {
   if (!IsSegment(button)) return;
-  EndSelection(view);
+  EndSelection();
   char text[24];
   FileTextForKey(code, text, sizeof text);
-  if (view.map.kind == MapKind::AllPrograms) {
-    if (!WriteChange(view, KeycodeSection, button, text, view.settings->inKeycode[button],
-                     view.settings->keyCodes[button], false))
+  if (map_.kind == MapKind::AllPrograms) {
+    if (!WriteChange(KeycodeSection, button, text, settings_->inKeycode[button],
+                     settings_->keyCodes[button], false))
       return;
-    view.settings->keyCodes[button] = code;
-    view.settings->inKeycode[button] = true;
-    Saved(view, BoardPrompt::Saved, button, code);
+    settings_->keyCodes[button] = code;
+    settings_->inKeycode[button] = true;
+    Saved(BoardPrompt::Saved, button, code);
     return;
   }
-  GameMap* map = MapShown(view);
-  if (map == nullptr && view.map.kind == MapKind::FileMap) {
+  GameMap* map = MapShown();
+  if (map == nullptr && map_.kind == MapKind::FileMap) {
     // The map went from the records under the selector: nothing is written.
-    Failed(view, WriteFailure::Other, 0);
+    Failed(WriteFailure::Other, 0);
     return;
   }
   if (map == nullptr) {
     // The new map's first key: the map takes its place after the file's.
-    if (view.maps == nullptr || view.maps->count >= MaxGameMaps) {
-      Failed(view, WriteFailure::Other, 0);
+    if (maps_ == nullptr || maps_->count >= MaxGameMaps) {
+      Failed(WriteFailure::Other, 0);
       return;
     }
     GameMapKind kind;
-    if (!GameMapKindOf(view.map.section, &kind)) {
-      Failed(view, WriteFailure::Other, 0);
+    if (!GameMapKindOf(map_.section, &kind)) {
+      Failed(WriteFailure::Other, 0);
       return;
     }
-    if (!WriteChange(view, view.map.section, button, text, false, 0, true)) return;
-    GameMap& added = view.maps->maps[view.maps->count];
+    if (!WriteChange(map_.section, button, text, false, 0, true)) return;
+    GameMap& added = maps_->maps[maps_->count];
     added = GameMap{};
     added.kind = kind;
-    CopyText(added.section, sizeof added.section, view.map.section);
-    ++view.maps->count;
-    view.map.kind = MapKind::FileMap;
+    CopyText(added.section, sizeof added.section, map_.section);
+    ++maps_->count;
+    map_.kind = MapKind::FileMap;
     map = &added;
-  } else if (!WriteChange(view, map->section, button, text, map->hasKey[button],
-                          map->keyCodes[button], false)) {
+  } else if (!WriteChange(map->section, button, text, map->hasKey[button], map->keyCodes[button],
+                          false)) {
     return;
   }
   map->hasKey[button] = true;
   map->keyCodes[button] = code;
-  Saved(view, BoardPrompt::Saved, button, code);
+  Saved(BoardPrompt::Saved, button, code);
 }
 
-bool CanUndo(const BoardView& view) { return view.undoCount > 0; }
+bool BoardView::CanUndo() const { return undoCount_ > 0; }
 
-void Undo(BoardView& view) {
-  EndSelection(view);
-  if (view.undoCount == 0) {
-    view.prompt = BoardPrompt::NothingToUndo;
+void BoardView::Undo() {
+  EndSelection();
+  if (undoCount_ == 0) {
+    prompt_ = BoardPrompt::NothingToUndo;
     return;
   }
-  const KeyChange& change = view.undo[view.undoCount - 1];
+  const KeyChange& change = undo_[undoCount_ - 1];
   const bool keycode = std::strcmp(change.section, KeycodeSection) == 0;
   // The map it was made in is shown first: a key is written only to the
   // section the selector shows.
   if (keycode) {
-    if (view.map.kind != MapKind::AllPrograms) ShowMap(view, MapKind::AllPrograms, "");
-  } else if (!SameAsciiName(view.map.section, change.section) ||
-             view.map.kind == MapKind::AllPrograms) {
-    SelectNamed(view, change.section, MapKind::NewMap);
+    if (map_.kind != MapKind::AllPrograms) ShowMap(MapKind::AllPrograms, "");
+  } else if (!SameAsciiName(map_.section, change.section) || map_.kind == MapKind::AllPrograms) {
+    SelectNamed(change.section, MapKind::NewMap);
   }
   const char* key = BoardButtons[change.button].keyName;
-  if (!Write(view, change.section, key, change.hadText ? change.oldText : nullptr)) return;
+  if (!Write(change.section, key, change.hadText ? change.oldText : nullptr)) return;
   const int button = change.button;
   if (keycode) {
-    view.settings->keyCodes[button] = change.oldCode;
-    view.settings->inKeycode[button] = change.hadKey;
-  } else if (GameMap* map = MapShown(view)) {
+    settings_->keyCodes[button] = change.oldCode;
+    settings_->inKeycode[button] = change.hadKey;
+  } else if (GameMap* map = MapShown()) {
     map->hasKey[button] = change.hadKey;
     map->keyCodes[button] = change.oldCode;
     if (change.addedMap) {
       // The map came with this key: it goes with it, and so does its
       // section once nothing else is in it.
-      if (!ReadKeyText(*view.profile, *view.module, change.section, key,
-                       SectionFile(view, change.section))
+      if (!ReadKeyText(*profile_, *module_, change.section, key, SectionFile(change.section))
                .sectionExists)
-        Write(view, change.section, nullptr, nullptr);
-      const int index = MapIndexOf(view.maps, change.section);
-      std::memmove(&view.maps->maps[index], &view.maps->maps[index + 1],
-                   sizeof(GameMap) * static_cast<std::size_t>(view.maps->count - index - 1));
-      --view.maps->count;
-      view.map.kind = MapKind::NewMap;
+        Write(change.section, nullptr, nullptr);
+      const int index = MapIndexOf(maps_, change.section);
+      std::memmove(&maps_->maps[index], &maps_->maps[index + 1],
+                   sizeof(GameMap) * static_cast<std::size_t>(maps_->count - index - 1));
+      --maps_->count;
+      map_.kind = MapKind::NewMap;
     }
   }
-  --view.undoCount;
-  const GameMap* shown = SelectedMap(view);
-  Saved(view, BoardPrompt::Undone, button, KeyCodeFor(*view.settings, shown, button));
+  --undoCount_;
+  const GameMap* shown = SelectedMap();
+  Saved(BoardPrompt::Undone, button, KeyCodeFor(*settings_, shown, button));
 }
 
-int SelectorRowCount(const BoardView& view) {
-  if (view.maps == nullptr) return 1;
-  return 1 + view.maps->count + (view.map.kind == MapKind::NewMap ? 1 : 0) + 2 +
-         (CanSaveMapAsFile(view) ? 1 : 0);
+int BoardView::SelectorRowCount() const {
+  if (maps_ == nullptr) return 1;
+  return 1 + maps_->count + (map_.kind == MapKind::NewMap ? 1 : 0) + 2 +
+         (CanSaveMapAsFile() ? 1 : 0);
 }
 
-SelectorRow SelectorRowAt(const BoardView& view, int row) {
-  if (row <= 0 || view.maps == nullptr) return {SelectorRowKind::AllPrograms, KeycodeSection, ""};
-  const int maps = view.maps->count;
+SelectorRow BoardView::SelectorRowAt(int row) const {
+  if (row <= 0 || maps_ == nullptr) return {SelectorRowKind::AllPrograms, KeycodeSection, ""};
+  const int maps = maps_->count;
   if (row <= maps) {
-    const GameMap& map = view.maps->maps[row - 1];
+    const GameMap& map = maps_->maps[row - 1];
     return {SelectorRowKind::Map, map.section, map.file};
   }
   row -= maps + 1;
-  if (view.map.kind == MapKind::NewMap) {
-    if (row == 0) return {SelectorRowKind::NewMap, view.map.section, ""};
+  if (map_.kind == MapKind::NewMap) {
+    if (row == 0) return {SelectorRowKind::NewMap, map_.section, ""};
     --row;
   }
   constexpr SelectorRowKind Last[] = {SelectorRowKind::NewForProgram, SelectorRowKind::NewForTitle,
@@ -431,8 +443,8 @@ SelectorRow SelectorRowAt(const BoardView& view, int row) {
   return {Last[row < 2 ? row : 2], nullptr, ""};
 }
 
-void SelectorRowText(const BoardView& view, int row, char* text, std::size_t capacity) {
-  const SelectorRow shown = SelectorRowAt(view, row);
+void BoardView::SelectorRowText(int row, char* text, std::size_t capacity) const {
+  const SelectorRow shown = SelectorRowAt(row);
   TextLine<SelectorTextCapacity> line;
   if (shown.kind == SelectorRowKind::Map || shown.kind == SelectorRowKind::NewMap) {
     line << shown.section;
@@ -441,134 +453,132 @@ void SelectorRowText(const BoardView& view, int row, char* text, std::size_t cap
   CopyText(text, capacity, line.text());
 }
 
-int SelectedSelectorRow(const BoardView& view) {
-  switch (view.map.kind) {
+int BoardView::SelectedSelectorRow() const {
+  switch (map_.kind) {
     case MapKind::AllPrograms:
       break;
     case MapKind::FileMap: {
-      const int index = MapIndexOf(view.maps, view.map.section);
+      const int index = MapIndexOf(maps_, map_.section);
       return index >= 0 ? index + 1 : 0;
     }
     case MapKind::NewMap:
-      return view.maps != nullptr ? view.maps->count + 1 : 0;
+      return maps_ != nullptr ? maps_->count + 1 : 0;
   }
   return 0;
 }
 
-void ChooseSelectorRow(BoardView& view, int row) {
-  if (row < 0 || row >= SelectorRowCount(view)) return;
-  const SelectorRow chosen = SelectorRowAt(view, row);
+void BoardView::ChooseSelectorRow(int row) {
+  if (row < 0 || row >= SelectorRowCount()) return;
+  const SelectorRow chosen = SelectorRowAt(row);
   switch (chosen.kind) {
     case SelectorRowKind::AllPrograms:
-      ShowMap(view, MapKind::AllPrograms, "");
+      ShowMap(MapKind::AllPrograms, "");
       return;
     case SelectorRowKind::Map: {
       char section[MaxMapSectionName + 1];
       CopyText(section, sizeof section, chosen.section);
-      ShowMap(view, MapKind::FileMap, section);
+      ShowMap(MapKind::FileMap, section);
       return;
     }
     case SelectorRowKind::NewMap:
     case SelectorRowKind::NewForProgram:
     case SelectorRowKind::NewForTitle:
-      EndSelection(view);
+      EndSelection();
       return;
     case SelectorRowKind::SaveAsFile:
-      SaveMapAsFile(view);
+      SaveMapAsFile();
       return;
   }
 }
 
-bool CanSaveMapAsFile(const BoardView& view) {
-  const GameMap* map = SelectedMap(view);
+bool BoardView::CanSaveMapAsFile() const {
+  const GameMap* map = SelectedMap();
   // A map of the maps folder is a file to share already.
-  return view.folders != nullptr && map != nullptr && map->file[0] == '\0';
+  return folders_ != nullptr && map != nullptr && map->file[0] == '\0';
 }
 
-void SaveMapAsFile(BoardView& view) {
-  EndSelection(view);
-  if (!CanSaveMapAsFile(view)) return;
-  const GameMap& map = *SelectedMap(view);
+void BoardView::SaveMapAsFile() {
+  EndSelection();
+  if (!CanSaveMapAsFile()) return;
+  const GameMap& map = *SelectedMap();
   // Asked again, with nothing between, for the same map and file: the
   // player has been told it is there, and wants it replaced.
   const bool askedAgain =
-      view.prompt == BoardPrompt::MapFileThere && std::strcmp(view.savedSection, map.section) == 0;
-  CopyText(view.savedSection, sizeof view.savedSection, map.section);
+      prompt_ == BoardPrompt::MapFileThere && std::strcmp(savedSection_, map.section) == 0;
+  CopyText(savedSection_, sizeof savedSection_, map.section);
   char path[SettingsPathCapacity];
   char name[MaxMapFileName + 1];
-  view.prompt = BoardPrompt::MapNotSaved;
-  view.error = 0;
-  if (!MapSaveFilePath(*view.module, map.section, path, name)) {
-    view.failure = WriteFailure::NoFolder;
-    view.savedFile[0] = '\0';
+  prompt_ = BoardPrompt::MapNotSaved;
+  error_ = 0;
+  if (!MapSaveFilePath(*module_, map.section, path, name)) {
+    failure_ = WriteFailure::NoFolder;
+    savedFile_[0] = '\0';
     return;
   }
-  const bool replace = askedAgain && std::strcmp(view.savedFile, name) == 0;
-  CopyText(view.savedFile, sizeof view.savedFile, name);
+  const bool replace = askedAgain && std::strcmp(savedFile_, name) == 0;
+  CopyText(savedFile_, sizeof savedFile_, name);
   // The folder is the path without its last part.
   char folder[SettingsPathCapacity];
   CopyText(folder, sizeof folder, path);
   folder[std::strlen(path) - std::strlen(name) - 1] = '\0';
-  std::uint32_t error = view.folders->MakeFolder(folder);
+  std::uint32_t error = folders_->MakeFolder(folder);
   if (error == 0) {
     char text[MapFileTextCapacity];
     const std::size_t length = MapFileText(map, text, sizeof text);
-    error = view.folders->WriteWhole(path, text, static_cast<std::uint32_t>(length), replace);
+    error = folders_->WriteWhole(path, text, static_cast<std::uint32_t>(length), replace);
   }
   if (error == FolderFiles::AlreadyThere) {
-    view.prompt = BoardPrompt::MapFileThere;
+    prompt_ = BoardPrompt::MapFileThere;
   } else if (error != 0) {
-    view.failure = WriteFailure::Other;
-    view.error = error;
+    failure_ = WriteFailure::Other;
+    error_ = error;
   } else {
-    view.prompt = BoardPrompt::MapSaved;
-    view.failure = WriteFailure::None;
+    prompt_ = BoardPrompt::MapSaved;
+    failure_ = WriteFailure::None;
   }
 }
 
-void SelectAllPrograms(BoardView& view) { ShowMap(view, MapKind::AllPrograms, ""); }
+void BoardView::SelectAllPrograms() { ShowMap(MapKind::AllPrograms, ""); }
 
-void SelectSection(BoardView& view, const char* section) {
-  SelectNamed(view, section, MapKind::AllPrograms);
-}
+void BoardView::SelectSection(const char* section) { SelectNamed(section, MapKind::AllPrograms); }
 
-void SelectProgram(BoardView& view, const char* exeName) {
+void BoardView::SelectProgram(const char* exeName) {
   GameMapKind kind;
-  if (view.maps == nullptr || !GameMapKindOf(exeName, &kind) || kind != GameMapKind::Program) {
-    EndSelection(view);
+  if (maps_ == nullptr || !GameMapKindOf(exeName, &kind) || kind != GameMapKind::Program) {
+    EndSelection();
     return;
   }
-  SelectNamed(view, exeName, MapKind::NewMap);
+  SelectNamed(exeName, MapKind::NewMap);
 }
 
-void SelectTitle(BoardView& view, const char* title) {
+void BoardView::SelectTitle(const char* title) {
   char section[MaxMapSectionName + 1];
-  if (view.maps == nullptr || !TitleSection(title, section, sizeof section)) {
-    RefuseTitle(view, title);
+  if (maps_ == nullptr || !TitleSection(title, section, sizeof section)) {
+    RefuseTitle(title);
     return;
   }
-  SelectNamed(view, section, MapKind::NewMap);
+  SelectNamed(section, MapKind::NewMap);
 }
 
-void RefuseTitle(BoardView& view, const char* title) {
-  EndSelection(view);
-  view.prompt = BoardPrompt::TitleRefused;
-  CopyText(view.goneSection, sizeof view.goneSection, title);
+void BoardView::RefuseTitle(const char* title) {
+  EndSelection();
+  prompt_ = BoardPrompt::TitleRefused;
+  CopyText(goneSection_, sizeof goneSection_, title);
 }
 
-void MapsReloaded(BoardView& view) {
-  view.undoCount = 0;
-  Changed(view);
-  const int index = MapIndexOf(view.maps, view.map.section);
+void BoardView::MapsReloaded() {
+  undoCount_ = 0;
+  Changed();
+  const int index = MapIndexOf(maps_, map_.section);
   const bool inFile = index >= 0;
-  if (view.map.kind == MapKind::NewMap && inFile) view.map.kind = MapKind::FileMap;
+  if (map_.kind == MapKind::NewMap && inFile) map_.kind = MapKind::FileMap;
   // Shown as the file now spells it.
-  if (inFile && view.map.kind == MapKind::FileMap)
-    CopyText(view.map.section, sizeof view.map.section, view.maps->maps[index].section);
-  if (view.map.kind != MapKind::FileMap || inFile) return;
-  CopyText(view.goneSection, sizeof view.goneSection, view.map.section);
-  ShowMap(view, MapKind::AllPrograms, "");
-  view.prompt = BoardPrompt::MapGone;
+  if (inFile && map_.kind == MapKind::FileMap)
+    CopyText(map_.section, sizeof map_.section, maps_->maps[index].section);
+  if (map_.kind != MapKind::FileMap || inFile) return;
+  CopyText(goneSection_, sizeof goneSection_, map_.section);
+  ShowMap(MapKind::AllPrograms, "");
+  prompt_ = BoardPrompt::MapGone;
 }
 
 }  // namespace velmorastine

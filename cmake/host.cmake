@@ -13,7 +13,6 @@ include(GoogleTest)
 add_executable(unit_tests
   tests/app/balloons_test.cpp
   tests/app/failure_report_test.cpp
-  tests/app/foreground_program_test.cpp
   tests/app/handover_test.cpp
   tests/app/input_loop_test.cpp
   tests/app/menu_front_test.cpp
@@ -23,9 +22,12 @@ add_executable(unit_tests
   tests/app/tray_tip_test.cpp
   tests/app/window_loop_test.cpp
   tests/base/text_line_test.cpp
+  tests/board_window/figures_test.cpp
+  tests/board_window/heat_map_test.cpp
   tests/board_window/labels_test.cpp
   tests/board_window/program_offers_test.cpp
   tests/board_window/view_test.cpp
+  tests/dart/program_in_front_test.cpp
   tests/face/buttons_test.cpp
   tests/face/layout_test.cpp
   tests/feed/feed_server_test.cpp
@@ -53,7 +55,9 @@ add_executable(unit_tests
   tests/testboard/board_model_test.cpp
   tests/testboard/board_script.cpp
   tests/testboard/board_script_test.cpp
-  tests/throws/throw_facts_test.cpp)
+  tests/throws/throw_facts_test.cpp
+  tests/throws/throw_log_test.cpp
+  tests/throws/throw_row_test.cpp)
 target_include_directories(unit_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(unit_tests PRIVATE velmorastine_options velmorastine_core GTest::gtest_main)
 # Rows of a parameterised suite are named by their names, not their bytes.

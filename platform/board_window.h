@@ -5,7 +5,7 @@
 
 namespace velmorastine {
 
-struct BoardView;
+class BoardView;
 
 class BoardWindow {
  public:

@@ -35,6 +35,14 @@
 #define IDS_PROBLEM_FIRST 260
 // The live feed's page, in the order of feed/page.h's FeedPhrase.
 #define IDS_FEED_FIRST 300
+// The board window's session row: the heat map's box, Reset (the button
+// and the right-click menu's item), and the figures' line, its "%s" in the
+// order of board_window/figures.h, and what stands for no segment.
+#define IDS_HEAT_MAP 384
+#define IDS_RESET 385
+#define IDS_MENU_RESET 386
+#define IDS_FIGURES 387
+#define IDS_FIGURES_NONE 388
 // The balloons' texts, in the order of BalloonNotice.
 #define IDS_BALLOON_DISCONNECTED 320
 #define IDS_BALLOON_CONNECTED 321

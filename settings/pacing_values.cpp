@@ -17,17 +17,18 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // One value: the file's text, when the key is there, in its range or the
 // default with a line such as
 // "velmorastine: SettleTime=abc is not a whole number from 0 to 1000; 10 is used".
-void ReadOne(SectionValues& config, const char* key, std::uint32_t most, std::int32_t defaultValue,
-             std::int32_t& field, DebugOutput* debug, SettingsProblems* problems) {
+void ReadOne(SectionValues& values, const char* section, const char* key, std::uint32_t most,
+             std::int32_t defaultValue, std::int32_t& field, DebugOutput* debug,
+             SettingsProblems* problems) {
   // A key with nothing after its "=" says no more than a missing one.
   char text[ValueTextCapacity];
-  config.Text(key, text, ValueTextCapacity);
+  values.Text(key, text, ValueTextCapacity);
   if (text[0] == '\0') return;
   if (ReadWholeNumber(text, most, &field)) return;
   field = defaultValue;
   TextLine<12> used;
   used << defaultValue;
-  AddProblem(problems, ProblemKind::OutOfRange, "CONFIG", key, text, used.text());
+  AddProblem(problems, ProblemKind::OutOfRange, section, key, text, used.text());
   if (debug == nullptr) return;
   TextLine<128> line;
   line << "velmorastine: " << key << "=" << text << " is not a whole number from 0 to "
@@ -55,10 +56,15 @@ bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value) 
 
 void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
                       SettingsProblems* problems) {
-  ReadOne(config, "SettleTime", static_cast<std::uint32_t>(MostSettleTime), DefaultSettleTime,
-          settings.SettleTime, debug, problems);
-  ReadOne(config, "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
+  ReadOne(config, "CONFIG", "SettleTime", static_cast<std::uint32_t>(MostSettleTime),
+          DefaultSettleTime, settings.SettleTime, debug, problems);
+  ReadOne(config, "CONFIG", "ReadOnArrival", 1, DefaultReadOnArrival, settings.ReadOnArrival, debug,
           problems);
+}
+
+void ReadLogValues(Settings& settings, SectionValues& log, DebugOutput* debug,
+                   SettingsProblems* problems) {
+  ReadOne(log, "LOG", "Throws", 1, DefaultThrows, settings.Throws, debug, problems);
 }
 
 }  // namespace velmorastine

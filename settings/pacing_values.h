@@ -1,6 +1,7 @@
-// SettleTime and ReadOnArrival in [CONFIG]: how the board is read. They
-// are read as text and never written, so a file the player never gave them
-// keeps its bytes.
+// The values that are only read: SettleTime and ReadOnArrival in [CONFIG]
+// (how the board is read) and Throws in [LOG] (whether the throw log
+// writes). They are read as text and never written, so a file the player
+// never gave them keeps its bytes.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +26,9 @@ bool ReadWholeNumber(const char* text, std::uint32_t most, std::int32_t* value);
 // default, a line of the debug output, when one is given, and a problem.
 void ReadPacingValues(Settings& settings, SectionValues& config, DebugOutput* debug,
                       SettingsProblems* problems = nullptr);
+
+// Reads Throws from the file's [LOG] the same way: 0 or 1.
+void ReadLogValues(Settings& settings, SectionValues& log, DebugOutput* debug,
+                   SettingsProblems* problems = nullptr);
 
 }  // namespace velmorastine

@@ -109,6 +109,11 @@ void ReadValues(Settings& settings, ProfileStore& profile, const char* path, Deb
     readTiming("KeyOnTime", settings.KeyOnTime);
     ReadPacingValues(settings, config, debug, problems);  // never written back
   }
+  {
+    // Its one key read alone: one call, as a read of the section would be.
+    SectionValues log(profile, path, "LOG", lines, 0);
+    ReadLogValues(settings, log, debug, problems);  // never written back
+  }
   SectionValues keycode(profile, path, "KEYCODE", lines, sizeof lines);
   for (int row = 0; row < KeyCount; ++row) {
     const KeyRead key = ReadKeyName(keycode, row, settings.keyCodes[row], debug, problems);
@@ -144,6 +149,7 @@ Settings DefaultSettings() {
   settings.KeyOnTime = DefaultKeyOnTime;
   settings.SettleTime = DefaultSettleTime;
   settings.ReadOnArrival = DefaultReadOnArrival;
+  settings.Throws = DefaultThrows;
   for (int i = 0; i < KeyCount; ++i) {
     settings.keyCodes[i] = BoardButtons[i].defaultCode;
     settings.inKeycode[i] = false;

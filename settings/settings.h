@@ -24,6 +24,8 @@ constexpr std::int32_t DefaultSettleTime = 10;
 constexpr std::int32_t MostSettleTime = 1000;
 // The board is read as its records arrive (1), or every LoopTime (0).
 constexpr std::int32_t DefaultReadOnArrival = 1;
+// The throw log writes a row for each dart (1), or nothing (0).
+constexpr std::int32_t DefaultThrows = 1;
 
 // The poll interval a LoopTime value gives, in ms: a negative one polls at
 // the default 100; 0 or any other value is used as written.
@@ -39,7 +41,7 @@ constexpr std::size_t LongestSettingsPath = 259;
 
 // Values are kept bit for bit as the profile read returned them; they are
 // narrowed where they are used (timings unsigned, key codes by low byte).
-// SettleTime and ReadOnArrival are kept only when they are in their range
+// SettleTime, ReadOnArrival and Throws are kept only when they are in their range
 // (settings/pacing_values.h).
 struct Settings {
   std::int32_t LoopTime;
@@ -55,6 +57,7 @@ struct Settings {
   // MostSettleTime, longer than LoopTime or not.
   std::int32_t SettleTime;
   std::int32_t ReadOnArrival;  // 1 or 0
+  std::int32_t Throws;         // [LOG]: 1 or 0
 };
 
 // The settle time the run uses: SettleTime as written, whatever LoopTime
@@ -66,7 +69,8 @@ inline std::uint32_t SettleTimeInForce(const Settings& settings) {
 }
 
 // The built-in defaults: LoopTime 100, KeyOnTime 10, SettleTime 10,
-// ReadOnArrival 1, the table's codes, none of them from [KEYCODE].
+// ReadOnArrival 1, Throws 1, the table's codes, none of them from
+// [KEYCODE].
 Settings DefaultSettings();
 
 // Whether a window's title names the settings file: it holds
@@ -84,9 +88,9 @@ bool GetSettingsPath(ModulePath& module, char* path);
 
 // Reads every value from the settings file next to the executable, with the
 // current field as default, and writes each straight back in signed
-// decimal, so the file always lists all 130 keys. SettleTime and
-// ReadOnArrival are only read: a file lists them only when the player
-// wrote them. [CONFIG] and [KEYCODE] are each read with one call, and each
+// decimal, so the file always lists all 130 keys. SettleTime,
+// ReadOnArrival and [LOG] Throws are only read: a file lists them only
+// when the player wrote them. [CONFIG], [LOG] and [KEYCODE] are each read with one call, and each
 // value taken from it as the read of that key alone gives it
 // (settings/section_values.h). A key's value may also be
 // a key's name ("A", "num 5"): it gives that key's code and stays in the

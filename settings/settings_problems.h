@@ -30,6 +30,9 @@ enum class ProblemKind : std::uint8_t {
   MapSubfolder,        // a folder in the maps folder: never looked into
   MapFileNameTooLong,  // its name, or its path, is 260 characters or more
   TooManyMapFiles,     // the first name past the most the folder's listing keeps
+  // The throw log's folder or file cannot be written; found is
+  // "throws\2024-05.csv", or "throws" for the folder.
+  ThrowLogUnwritable,
   // [FEED] Port: the feed cannot serve it, and is off.
   FeedPortInUse,  // another program holds the port
   FeedNotServed,  // another failure: used is its call and status, "bind returned 10013"

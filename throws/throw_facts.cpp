@@ -1,11 +1,14 @@
 #include "throws/throw_facts.h"
 
+#include "app/handover.h"
 #include "base/text_line.h"
 #include "face/buttons.h"
 #include "keys/key_label.h"
 #include "platform/module_path.h"
 
 namespace velmorastine {
+
+static_assert(ThrowProgramNameBytes == ProgramNameCapacity, "room for the report's whole name");
 
 namespace {
 

@@ -10,9 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/dart.h"
-#include "app/handover.h"
 #include "base/text_kinds.h"
+#include "dart/report.h"
 #include "keys/virtual_keys.h"
 #include "platform/clock.h"
 #include "settings/game_maps.h"
@@ -20,6 +19,7 @@
 namespace velmorastine {
 
 class ModulePath;
+struct InputReport;
 
 // Where on the board a dart landed, as darts software names the beds: the
 // outer bull is a SingleOuter 25, the inner one a Double 25. A control
@@ -27,8 +27,10 @@ class ModulePath;
 enum class Bed : std::uint8_t { SingleInner, SingleOuter, Double, Triple, Button };
 
 // A character of the ANSI code page, one byte or two, takes at most three
-// in UTF-8.
-constexpr std::size_t ThrowProgramCapacity = 3 * (ProgramNameCapacity - 1) + 1;
+// in UTF-8; a report keeps a program's name of up to MAX_PATH bytes
+// (ProgramNameCapacity, app/handover.h).
+constexpr std::size_t ThrowProgramNameBytes = 260;
+constexpr std::size_t ThrowProgramCapacity = 3 * (ThrowProgramNameBytes - 1) + 1;
 constexpr std::size_t ThrowSectionCapacity = 3 * MaxMapSectionName + 1;
 constexpr std::size_t ThrowSegmentCapacity = 12;                  // "Button127"
 constexpr std::size_t ThrowKeyCapacity = LongestKeyName + 1 + 4;  // and "key 255"
@@ -49,8 +51,8 @@ struct ThrowFacts {
   bool paused;  // thrown while the utility was paused
 };
 
-// The facts of a dart's report: false, with facts left as they were, for a
-// report that is no dart, or the press of a button that is neither a
+// The facts of a dart's report (app/handover.h): false, with facts left as
+// they were, for a report that is no dart, or the press of a button that is neither a
 // segment nor a control button. The program's and the section's names
 // come in the ANSI code page and go into the facts in UTF-8.
 bool FactsOf(const InputReport& report, ModulePath& codePage, ThrowFacts* facts);

@@ -419,6 +419,48 @@ std::uint32_t Win32FolderFiles::WriteWhole(const char* path, const char* bytes, 
   return written == size ? 0 : ERROR_DISK_FULL;
 }
 
+std::uint32_t Win32ThrowLogFile::Open(const char* path, std::uint64_t* size) {
+  Close();
+  wchar_t wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, MAX_PATH) == 0) return GetLastError();
+  // Others may read the file meanwhile (a spreadsheet opens it read-only);
+  // none may write it.
+  const HANDLE file = CreateFileW(wide, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return GetLastError();
+  LARGE_INTEGER length{};
+  if (GetFileSizeEx(file, &length) == FALSE) {
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    return error;
+  }
+  file_ = file;
+  *size = static_cast<std::uint64_t>(length.QuadPart);
+  return 0;
+}
+
+std::uint32_t Win32ThrowLogFile::Append(const char* bytes, std::uint32_t size) {
+  if (file_ == INVALID_HANDLE_VALUE) return ERROR_INVALID_HANDLE;
+  LARGE_INTEGER end{};
+  const LARGE_INTEGER none{};
+  if (SetFilePointerEx(file_, none, &end, FILE_END) == FALSE) return GetLastError();
+  DWORD written = 0;
+  const BOOL wrote = WriteFile(file_, bytes, size, &written, nullptr);
+  if (wrote != FALSE && written == size) return 0;
+  // A short write without an error: the disk is full. What went is taken
+  // back, so the file never ends in part of a row.
+  const DWORD error = wrote == FALSE ? GetLastError() : static_cast<DWORD>(ERROR_DISK_FULL);
+  if (written != 0 && SetFilePointerEx(file_, end, nullptr, FILE_BEGIN) != FALSE)
+    SetEndOfFile(file_);
+  return error;
+}
+
+void Win32ThrowLogFile::Close() {
+  if (file_ == INVALID_HANDLE_VALUE) return;
+  CloseHandle(file_);
+  file_ = INVALID_HANDLE_VALUE;
+}
+
 WindowHandle Win32Foreground::Window() { return GetForegroundWindow(); }
 
 std::uint32_t Win32Foreground::ProcessId(WindowHandle window) {

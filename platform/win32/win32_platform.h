@@ -19,6 +19,7 @@
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
+#include "platform/throw_log_file.h"
 
 namespace velmorastine {
 
@@ -160,6 +161,22 @@ class Win32FolderFiles final : public FolderFiles {
   std::uint32_t MakeFolder(const char* path) override;
   std::uint32_t WriteWhole(const char* path, const char* bytes, std::uint32_t size,
                            bool replace) override;
+};
+
+// One file at a time, closed at the latest with the object.
+class Win32ThrowLogFile final : public ThrowLogFile {
+ public:
+  Win32ThrowLogFile() = default;
+  ~Win32ThrowLogFile() { Close(); }
+  Win32ThrowLogFile(const Win32ThrowLogFile&) = delete;
+  Win32ThrowLogFile& operator=(const Win32ThrowLogFile&) = delete;
+
+  std::uint32_t Open(const char* path, std::uint64_t* size) override;
+  std::uint32_t Append(const char* bytes, std::uint32_t size) override;
+  void Close() override;
+
+ private:
+  HANDLE file_ = INVALID_HANDLE_VALUE;
 };
 
 class Win32Cursor final : public Cursor {

@@ -23,6 +23,7 @@
 #include "fakes/fake_start_up_alert.h"
 #include "fakes/fake_tray_icon.h"
 #include "res/resource.h"
+#include "throws/throw_row.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -275,21 +276,21 @@ TEST(RunUtility, AReloadTellsTheBoardWindowWhichMapsThereAre) {
   w.NoteMenuChoices([&](std::uintptr_t item) {
     if (item != IDM_RELOAD_SETTINGS || w.board.shown == nullptr) return;
     if (shown.empty()) {
-      SelectSection(*w.board.shown, "b.exe");
+      w.board.shown->SelectSection("b.exe");
       w.profile.entries.erase(w.profile.entries.begin());  // [a.exe] deleted by hand
     } else {
-      shown.push_back(ShownSection(*w.board.shown));
+      shown.push_back(w.board.shown->ShownSection());
       w.profile.entries.clear();  // and then [b.exe]
     }
-    shown.push_back(ShownSection(*w.board.shown));
+    shown.push_back(w.board.shown->ShownSection());
   });
 
   EXPECT_EQ(w.Run(), 0);
   ASSERT_NE(w.board.shown, nullptr);
   EXPECT_EQ(shown, (std::vector<std::string>{"b.exe", "b.exe", "b.exe"}))
       << "the first reload keeps [b.exe] shown";
-  EXPECT_STREQ(ShownSection(*w.board.shown), "KEYCODE");
-  EXPECT_EQ(w.board.shown->prompt, BoardPrompt::MapGone);
+  EXPECT_STREQ(w.board.shown->ShownSection(), "KEYCODE");
+  EXPECT_EQ(w.board.shown->Prompt(), BoardPrompt::MapGone);
   EXPECT_GE(w.board.refreshes, 2);
 }
 
@@ -682,6 +683,43 @@ TEST(RunUtility, EachDartIsToldAndACodeThatNamesNoKeySendsNothing) {
                 "velmorastine: T19 -> F6 (117)\n",  // Foo gives nothing: the built-in key
                 "velmorastine: DBULL -> key 7 (263) [KEYCODE]\n",
             }));
+}
+
+// Each dart and each press of a control button is a row of the month's
+// file, written as its report is taken, and the file closes with the run;
+// Throws=0 writes nothing, not even the folder.
+TEST(RunUtility, EachDartAndControlButtonIsARowOfTheThrowLog) {
+  const std::string file = "C:\\velmorastine\\throws\\2027-01.csv";
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "Throws=1" : "Throws=0");
+    World w({Quit(1200, 0)});
+    if (!on) w.profile.entries = {{"LOG", "Throws", "0"}};
+    w.di.Attach("board", "PC-DARTS USB");
+    for (const int button : {24 /* T20 */, 88 /* UP */, 84 /* off the face */, 80 /* DBULL */}) {
+      w.di.QueueRead("board", {Press(button)});
+      w.di.QueueRead("board", {Lift(button)});
+    }
+
+    EXPECT_EQ(w.Run(), 0);
+
+    if (!on) {
+      EXPECT_TRUE(w.throwLog.calls.empty());
+      EXPECT_TRUE(w.folders.made.empty());
+      continue;
+    }
+    EXPECT_EQ(w.folders.made, std::vector<std::string>{"C:\\velmorastine\\throws"});
+    EXPECT_EQ(w.throwLog.files[file],
+              std::string(ThrowFileStart) +
+                  "2027-01-03T09:30:00.000+01:00,T20,20,Triple,3,60,.,190,,KEYCODE,sent\r\n"
+                  "2027-01-03T09:30:00.000+01:00,UP,0,Button,0,0,,0,,KEYCODE,not sent: no key\r\n"
+                  "2027-01-03T09:30:00.000+01:00,DBULL,25,Double,2,50,F8,119,,KEYCODE,sent\r\n");
+    const std::vector<std::string>& calls = w.throwLog.calls;
+    ASSERT_GE(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "open " + file) << "opened for the first row";
+    EXPECT_EQ(calls[1].rfind("append ", 0), 0u) << "the first row as its report came";
+    EXPECT_GT(calls.size(), 4u) << "a write for each report taken";
+    EXPECT_EQ(calls.back(), "close") << "closed with the run";
+  }
 }
 
 TEST(RunUtility, ABoardFoundAtStartUpLeavesTheTipAsTheIconWasAdded) {

@@ -118,6 +118,12 @@ TEST(WindowLayout, ControlsAroundTheBoardAtAnyDpi) {
     EXPECT_LE(l.selector.bottom, l.board.top);
     EXPECT_LE(l.teach.left, l.selector.right + dpi / 8) << "the box beside the selector";
     EXPECT_LE(l.board.bottom, l.problems.top);
+    EXPECT_LE(l.board.bottom, l.heatMap.top) << "the session's row under the board";
+    EXPECT_LE(l.heatMap.right, l.reset.left);
+    EXPECT_LE(l.reset.right, l.figures.left);
+    EXPECT_EQ(l.figures.top, l.heatMap.top);
+    EXPECT_LE(l.figures.bottom, l.problems.top);
+    EXPECT_GE(l.figures.bottom - l.figures.top, 36 * dpi / 96) << "two lines of figures";
     EXPECT_LE(l.problems.bottom, l.status.top);
     EXPECT_EQ(l.status.bottom, height - 8 * dpi / 96);
     EXPECT_GT(l.geometry.radius, 200.0 * dpi / 96);
@@ -134,7 +140,7 @@ struct ViewFixture : ::testing::Test {
   FakeProfileStore profile;
   FakeModulePath module;
   FakeClock clock;
-  BoardView view = MakeBoardView(settings, maps.get(), profile, module, clock);
+  BoardView view{settings, maps.get(), profile, module, clock};
 
   void SetUp() override {
     *maps = GameMaps{};
@@ -167,7 +173,7 @@ struct ViewFixture : ::testing::Test {
     const BoardPlace place = BoardButtons[button].place;
     if (place.ring >= Ring::Up) {
       const ViewRect& r = Wide.controls[static_cast<int>(place.ring) - static_cast<int>(Ring::Up)];
-      ClickAt(view, Wide, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+      view.ClickAt(Wide, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
       return;
     }
     if (place.ring != Ring::DoubleBull) {
@@ -175,11 +181,11 @@ struct ViewFixture : ::testing::Test {
       if (place.ring != Ring::SingleBull) degrees = SectorIndexOf(place.number) * SectorDegrees;
     }
     const Pixel p = At(Wide, degrees, radii);
-    ClickAt(view, Wide, p.x, p.y);
+    view.ClickAt(Wide, p.x, p.y);
   }
   bool Down(std::uint8_t key, bool alt = false, bool ctrl = false, bool win = false,
             bool repeat = false) {
-    return KeyDown(view, KeyPress{key, alt, ctrl, win, repeat});
+    return view.KeyPressed(KeyPress{key, alt, ctrl, win, repeat});
   }
   // The writes to the file, as "section/key=text".
   std::vector<std::string> Writes() const {
@@ -191,45 +197,45 @@ struct ViewFixture : ::testing::Test {
 };
 
 TEST_F(ViewFixture, LabelsShowTheMapsKeysAndWhichAreInherited) {
-  EXPECT_STREQ(LabelOf(view, T20).text, ".");
-  EXPECT_EQ(LabelOf(view, T20).key, 190);
-  EXPECT_TRUE(LabelOf(view, T20).inherited) << "[KEYCODE] lists no T20: the built-in key serves";
-  EXPECT_STREQ(LabelOf(view, 88 /* UP */).text, "") << "code 0 has no label";
+  EXPECT_STREQ(view.LabelOf(T20).text, ".");
+  EXPECT_EQ(view.LabelOf(T20).key, 190);
+  EXPECT_TRUE(view.LabelOf(T20).inherited) << "[KEYCODE] lists no T20: the built-in key serves";
+  EXPECT_STREQ(view.LabelOf(88 /* UP */).text, "") << "code 0 has no label";
 
-  SelectSection(view, "DARTS.EXE");
-  EXPECT_STREQ(ShownSection(view), "darts.exe") << "found in any letter case, shown as filed";
-  EXPECT_STREQ(LabelOf(view, T20).text, "A");
-  EXPECT_FALSE(LabelOf(view, T20).inherited);
-  EXPECT_STREQ(LabelOf(view, SI20).text, "O");
-  EXPECT_TRUE(LabelOf(view, SI20).inherited);
+  view.SelectSection("DARTS.EXE");
+  EXPECT_STREQ(view.ShownSection(), "darts.exe") << "found in any letter case, shown as filed";
+  EXPECT_STREQ(view.LabelOf(T20).text, "A");
+  EXPECT_FALSE(view.LabelOf(T20).inherited);
+  EXPECT_STREQ(view.LabelOf(SI20).text, "O");
+  EXPECT_TRUE(view.LabelOf(SI20).inherited);
 
-  SelectSection(view, "nothere.exe");
-  EXPECT_EQ(SelectedMap(view), nullptr) << "no such map: [KEYCODE]";
-  EXPECT_STREQ(ShownSection(view), "KEYCODE");
+  view.SelectSection("nothere.exe");
+  EXPECT_EQ(view.SelectedMap(), nullptr) << "no such map: [KEYCODE]";
+  EXPECT_STREQ(view.ShownSection(), "KEYCODE");
 }
 
 TEST_F(ViewFixture, ADartMarksWhereItLandedAndSelectsNothing) {
-  EXPECT_FALSE(view.hasDart);
-  NoteDart(view, {T20, 190, "KEYCODE", DartFate::Sent}, false);
-  ClickAt(view, Wide, 0, 40);  // a click elsewhere leaves the mark
-  EXPECT_EQ(view.lastDart.button, T20);
-  EXPECT_EQ(view.selected, -1);
+  EXPECT_FALSE(view.HasDart());
+  view.NoteDart({T20, 190, "KEYCODE", DartFate::Sent}, false);
+  view.ClickAt(Wide, 0, 40);  // a click elsewhere leaves the mark
+  EXPECT_EQ(view.LastDart().button, T20);
+  EXPECT_EQ(view.Selected(), -1);
   EXPECT_EQ(Status(),
             "Dartboard ready. Last dart: T20, . (190), [KEYCODE], sent\r\n"
             "Click a segment to change its key, or tick Teach keys and throw darts.");
   // The section that served the dart, or the built-in key where none did.
-  NoteDart(view, {T20, 190, nullptr, DartFate::SettingsFileInFront}, false);
+  view.NoteDart({T20, 190, nullptr, DartFate::SettingsFileInFront}, false);
   EXPECT_EQ(Status(),
             "Dartboard ready. Last dart: T20, . (190), built-in key, not sent: the settings file "
             "is in front\r\nClick a segment to change its key, or tick Teach keys and throw "
             "darts.");
 
   char section[] = "darts.exe";
-  NoteDart(view, {T03, 72, section, DartFate::BoardWindowInFront}, true);
+  view.NoteDart({T03, 72, section, DartFate::BoardWindowInFront}, true);
   section[0] = 'X';  // the report's text is the loop's; the model keeps a copy
-  view.boardState = BoardState::Lost;
-  EXPECT_EQ(view.lastDart.button, T03);
-  EXPECT_EQ(view.selected, -1) << "even a dart at the window in front selects nothing";
+  view.SetBoardState(BoardState::Lost);
+  EXPECT_EQ(view.LastDart().button, T03);
+  EXPECT_EQ(view.Selected(), -1) << "even a dart at the window in front selects nothing";
   EXPECT_EQ(Status(),
             "Dartboard lost. Last dart: T03, H (72), [darts.exe], not sent: the board window is "
             "in front\r\nClick a segment to change its key, or tick Teach keys and throw darts.");
@@ -347,42 +353,42 @@ TEST_F(ViewFixture, AKeyChangesOnlyOnPurpose) {
     SCOPED_TRACE(r.note);
     profile = FakeProfileStore{};
     settings = DefaultSettings();
-    view = MakeBoardView(settings, maps.get(), profile, module, clock);
+    view = BoardView{settings, maps.get(), profile, module, clock};
     for (const Step& s : r.steps) {
       switch (s.kind) {
         case Click_:
           if (s.value < 0)
-            ClickAt(view, Wide, 0, 40);
+            view.ClickAt(Wide, 0, 40);
           else
             Click(s.value);
           break;
         case Dart:
-          NoteDart(view, {s.value, 0, nullptr, DartFate::BoardWindowInFront}, s.inFront);
+          view.NoteDart({s.value, 0, nullptr, DartFate::BoardWindowInFront}, s.inFront);
           break;
         case Teach:
-          SetTeachMode(view, s.value != 0);
+          view.SetTeachMode(s.value != 0);
           break;
         case Key:
           Down(static_cast<std::uint8_t>(s.value), s.alt, s.ctrl, s.win, s.repeat);
           break;
         case KeyUp_:
-          KeyUp(view, static_cast<std::uint8_t>(s.value));
+          view.KeyReleased(static_cast<std::uint8_t>(s.value));
           break;
         case Deactivate:
-          WindowDeactivated(view);
+          view.WindowDeactivated();
           break;
         case Wait:
           clock.now += static_cast<Tick>(s.value);
-          TimePassed(view);
+          view.TimePassed();
           break;
         case Row_:
-          ChooseSelectorRow(view, s.value);
+          view.ChooseSelectorRow(s.value);
           break;
       }
     }
     EXPECT_EQ(FileValue("KEYCODE", "T20"), r.t20);
     EXPECT_EQ(FileValue("KEYCODE", "T03"), r.t03);
-    EXPECT_EQ(view.selected >= 0, r.awaiting);
+    EXPECT_EQ(view.Selected() >= 0, r.awaiting);
     EXPECT_EQ(FileValue("darts.exe", "T20"), "(none)") << "nothing went to another section";
   }
 }
@@ -391,64 +397,64 @@ TEST_F(ViewFixture, WhatTheKeysAnswerTheWindow) {
   EXPECT_FALSE(Down(VkA)) << "a key with nothing selected is the window's own";
   EXPECT_FALSE(Down(VkEscape)) << "Esc then hides the window";
   Click(T20);
-  EXPECT_TRUE(view.selected == T20 && WantsTimer(view));
+  EXPECT_TRUE(view.Selected() == T20 && view.WantsTimer());
   EXPECT_EQ(Prompt(), "T20: press its new key (Esc cancels).");
   EXPECT_TRUE(Down(VkLAlt, true)) << "Alt is kept for its release: no menu";
   EXPECT_FALSE(Down(VkF4, true)) << "Alt+F4 is left to close the window";
   EXPECT_EQ(Prompt(),
             "Not changed. Click a segment to change its key, or tick Teach keys and throw darts.");
-  EXPECT_FALSE(KeyUp(view, VkLAlt));
-  EXPECT_FALSE(WantsTimer(view));
+  EXPECT_FALSE(view.KeyReleased(VkLAlt));
+  EXPECT_FALSE(view.WantsTimer());
 
-  SetTeachMode(view, true);
+  view.SetTeachMode(true);
   EXPECT_EQ(Prompt(),
             "Not changed. Teach keys: throw a dart at the segment to change (Esc stops).");
-  NoteDart(view, {D06, 96, nullptr, DartFate::BoardWindowInFront}, true);
+  view.NoteDart({D06, 96, nullptr, DartFate::BoardWindowInFront}, true);
   EXPECT_TRUE(Down(VkEscape)) << "the first Esc ends the selection";
-  EXPECT_TRUE(view.teaching);
+  EXPECT_TRUE(view.Teaching());
   EXPECT_TRUE(Down(VkEscape)) << "the next one ends teach mode";
-  EXPECT_FALSE(view.teaching);
+  EXPECT_FALSE(view.Teaching());
   EXPECT_FALSE(Down(VkEscape)) << "and the one after hides the window";
 
-  SetTeachMode(view, true);
-  NoteDart(view, {T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
-  WindowClosed(view);
-  EXPECT_FALSE(view.teaching) << "closing the window ends teach mode";
-  EXPECT_EQ(view.selected, -1);
+  view.SetTeachMode(true);
+  view.NoteDart({T20, 190, nullptr, DartFate::BoardWindowInFront}, true);
+  view.WindowClosed();
+  EXPECT_FALSE(view.Teaching()) << "closing the window ends teach mode";
+  EXPECT_EQ(view.Selected(), -1);
   EXPECT_TRUE(profile.calls.empty());
 }
 
 TEST_F(ViewFixture, ClickThenKeyWritesTheNameAndPutsTheKeyInForce) {
-  ClickAt(view, Wide, 0, 40);
-  EXPECT_EQ(view.prompt, BoardPrompt::Select) << "a click outside every segment does nothing";
+  view.ClickAt(Wide, 0, 40);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Select) << "a click outside every segment does nothing";
   EXPECT_TRUE(profile.calls.empty());
 
   const Pixel t20 = At(Wide, 0.0, Middle(Ring::Treble));
-  ClickAt(view, Wide, t20.x, t20.y);
-  EXPECT_EQ(view.selected, T20);
-  EXPECT_EQ(view.prompt, BoardPrompt::Key);
+  view.ClickAt(Wide, t20.x, t20.y);
+  EXPECT_EQ(view.Selected(), T20);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Key);
   EXPECT_TRUE(Down(0xA1 /* right Shift */));
-  EXPECT_TRUE(KeyUp(view, 0xA1));
+  EXPECT_TRUE(view.KeyReleased(0xA1));
 
   EXPECT_EQ(FileValue("KEYCODE", "T20"), "Right Shift");
   ASSERT_EQ(Writes().size(), 1u) << "one line written, the rest left";
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
   EXPECT_EQ(settings.keyCodes[T20], 0xA1) << "in force from the next dart";
-  EXPECT_EQ(view.selected, -1);
+  EXPECT_EQ(view.Selected(), -1);
   EXPECT_EQ(Prompt().substr(0, 33), "T20 now sends Right Shift (161). ");
   EXPECT_FALSE(Down(VkA)) << "the next key is no longer the segment's";
 }
 
 TEST_F(ViewFixture, EscAndClosingCancelAndLeaveTheKey) {
   Click(90);
-  EXPECT_EQ(view.selected, 90) << "ENTER";
+  EXPECT_EQ(view.Selected(), 90) << "ENTER";
   EXPECT_TRUE(Down(VkEscape));
-  EXPECT_EQ(view.prompt, BoardPrompt::Cancelled);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::Cancelled);
   EXPECT_EQ(Prompt().substr(0, 13), "Not changed. ");
 
   Click(88);
-  WindowClosed(view);
-  EXPECT_EQ(view.selected, -1);
+  view.WindowClosed();
+  EXPECT_EQ(view.Selected(), -1);
   EXPECT_FALSE(Down(VkA));
   EXPECT_TRUE(profile.calls.empty());
   EXPECT_EQ(settings.keyCodes[88], 0);
@@ -456,27 +462,27 @@ TEST_F(ViewFixture, EscAndClosingCancelAndLeaveTheKey) {
 }
 
 TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
-  SetNoKey(view, T20);
+  view.SetNoKey(T20);
   EXPECT_EQ(settings.keyCodes[T20], 0);
   EXPECT_EQ(FileValue("KEYCODE", "T20"), "0");
-  SetBuiltInKey(view, T20);
+  view.SetBuiltInKey(T20);
   EXPECT_EQ(settings.keyCodes[T20], 190);
   EXPECT_EQ(FileValue("KEYCODE", "T20"), ".");
 
   profile.entries.push_back({"darts.exe", "T20", "A"});
-  SelectSection(view, "darts.exe");
-  SetBuiltInKey(view, T20);
+  view.SelectSection("darts.exe");
+  view.SetBuiltInKey(T20);
   EXPECT_EQ(FileValue("darts.exe", "T20"), "(none)") << "the key leaves the section";
   EXPECT_EQ(profile.calls.back().text, "(null)");
   EXPECT_FALSE(maps->maps[0].hasKey[T20]);
-  EXPECT_TRUE(LabelOf(view, T20).inherited);
+  EXPECT_TRUE(view.LabelOf(T20).inherited);
   EXPECT_EQ(Prompt().substr(0, 23), "T20 now sends . (190). ");
 
   const std::size_t calls = profile.calls.size();
-  SetBuiltInKey(view, T20);
+  view.SetBuiltInKey(T20);
   EXPECT_EQ(profile.calls.size(), calls) << "an inherited key has nothing to remove";
 
-  SetNoKey(view, SI20);
+  view.SetNoKey(SI20);
   EXPECT_EQ(FileValue("darts.exe", "SI20"), "0");
   EXPECT_TRUE(maps->maps[0].hasKey[SI20]);
   EXPECT_EQ(settings.keyCodes[SI20], 79) << "[KEYCODE] is left as it was";
@@ -488,22 +494,22 @@ TEST_F(ViewFixture, RightClickChoicesInKeycodeAndInAGameMap) {
 TEST_F(ViewFixture, AMapOfTheMapsFolderIsWrittenToItsOwnFile) {
   GameMap& shared = AddMap("game2.exe");
   std::strcpy(shared.file, "game2.ini");
-  SelectSection(view, "game2.exe");
-  SetNoKey(view, SI20);
+  view.SelectSection("game2.exe");
+  view.SetNoKey(SI20);
   ASSERT_FALSE(profile.calls.empty());
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
   EXPECT_EQ(FileValue("game2.exe", "SI20"), "0");
-  Undo(view);
+  view.Undo();
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\maps\\game2.ini");
   EXPECT_EQ(profile.calls.back().text, "(null)");
-  SelectSection(view, "darts.exe");
-  SetNoKey(view, SI20);
+  view.SelectSection("darts.exe");
+  view.SetNoKey(SI20);
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
-  SelectAllPrograms(view);
-  SetNoKey(view, SI20);
+  view.SelectAllPrograms();
+  view.SetNoKey(SI20);
   EXPECT_EQ(profile.calls.back().path, "C:\\velmorastine\\velmorastine.ini");
   EXPECT_TRUE(settings.inKeycode[SI20]) << "[KEYCODE] gives the key now";
-  Undo(view);
+  view.Undo();
   EXPECT_FALSE(settings.inKeycode[SI20]) << "the built-in key serves again";
 }
 
@@ -537,16 +543,16 @@ TEST_F(ViewFixture, ALabelIsInheritedWhereALowerPlaceServesItsKey) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.note);
     if (row.shown == nullptr)
-      SelectAllPrograms(view);
+      view.SelectAllPrograms();
     else if (std::strcmp(row.shown, "new.exe") == 0)
-      SelectProgram(view, row.shown);
+      view.SelectProgram(row.shown);
     else
-      SelectSection(view, row.shown);
-    const SegmentLabel label = LabelOf(view, row.button);
+      view.SelectSection(row.shown);
+    const SegmentLabel label = view.LabelOf(row.button);
     EXPECT_STREQ(label.text, row.text);
     EXPECT_EQ(label.inherited, row.inherited);
-    const GameMap* shown = SelectedMap(view);
-    EXPECT_EQ(label.inherited, view.map.kind == MapKind::NewMap ||
+    const GameMap* shown = view.SelectedMap();
+    EXPECT_EQ(label.inherited, view.Map().kind == MapKind::NewMap ||
                                    ServeKey(settings, ChainOf(shown), row.button).map != shown ||
                                    (shown == nullptr && !settings.inKeycode[row.button]))
         << "as ServeKey serves it";
@@ -558,16 +564,16 @@ TEST_F(ViewFixture, ALabelIsInheritedWhereALowerPlaceServesItsKey) {
 // settings file alone, and only where the maps folder is known.
 TEST_F(ViewFixture, TheSelectorNamesEachMapsFolderMapsFile) {
   FakeFolderFiles folders;
-  view.folders = &folders;
+  view.SetFolders(&folders);
   std::strcpy(AddMap("game2.exe").file, "game2.ini");
   const auto rowText = [&](int row) {
     char text[SelectorTextCapacity];
-    SelectorRowText(view, row, text, sizeof text);
+    view.SelectorRowText(row, text, sizeof text);
     return std::string(text);
   };
   const auto kinds = [&] {
     std::vector<SelectorRowKind> out;
-    for (int i = 0; i < SelectorRowCount(view); ++i) out.push_back(SelectorRowAt(view, i).kind);
+    for (int i = 0; i < view.SelectorRowCount(); ++i) out.push_back(view.SelectorRowAt(i).kind);
     return out;
   };
   using K = SelectorRowKind;
@@ -577,19 +583,19 @@ TEST_F(ViewFixture, TheSelectorNamesEachMapsFolderMapsFile) {
   EXPECT_EQ(rowText(0), "") << "the window's own text";
   EXPECT_EQ(rowText(1), "darts.exe");
   EXPECT_EQ(rowText(2), "game2.exe (maps\\game2.ini)");
-  EXPECT_STREQ(SelectorRowAt(view, 2).file, "game2.ini");
+  EXPECT_STREQ(view.SelectorRowAt(2).file, "game2.ini");
 
-  SelectSection(view, "darts.exe");
+  view.SelectSection("darts.exe");
   EXPECT_EQ(kinds().back(), K::SaveAsFile);
-  ChooseSelectorRow(view, 2);
-  EXPECT_STREQ(ShownSection(view), "game2.exe") << "chosen by its row";
+  view.ChooseSelectorRow(2);
+  EXPECT_STREQ(view.ShownSection(), "game2.exe") << "chosen by its row";
   EXPECT_EQ(kinds().back(), K::NewForTitle) << "a maps folder's map is a file already";
-  SelectProgram(view, "new.exe");
+  view.SelectProgram("new.exe");
   EXPECT_EQ(rowText(3), "new.exe");
   EXPECT_EQ(kinds().back(), K::NewForTitle) << "a new map has no keys to save";
-  SelectSection(view, "darts.exe");
-  view.folders = nullptr;
-  EXPECT_FALSE(CanSaveMapAsFile(view));
+  view.SelectSection("darts.exe");
+  view.SetFolders(nullptr);
+  EXPECT_FALSE(view.CanSaveMapAsFile());
 }
 
 // "Save map as file…" writes the map shown, its own keys and KeyOnTime,
@@ -599,7 +605,7 @@ TEST_F(ViewFixture, TheSelectorNamesEachMapsFolderMapsFile) {
 
 TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   FakeFolderFiles folders;
-  view.folders = &folders;
+  view.SetFolders(&folders);
   GameMap& darts = maps->maps[0];
   darts.hasKey[SI20] = true;
   darts.keyCodes[SI20] = 0;
@@ -607,10 +613,10 @@ TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   darts.KeyOnTime = 50;
   const std::string file = "C:\\velmorastine\\maps\\darts.ini";
   const std::string text = "[darts.exe]\r\nSI20=0\r\nT20=A\r\nKeyOnTime=50\r\n";
-  SelectSection(view, "darts.exe");
-  const int saveRow = SelectorRowCount(view) - 1;
+  view.SelectSection("darts.exe");
+  const int saveRow = view.SelectorRowCount() - 1;
 
-  ChooseSelectorRow(view, saveRow);
+  view.ChooseSelectorRow(saveRow);
   EXPECT_EQ(folders.made, (std::vector<std::string>{"C:\\velmorastine\\maps"}));
   EXPECT_EQ(folders.wholeFiles[file], text);
   EXPECT_PROMPT_STARTS("[darts.exe] saved to maps\\darts.ini. ");
@@ -619,44 +625,44 @@ TEST_F(ViewFixture, SaveMapAsFileWritesTheMapAloneIntoTheMapsFolder) {
   folders.wholeFiles[file] = "[darts.exe]\r\nT20=B\r\n";
   settings.KeyOnTime = 20;
   darts.hasKeyOnTime = false;
-  ChooseSelectorRow(view, saveRow);
-  EXPECT_EQ(view.prompt, BoardPrompt::MapFileThere);
+  view.ChooseSelectorRow(saveRow);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::MapFileThere);
   EXPECT_PROMPT_STARTS(
       "maps\\darts.ini is there already: choose Save map as file\xE2\x80\xA6 again to replace "
       "it.");
   EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nT20=B\r\n") << "left as it was";
   Click(T20);
-  ChooseSelectorRow(view, saveRow);
-  EXPECT_EQ(view.prompt, BoardPrompt::MapFileThere) << "a click between asks again";
-  ChooseSelectorRow(view, saveRow);
-  EXPECT_EQ(view.prompt, BoardPrompt::MapSaved);
+  view.ChooseSelectorRow(saveRow);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::MapFileThere) << "a click between asks again";
+  view.ChooseSelectorRow(saveRow);
+  EXPECT_EQ(view.Prompt(), BoardPrompt::MapSaved);
   EXPECT_EQ(folders.wholeFiles[file], "[darts.exe]\r\nSI20=0\r\nT20=A\r\n")
       << "replaced; no KeyOnTime of its own, none written";
 
   folders.writeAnswer = 5;
-  SaveMapAsFile(view);
+  view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 5).");
   folders.writeAnswer = 0;
   folders.makeAnswer = 3;
-  SaveMapAsFile(view);
+  view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: maps\\darts.ini could not be written (error 3).");
   module.available = false;
-  SaveMapAsFile(view);
+  view.SaveMapAsFile();
   EXPECT_PROMPT_STARTS("Not saved: there is no usable maps folder.");
   EXPECT_TRUE(profile.calls.empty());
 }
 
 TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {
-  SelectProgram(view, "DARTS.EXE");
-  EXPECT_EQ(view.map.kind, MapKind::FileMap) << "a program that has a map selects it";
-  EXPECT_STREQ(ShownSection(view), "darts.exe");
+  view.SelectProgram("DARTS.EXE");
+  EXPECT_EQ(view.Map().kind, MapKind::FileMap) << "a program that has a map selects it";
+  EXPECT_STREQ(view.ShownSection(), "darts.exe");
 
-  SelectProgram(view, "other.exe");
+  view.SelectProgram("other.exe");
   EXPECT_EQ(maps->count, 1) << "nothing is written on selection";
-  EXPECT_EQ(view.map.kind, MapKind::NewMap);
-  EXPECT_TRUE(LabelOf(view, T20).inherited);
-  EXPECT_STREQ(LabelOf(view, T20).text, ".");
-  SetBuiltInKey(view, T20);
+  EXPECT_EQ(view.Map().kind, MapKind::NewMap);
+  EXPECT_TRUE(view.LabelOf(T20).inherited);
+  EXPECT_STREQ(view.LabelOf(T20).text, ".");
+  view.SetBuiltInKey(T20);
   EXPECT_TRUE(Writes().empty()) << "built-in in a map the file lacks writes nothing";
 
   Click(SO20);
@@ -664,12 +670,12 @@ TEST_F(ViewFixture, ANewMapIsWrittenWithItsFirstKey) {
   EXPECT_EQ(FileValue("other.exe", "SO20"), "F10");
   ASSERT_EQ(maps->count, 2);
   EXPECT_STREQ(maps->maps[1].section, "other.exe");
-  EXPECT_EQ(view.map.kind, MapKind::FileMap);
+  EXPECT_EQ(view.Map().kind, MapKind::FileMap);
   EXPECT_EQ(KeyCodeFor(settings, &maps->maps[1], SO20), 0x79);
   EXPECT_EQ(settings.keyCodes[SO20], 79);
 
-  SelectTitle(view, "  Darts Online ");
-  EXPECT_STREQ(ShownSection(view), "title:Darts Online") << "blanks around it dropped";
+  view.SelectTitle("  Darts Online ");
+  EXPECT_STREQ(view.ShownSection(), "title:Darts Online") << "blanks around it dropped";
   Click(T20);
   EXPECT_TRUE(Down(VkF7));
   ASSERT_EQ(maps->count, 3);
@@ -691,47 +697,47 @@ TEST_F(ViewFixture, ATitleNoSectionCanBeNamedAfterIsRefused) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.note);
-    SelectAllPrograms(view);
+    view.SelectAllPrograms();
     Click(T20);
-    SelectTitle(view, row.title.c_str());
-    EXPECT_EQ(view.prompt, BoardPrompt::TitleRefused);
-    EXPECT_EQ(view.map.kind, MapKind::AllPrograms);
-    EXPECT_EQ(view.selected, -1);
+    view.SelectTitle(row.title.c_str());
+    EXPECT_EQ(view.Prompt(), BoardPrompt::TitleRefused);
+    EXPECT_EQ(view.Map().kind, MapKind::AllPrograms);
+    EXPECT_EQ(view.Selected(), -1);
   }
   EXPECT_EQ(Prompt().substr(0, 43), "Not a window title a map can be named after");
-  SelectTitle(view, std::string(254, 'x').c_str());
-  EXPECT_EQ(view.map.kind, MapKind::NewMap) << "260 characters in all is the most";
+  view.SelectTitle(std::string(254, 'x').c_str());
+  EXPECT_EQ(view.Map().kind, MapKind::NewMap) << "260 characters in all is the most";
 }
 
 TEST_F(ViewFixture, TheSelectorsRowsFollowTheMapsAndTheChoice) {
   AddMap("title:Darts Online");
   const auto kinds = [&] {
     std::string text;
-    for (int i = 0; i < SelectorRowCount(view); ++i) {
-      const SelectorRow r = SelectorRowAt(view, i);
+    for (int i = 0; i < view.SelectorRowCount(); ++i) {
+      const SelectorRow r = view.SelectorRowAt(i);
       text += std::to_string(static_cast<int>(r.kind)) + (r.section ? r.section : "") + ";";
     }
     return text;
   };
   EXPECT_EQ(kinds(), "0KEYCODE;1darts.exe;1title:Darts Online;3;4;");
-  EXPECT_EQ(SelectedSelectorRow(view), 0);
-  ChooseSelectorRow(view, 2);
-  EXPECT_STREQ(ShownSection(view), "title:Darts Online");
-  EXPECT_EQ(SelectedSelectorRow(view), 2);
-  const std::uint32_t before = view.generation;
-  SelectProgram(view, "new.exe");
-  EXPECT_NE(view.generation, before) << "the window refills the selector";
+  EXPECT_EQ(view.SelectedSelectorRow(), 0);
+  view.ChooseSelectorRow(2);
+  EXPECT_STREQ(view.ShownSection(), "title:Darts Online");
+  EXPECT_EQ(view.SelectedSelectorRow(), 2);
+  const std::uint32_t before = view.Generation();
+  view.SelectProgram("new.exe");
+  EXPECT_NE(view.Generation(), before) << "the window refills the selector";
   EXPECT_EQ(kinds(), "0KEYCODE;1darts.exe;1title:Darts Online;2new.exe;3;4;");
-  EXPECT_EQ(SelectedSelectorRow(view), 3);
-  ChooseSelectorRow(view, 4);  // "New map for a running program…": the window asks which
-  EXPECT_STREQ(ShownSection(view), "new.exe");
-  ChooseSelectorRow(view, 99);
-  EXPECT_STREQ(ShownSection(view), "new.exe") << "no such row";
+  EXPECT_EQ(view.SelectedSelectorRow(), 3);
+  view.ChooseSelectorRow(4);  // "New map for a running program…": the window asks which
+  EXPECT_STREQ(view.ShownSection(), "new.exe");
+  view.ChooseSelectorRow(99);
+  EXPECT_STREQ(view.ShownSection(), "new.exe") << "no such row";
 
-  BoardView noMaps = MakeBoardView(settings, nullptr, profile, module, clock);
-  EXPECT_EQ(SelectorRowCount(noMaps), 1) << "without game maps: [KEYCODE] alone";
-  SelectProgram(noMaps, "new.exe");
-  EXPECT_STREQ(ShownSection(noMaps), "KEYCODE");
+  BoardView noMaps{settings, nullptr, profile, module, clock};
+  EXPECT_EQ(noMaps.SelectorRowCount(), 1) << "without game maps: [KEYCODE] alone";
+  noMaps.SelectProgram("new.exe");
+  EXPECT_STREQ(noMaps.ShownSection(), "KEYCODE");
 }
 
 // The selector holds its map by name: a reload that removes or moves
@@ -740,7 +746,7 @@ TEST_F(ViewFixture, AReloadFindsTheMapAgainByName) {
   *maps = GameMaps{};
   AddMap("a.exe");
   AddMap("b.exe");
-  SelectSection(view, "b.exe");
+  view.SelectSection("b.exe");
 
   struct Row {
     std::vector<const char*> reloaded;
@@ -758,12 +764,12 @@ TEST_F(ViewFixture, AReloadFindsTheMapAgainByName) {
     *maps = GameMaps{};
     for (const char* name : row.reloaded) AddMap(name);
     Click(T20);
-    const std::uint32_t before = view.generation;
+    const std::uint32_t before = view.Generation();
     const std::size_t written = Writes().size();
-    MapsReloaded(view);
-    EXPECT_NE(view.generation, before);
-    EXPECT_STREQ(ShownSection(view), row.shown);
-    EXPECT_EQ(view.selected >= 0, !row.gone) << "a map that is gone ends the selection";
+    view.MapsReloaded();
+    EXPECT_NE(view.Generation(), before);
+    EXPECT_STREQ(view.ShownSection(), row.shown);
+    EXPECT_EQ(view.Selected() >= 0, !row.gone) << "a map that is gone ends the selection";
     if (row.gone) {
       EXPECT_EQ(Prompt().substr(0, 64),
                 "[B.EXE] is no longer in the settings file: All programs is shown");
@@ -772,63 +778,63 @@ TEST_F(ViewFixture, AReloadFindsTheMapAgainByName) {
     } else {
       EXPECT_TRUE(Down(VkF7));
       EXPECT_EQ(Writes().back(), std::string(row.shown) + "/T20=F7");
-      SelectSection(view, row.shown);
+      view.SelectSection(row.shown);
     }
   }
 
-  SelectProgram(view, "new.exe");
+  view.SelectProgram("new.exe");
   AddMap("new.exe");  // added by hand
-  MapsReloaded(view);
-  EXPECT_EQ(view.map.kind, MapKind::FileMap) << "a new map the file now holds is the file's";
+  view.MapsReloaded();
+  EXPECT_EQ(view.Map().kind, MapKind::FileMap) << "a new map the file now holds is the file's";
 }
 
 TEST_F(ViewFixture, UndoWritesTheOldTextBackAsItWas) {
   profile.entries.push_back({"KEYCODE", "T20", "\"A\""});
   profile.entries.push_back({"darts.exe", "T20", "Num 5 ; the bull's key"});
-  EXPECT_FALSE(CanUndo(view));
-  Undo(view);
+  EXPECT_FALSE(view.CanUndo());
+  view.Undo();
   EXPECT_EQ(Prompt().substr(0, 17), "Nothing to undo. ");
 
   Click(T20);
   Down(VkF7);
-  SelectSection(view, "darts.exe");
+  view.SelectSection("darts.exe");
   Click(T20);
   Down(VkF7);
   Click(SI20);
   Down(VkF7);
-  SelectAllPrograms(view);
+  view.SelectAllPrograms();
   EXPECT_EQ(Writes().size(), 3u);
 
   // Ctrl+Z: the last change first, shown in its own map.
   Down(VkLCtrl, false, true);
   EXPECT_TRUE(Down(VkZ, false, true));
-  EXPECT_FALSE(KeyUp(view, VkLCtrl)) << "Ctrl with Z is no lone Ctrl";
-  EXPECT_STREQ(ShownSection(view), "darts.exe");
+  EXPECT_FALSE(view.KeyReleased(VkLCtrl)) << "Ctrl with Z is no lone Ctrl";
+  EXPECT_STREQ(view.ShownSection(), "darts.exe");
   EXPECT_EQ(Writes().back(), "darts.exe/SI20=(null)") << "a key that was missing goes again";
   EXPECT_FALSE(maps->maps[0].hasKey[SI20]);
   EXPECT_EQ(Prompt().substr(0, 26), "Undone: SI20 sends O (79) ");
 
-  Undo(view);
+  view.Undo();
   EXPECT_EQ(FileValue("darts.exe", "T20"), "Num 5 ; the bull's key") << "the text as it was";
   EXPECT_EQ(maps->maps[0].keyCodes[T20], VkA) << "the code in force as it was";
 
-  Undo(view);
-  EXPECT_STREQ(ShownSection(view), "KEYCODE");
+  view.Undo();
+  EXPECT_STREQ(view.ShownSection(), "KEYCODE");
   EXPECT_EQ(FileValue("KEYCODE", "T20"), "\"A\"") << "a name stays a name, quotes and all";
   EXPECT_EQ(settings.keyCodes[T20], 190);
-  EXPECT_FALSE(CanUndo(view));
+  EXPECT_FALSE(view.CanUndo());
 }
 
 TEST_F(ViewFixture, UndoOfANewMapsFirstKeyTakesTheMapAway) {
-  SelectProgram(view, "other.exe");
+  view.SelectProgram("other.exe");
   Click(T20);
   Down(VkF7);
   ASSERT_EQ(maps->count, 2);
-  SelectAllPrograms(view);
-  Undo(view);
+  view.SelectAllPrograms();
+  view.Undo();
   EXPECT_EQ(maps->count, 1);
-  EXPECT_EQ(view.map.kind, MapKind::NewMap) << "shown still, as before its first key";
-  EXPECT_STREQ(ShownSection(view), "other.exe");
+  EXPECT_EQ(view.Map().kind, MapKind::NewMap) << "shown still, as before its first key";
+  EXPECT_STREQ(view.ShownSection(), "other.exe");
   EXPECT_EQ(Writes().back(), "other.exe/(null)=(null)") << "and its empty section goes";
   EXPECT_TRUE(profile.entries.empty());
 }
@@ -837,17 +843,17 @@ TEST_F(ViewFixture, UndoKeepsWhatAFailedWriteCouldNotUndoAndAReloadForgets) {
   Click(T20);
   Down(VkF7);
   profile.writeError = 5;
-  Undo(view);
-  EXPECT_EQ(view.prompt, BoardPrompt::SaveFailed);
-  EXPECT_TRUE(CanUndo(view)) << "still there to try again";
+  view.Undo();
+  EXPECT_EQ(view.Prompt(), BoardPrompt::SaveFailed);
+  EXPECT_TRUE(view.CanUndo()) << "still there to try again";
   profile.writeError = 0;
   for (int i = 0; i < UndoDepth + 3; ++i) {
     Click(T20);
     Down(static_cast<std::uint8_t>(VkA + i % 20));
   }
-  EXPECT_EQ(view.undoCount, UndoDepth) << "the oldest are dropped";
-  MapsReloaded(view);
-  EXPECT_FALSE(CanUndo(view)) << "the file may have been edited by hand";
+  EXPECT_EQ(view.UndoCount(), UndoDepth) << "the oldest are dropped";
+  view.MapsReloaded();
+  EXPECT_FALSE(view.CanUndo()) << "the file may have been edited by hand";
 }
 
 TEST_F(ViewFixture, AFileThatCannotBeWrittenLeavesTheKeyAndSaysWhy) {
@@ -868,15 +874,15 @@ TEST_F(ViewFixture, AFileThatCannotBeWrittenLeavesTheKeyAndSaysWhy) {
     module.path = row.folder ? "C:\\velmorastine\\velmorastine.exe"
                              : "C:\\" + std::string(600, 'd') + "\\velmorastine.exe";
     for (const char* map : {"KEYCODE", "darts.exe"}) {
-      SelectSection(view, map);
+      view.SelectSection(map);
       Click(SI20);
       EXPECT_TRUE(Down(VkA));
-      EXPECT_EQ(view.prompt, BoardPrompt::SaveFailed);
+      EXPECT_EQ(view.Prompt(), BoardPrompt::SaveFailed);
       EXPECT_EQ(Prompt().substr(0, std::strlen(row.says)), row.says);
     }
     EXPECT_EQ(settings.keyCodes[SI20], 79);
     EXPECT_FALSE(maps->maps[0].hasKey[SI20]);
-    EXPECT_FALSE(CanUndo(view)) << "nothing written, nothing to undo";
+    EXPECT_FALSE(view.CanUndo()) << "nothing written, nothing to undo";
   }
 }
 
@@ -886,7 +892,7 @@ TEST_F(ViewFixture, TheSettingsProblemsAreCountedAndListed) {
   char text[8192];
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "") << "no record";
-  view.problems = problems.get();
+  view.SetProblems(problems.get());
   ProblemsSummary(view, EnglishPhrases, text, sizeof text);
   EXPECT_STREQ(text, "") << "no problem";
 

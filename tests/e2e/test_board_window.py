@@ -33,8 +33,8 @@ VK_OEM_PERIOD, VK_F7 = 190, 0x76
 COMBO, STATUS, PROBLEMS, TEACH = 1, 2, 3, 4
 
 # Where the window puts its controls and the board (board_window/view.cpp):
-# the selector and the teach box above, the problems and the status line
-# below, a board whose numbers span 2.4 radii beside a column of buttons
+# the selector and the teach box above, the session's row (the heat map's
+# box, Reset, the figures), the problems and the status line below, a board whose numbers span 2.4 radii beside a column of buttons
 # 0.7 radii wide. Only the test's clicks need this; what it checks comes
 # from screenshots and the controls' texts.
 SECTORS = [20, 1, 18, 4, 13, 6, 10, 15, 2, 17, 3, 19, 7, 16, 8, 11, 14, 9, 12, 5]
@@ -50,7 +50,10 @@ class Layout:
         margin, row = px(8), px(24)
         self.selector = (margin + px(100), margin + row // 2)
         self.teach = (margin + px(340) + margin + px(10), margin + row // 2)
-        top, bottom_ = margin + row + margin, height - margin - px(40) - px(20) - margin
+        session = height - margin - px(40) - px(20) - px(36)
+        self.heat_map = (margin + px(40), session + row // 2)
+        self.reset = (margin + px(110) + margin + px(40), session + row // 2)
+        top, bottom_ = margin + row + margin, session - margin
         area_w, area_h = width - 2 * margin, bottom_ - top
         self.radius = min(area_w / 3.1, area_h / 2.4)
         self.cx = margin + (area_w - 3.1 * self.radius) / 2 + 1.2 * self.radius

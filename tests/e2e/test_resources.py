@@ -133,7 +133,7 @@ class ResourcesTest(unittest.TestCase):
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 213
             # in blocks 13 and 14, its phrases' 220 to 248 in blocks 14 to
-            # 16, the settings' problems' 260 to 275 in blocks 17 and 18.
+            # 16, the settings' problems' 260 to 276 in blocks 17 and 18.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
@@ -151,6 +151,8 @@ class ResourcesTest(unittest.TestCase):
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
             (RT_STRING, 340 // 16 + 1, JAPANESE, "the failed start-up's box"),
             (RT_STRING, 340 // 16 + 1, US_ENGLISH, "the failed start-up's box in English"),
+            (RT_STRING, 384 // 16 + 1, JAPANESE, "the board window's session row"),
+            (RT_STRING, 384 // 16 + 1, US_ENGLISH, "the board window's session row in English"),
         ] + [(RT_ICON, n, JAPANESE, "an icon image") for n in range(1, 11)]
         self.assertEqual(sorted(self.resources), sorted((k, n, l) for k, n, l, _ in table))
 
@@ -236,7 +238,7 @@ class ResourcesTest(unittest.TestCase):
     def test_board_window_texts_in_both_languages(self):
         def strings(language):
             found = {}
-            for block in (13, 14, 15, 16, 17, 18):
+            for block in (13, 14, 15, 16, 17, 18, 25):
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -246,7 +248,8 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = set(range(200, 215)) | set(range(220, 253)) | set(range(260, 276))
+        wanted = (set(range(200, 215)) | set(range(220, 253)) | set(range(260, 277)) |
+                  set(range(384, 389)))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
         self.assertEqual(english[225], "not sent: the board window is in front")
@@ -258,6 +261,10 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(english[249], "[%s] saved to %s.")
         self.assertEqual(japanese[220], "ダーツボード接続中")
         self.assertEqual(english[200], "velmorastine 0.90 – board", "the version from the build")
+        self.assertEqual((english[384], japanese[384]), ("Heat map", "ヒートマップ"))
+        self.assertEqual(english[387].count("%s"), 7, "the seven figures")
+        self.assertEqual(japanese[387].count("%s"), 7)
+        self.assertIn("Most\u00a0hit:\u00a0%s", english[387], "kept together when it wraps")
         self.assertEqual((english[244], japanese[244]), ("Backslash", "¥"),
                          "the backslash key as each language's keyboards name it")
         for number in wanted:

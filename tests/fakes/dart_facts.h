@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/handover.h"
 #include "face/buttons.h"
 #include "fakes/fake_module_path.h"
 #include "throws/throw_facts.h"

@@ -26,7 +26,7 @@ class FakeBoardWindow final : public BoardWindow {
   bool InFront() override { return inFront; }
   void Refresh() override {
     ++refreshes;
-    if (shown != nullptr && shown->hasDart) darts.push_back(shown->lastDart);
+    if (shown != nullptr && shown->HasDart()) darts.push_back(shown->LastDart());
   }
   void Close() override { ++closes; }
 };

@@ -22,6 +22,7 @@
 #include "fakes/fake_run_at_logon.h"
 #include "fakes/fake_sockets.h"
 #include "fakes/fake_start_up_alert.h"
+#include "fakes/fake_throw_log_file.h"
 #include "fakes/fake_tray_icon.h"
 
 namespace velmorastine {
@@ -99,6 +100,7 @@ struct FakeRunPorts {
   FakeModulePath module;
   FakeFileShell files{profile};
   FakeFolderFiles folders;  // an empty maps folder
+  FakeThrowLogFile throwLog;
   FakeForeground foreground;
   FakeProgramList programs;
   FakeRunAtLogon logon;
@@ -121,11 +123,12 @@ struct FakeRunPorts {
 
   AppPlatform Wire(const Own& own) {
     Clock& clock = own.clock != nullptr ? *own.clock : own.sim.clock;
-    return AppPlatform{
-        SystemPorts{guard, profile, module, files, folders, foreground, programs, logon, own.debug},
-        InputPlatform{own.di, clock, cursor, own.boardEvent},
-        LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-        TrayPorts{window, icon, own.board, alert}, FeedPorts{sockets, EnglishFeedPhrases}};
+    return AppPlatform{SystemPorts{guard, profile, module, files, folders, throwLog, foreground,
+                                   programs, logon, own.debug},
+                       InputPlatform{own.di, clock, cursor, own.boardEvent},
+                       LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
+                       TrayPorts{window, icon, own.board, alert},
+                       FeedPorts{sockets, EnglishFeedPhrases}};
   }
 };
 

@@ -58,7 +58,7 @@ class CheckedStore final : public ProfileStore {
   }
   std::uint32_t WriteString(const char* section, const char* key, const char* value,
                             const char* path) override {
-    FUZZ_CHECK(view != nullptr && SameName(section, ShownSection(*view)));
+    FUZZ_CHECK(view != nullptr && SameName(section, view->ShownSection()));
     ++writes;
     return file.WriteString(section, key, value, path);
   }
@@ -111,7 +111,7 @@ struct World {
         "[KEYCODE]\nT20=\"A\"\nSI20=79\n[a.exe]\nT20=Num 5 ; bull\n[b.exe]\nSO20=66\n"
         "[title:Darts]\nD06=F7\n");
     LoadGameMaps(*maps, *text, profile, module, debug);
-    view = std::make_unique<BoardView>(MakeBoardView(settings, maps.get(), profile, module, clock));
+    view = std::make_unique<BoardView>(settings, maps.get(), profile, module, clock);
     profile.view = view.get();
   }
 
@@ -146,7 +146,7 @@ struct World {
         break;
     }
     LoadGameMaps(*maps, *text, profile, module, debug);
-    MapsReloaded(*view);
+    view->MapsReloaded();
   }
 };
 
@@ -169,51 +169,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool undid = false;
     switch (op % 16) {
       case 0:
-        ClickAt(view, geometry, a * 4 - 60, 40 + b * 3);
+        view.ClickAt(geometry, a * 4 - 60, 40 + b * 3);
         break;
       case 1:
-        NoteDart(view, {a % 96, 0, nullptr, DartFate::BoardWindowInFront}, (b & 1) != 0);
+        view.NoteDart({a % 96, 0, nullptr, DartFate::BoardWindowInFront}, (b & 1) != 0);
         break;
       case 2:
       case 3:
-        KeyDown(view, KeyPress{Keys[a % sizeof Keys], (b & 1) != 0, (b & 2) != 0, (b & 4) != 0,
-                               (b & 8) != 0});
+        view.KeyPressed(KeyPress{Keys[a % sizeof Keys], (b & 1) != 0, (b & 2) != 0, (b & 4) != 0,
+                                 (b & 8) != 0});
         undid = (b & 3) == 2 && Keys[a % sizeof Keys] == 0x5A && (b & 4) == 0 && (b & 8) == 0;
         break;
       case 4:
-        KeyUp(view, Keys[a % sizeof Keys]);
+        view.KeyReleased(Keys[a % sizeof Keys]);
         break;
       case 5:
-        WindowDeactivated(view);
+        view.WindowDeactivated();
         break;
       case 6:
         w.clock.now += static_cast<Tick>(a) * 256u;
-        TimePassed(view);
+        view.TimePassed();
         break;
       case 7:
-        ChooseSelectorRow(view, a % (SelectorRowCount(view) + 1));
+        view.ChooseSelectorRow(a % (view.SelectorRowCount() + 1));
         break;
       case 8:
-        SelectProgram(view, Programs[a % 6]);
+        view.SelectProgram(Programs[a % 6]);
         break;
       case 9: {
         std::string title;
         for (int i = 0; i < a % 12; ++i) title += static_cast<char>(input.Byte());
-        SelectTitle(view, title.c_str());
+        view.SelectTitle(title.c_str());
         break;
       }
       case 10:
-        SetTeachMode(view, (a & 1) != 0);
+        view.SetTeachMode((a & 1) != 0);
         break;
       case 11:
-        Undo(view);
+        view.Undo();
         undid = true;
         break;
       case 12:
         if ((a & 1) != 0)
-          SetNoKey(view, b % 96);
+          view.SetNoKey(b % 96);
         else
-          SetBuiltInKey(view, b % 96);
+          view.SetBuiltInKey(b % 96);
         break;
       case 13:
         w.Edit(a, b);
@@ -222,44 +222,44 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         w.profile.file.writeError = (a & 3) == 0 ? 5 : 0;
         break;
       default:
-        WindowClosed(view);
+        view.WindowClosed();
         break;
     }
 
     // The selector shows the section keys go to.
-    const int row = SelectedSelectorRow(view);
-    FUZZ_CHECK(row >= 0 && row < SelectorRowCount(view));
-    const SelectorRow shown = SelectorRowAt(view, row);
-    FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, ShownSection(view)));
-    FUZZ_CHECK(view.selected < 0 ||
-               (view.selected < KeyCount && BoardButtons[view.selected].place.ring != Ring::None));
+    const int row = view.SelectedSelectorRow();
+    FUZZ_CHECK(row >= 0 && row < view.SelectorRowCount());
+    const SelectorRow shown = view.SelectorRowAt(row);
+    FUZZ_CHECK(shown.section != nullptr && SameName(shown.section, view.ShownSection()));
+    FUZZ_CHECK(view.Selected() < 0 || (view.Selected() < KeyCount &&
+                                       BoardButtons[view.Selected()].place.ring != Ring::None));
 
     // A saved key reads back from the file as the key shown.
     const bool wrote = w.profile.writes > writesBefore;
-    if (wrote && view.prompt == BoardPrompt::Saved) {
+    if (wrote && view.Prompt() == BoardPrompt::Saved) {
       const FakeProfileStore::Entry* e =
-          w.profile.file.Find(ShownSection(view), BoardButtons[view.savedButton].keyName);
+          w.profile.file.Find(view.ShownSection(), BoardButtons[view.SavedButton()].keyName);
       if (e != nullptr)
         FUZZ_CHECK(ReadKeyValue(FakeProfileStore::ValueText(e->text).c_str(), -1).code ==
-                   view.savedCode);
+                   view.SavedCode());
     }
 
     // The changes that can be undone, kept alongside the model's.
     if (op % 16 == 13) {
       before.clear();
-    } else if (undid && view.prompt == BoardPrompt::Undone) {
+    } else if (undid && view.Prompt() == BoardPrompt::Undone) {
       FUZZ_CHECK(!before.empty());
       FUZZ_CHECK(Sorted(w.profile.file.entries) == Sorted(before.back()));
       before.pop_back();
-    } else if (wrote && view.prompt == BoardPrompt::Saved) {
-      if (view.undoCount == 0) {
+    } else if (wrote && view.Prompt() == BoardPrompt::Saved) {
+      if (view.UndoCount() == 0) {
         before.clear();  // an old text too long to keep
       } else {
         if (static_cast<int>(before.size()) == UndoDepth) before.erase(before.begin());
         before.push_back(was);
       }
     }
-    FUZZ_CHECK(static_cast<int>(before.size()) == view.undoCount);
+    FUZZ_CHECK(static_cast<int>(before.size()) == view.UndoCount());
   }
   return 0;
 }

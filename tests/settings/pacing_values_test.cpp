@@ -1,9 +1,11 @@
-// SettleTime and ReadOnArrival in [CONFIG]: read at start-up and at a
-// reload, never written, a bad value giving the default and a debug line.
+// SettleTime and ReadOnArrival in [CONFIG], and Throws in [LOG]: read at
+// start-up and at a reload, never written, a bad value giving the default,
+// a debug line and a problem.
 #include "settings/pacing_values.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,26 @@
 #include "fakes/fake_file_shell.h"
 #include "fakes/fake_module_path.h"
 #include "fakes/fake_profile_store.h"
+#include "settings/settings_problems.h"
 
 namespace velmorastine {
 
 namespace {
+
+// The settings read from the file as the start reads them, or as a reload
+// of a file that is there.
+Settings ReadFile(FakeProfileStore& store, bool reload, FakeDebugOutput& debug,
+                  SettingsProblems* problems = nullptr) {
+  FakeModulePath module;
+  FakeFileShell files(store);
+  files.exists = true;
+  Settings settings = DefaultSettings();
+  if (reload)
+    ReloadSettings(settings, store, module, files, &debug, problems);
+  else
+    LoadSettings(settings, store, module, &debug, problems);
+  return settings;
+}
 
 TEST(PacingValues, ReadFromConfig) {
   struct Row {
@@ -60,15 +78,8 @@ TEST(PacingValues, ReadFromConfig) {
       FakeProfileStore store;
       store.LoadText(std::string("[CONFIG]\n") + r.config + "\n");
       const std::vector<FakeProfileStore::Entry> before = store.entries;
-      FakeModulePath module;
-      FakeFileShell files(store);
-      files.exists = true;
       FakeDebugOutput debug;
-      Settings settings = DefaultSettings();
-      if (reload)
-        ReloadSettings(settings, store, module, files, &debug);
-      else
-        LoadSettings(settings, store, module, &debug);
+      const Settings settings = ReadFile(store, reload, debug);
       EXPECT_EQ(settings.SettleTime, r.settle);
       EXPECT_EQ(settings.ReadOnArrival, r.onArrival);
       const std::vector<std::string> lines =
@@ -103,6 +114,51 @@ TEST(PacingValues, AFileWrittenFromNothingLeavesThemOut) {
   }
   EXPECT_EQ(settings.SettleTime, 10);
   EXPECT_EQ(settings.ReadOnArrival, 1);
+}
+
+TEST(LogValues, ThrowsReadFromLogAndNeverWritten) {
+  struct Row {
+    const char* file;
+    std::int32_t throws;
+    const char* line;  // the debug output's, "" for none
+  } rows[] = {
+      {"[CONFIG]\nLoopTime=100\n", 1, ""},
+      {"[LOG]\nThrows=0\n", 0, ""},
+      {"[LOG]\nThrows=1\n", 1, ""},
+      {"[LOG]\nThrows= 0 \n", 0, ""},
+      {"[LOG]\nThrows=\n", 1, ""},
+      {"[CONFIG]\nThrows=0\n", 1, ""},
+      {"[LOG]\nThrows=2\n", 1,
+       "velmorastine: Throws=2 is not a whole number from 0 to 1; 1 is used\n"},
+      {"[LOG]\nThrows=off\n", 1,
+       "velmorastine: Throws=off is not a whole number from 0 to 1; 1 is used\n"},
+  };
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "reload" : "start-up");
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.file);
+      FakeProfileStore store;
+      store.LoadText(r.file);
+      const bool hadLog = std::string(r.file).find("[LOG]") != std::string::npos;
+      FakeDebugOutput debug;
+      auto problems = std::make_unique<SettingsProblems>();
+      ClearProblems(*problems);
+      const Settings settings = ReadFile(store, reload, debug, problems.get());
+      EXPECT_EQ(settings.Throws, r.throws);
+      EXPECT_EQ(debug.lines.empty(), *r.line == '\0');
+      if (*r.line != '\0') {
+        ASSERT_EQ(problems->count, 1);
+        EXPECT_STREQ(problems->items[0].section, "LOG");
+        EXPECT_STREQ(problems->items[0].key, "Throws");
+      }
+      for (const FakeProfileStore::Call& call : store.calls)
+        EXPECT_FALSE(call.isWrite && call.section == "LOG") << "never written";
+      bool logThere = false;
+      for (const FakeProfileStore::Entry& e : store.entries)
+        logThere = logThere || e.section == "LOG";
+      EXPECT_EQ(logThere, hadLog) << "the write-back adds no [LOG] to a file without one";
+    }
+  }
 }
 
 // The settle time the run uses is the one read, longer than LoopTime or

@@ -163,15 +163,17 @@ class LoadSettingsTest : public ::testing::Test {
     ExpectSectionReads(keyByKey);
   }
 
-  // Each section is read whole once, [CONFIG] first. In a section read key
-  // by key each value is read as text first: a timing's, to tell the
-  // player what it held (SettleTime and ReadOnArrival are only ever read
-  // as text); each of the 128 keys', to tell a name from a number.
+  // Each section is read whole once, [CONFIG] first, and [LOG]'s one key
+  // alone. In a section read key by key each value is read as text first:
+  // a timing's, to tell the player what it held (SettleTime and
+  // ReadOnArrival are only ever read as text); each of the 128 keys', to
+  // tell a name from a number.
   void ExpectSectionReads(const Sections& keyByKey) {
     EXPECT_EQ(store.sectionsRead, (std::vector<std::string>{"CONFIG", "KEYCODE"}));
     std::vector<std::string> keys;
     if (keyByKey.count("CONFIG") != 0)
       keys = {"CONFIG/LoopTime", "CONFIG/KeyOnTime", "CONFIG/SettleTime", "CONFIG/ReadOnArrival"};
+    keys.push_back("LOG/Throws");
     if (keyByKey.count("KEYCODE") != 0)
       for (int row = 0; row < KeyCount; ++row)
         keys.push_back(std::string("KEYCODE/") + BoardButtons[row].keyName);
@@ -521,7 +523,8 @@ TEST(SettingsBySections, GiveWhatReadsOfOneKeyGive) {
     const std::vector<std::string> read = SettingsReadBy(bySections, module, files, reload);
     EXPECT_EQ(read, SettingsReadBy(oneKeyAtATime, module, files, reload));
     EXPECT_EQ(bySections.sectionsRead, (std::vector<std::string>{"CONFIG", "KEYCODE"}));
-    EXPECT_TRUE(bySections.textReads.empty()) << "no key read alone";
+    EXPECT_EQ(bySections.textReads, std::vector<std::string>{"LOG/Throws"})
+        << "no key read alone but [LOG]'s one";
     EXPECT_EQ(writes(bySections), writes(byKeys));
     EXPECT_EQ(lines(bySections), lines(byKeys));
     EXPECT_EQ(writes(bySections).empty(), reload) << "a start writes its numbers back";

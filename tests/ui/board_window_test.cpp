@@ -80,15 +80,15 @@ class BoardWindowTest : public ::testing::Test {
     SetKeyboardState(keys);
   }
   void SelectByTeaching(int button) {
-    SetTeachMode(view_, true);
-    NoteDart(view_, {button, 190, nullptr, DartFate::BoardWindowInFront}, true);
+    view_.SetTeachMode(true);
+    view_.NoteDart({button, 190, nullptr, DartFate::BoardWindowInFront}, true);
   }
 
   Settings settings_ = DefaultSettings();
   FakeProfileStore profile_;
   FakeModulePath module_;
   FakeClock clock_;
-  BoardView view_ = MakeBoardView(settings_, nullptr, profile_, module_, clock_);
+  BoardView view_{settings_, nullptr, profile_, module_, clock_};
   Win32BoardWindow board_{GetModuleHandleW(nullptr)};
 };
 
@@ -108,7 +108,7 @@ TEST_F(BoardWindowTest, MadeInStepsOnFirstShowAndFollowsItsModel) {
   EXPECT_EQ(Shown(), window) << "showing again keeps the one window";
 
   EXPECT_EQ(StatusText(window).find(L"Dartboard ready"), 0u);
-  NoteDart(view_, {T20, 190, "KEYCODE", DartFate::Sent}, false);
+  view_.NoteDart({T20, 190, "KEYCODE", DartFate::Sent}, false);
   board_.Refresh();
   EXPECT_NE(StatusText(window).find(L"Last dart: T20, . (190), [KEYCODE], sent"),
             std::wstring::npos);
@@ -168,12 +168,12 @@ TEST_F(BoardWindowTest, KeysThatKeepTheirMeaningAndDeactivationEndASelection) {
     SetModifiers(row.ctrl, !row.ctrl);
     SendMessageW(window, row.message, row.key, KeyBits(row.scanCode, false, !row.ctrl));
     SetModifiers(false, false);
-    EXPECT_EQ(view_.selected, -1);
+    EXPECT_EQ(view_.Selected(), -1);
     EXPECT_EQ(profile_.Find("KEYCODE", "T20"), nullptr) << "nothing written";
   }
   SelectByTeaching(T20);
   SendMessageW(window, WM_ACTIVATE, WA_INACTIVE, 0);
-  EXPECT_EQ(view_.selected, -1) << "another window to the front ends the selection";
+  EXPECT_EQ(view_.Selected(), -1) << "another window to the front ends the selection";
   EXPECT_NE(StatusText(window).find(L"Not changed."), std::wstring::npos);
 
   // The keyboard's menu mode would run a loop of its own: it is never
@@ -197,7 +197,7 @@ TEST_F(BoardWindowTest, CtrlZUndoesAndTheTeachBoxFollowsTheModel) {
   EXPECT_EQ(settings_.keyCodes[T20], 190);
 
   SendMessageW(GetDlgItem(window, 4), BM_CLICK, 0, 0);
-  EXPECT_FALSE(view_.teaching) << "the box turns teach mode off";
+  EXPECT_FALSE(view_.Teaching()) << "the box turns teach mode off";
 }
 
 TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
@@ -205,7 +205,7 @@ TEST_F(BoardWindowTest, TheProblemsLineCountsAndItsClickListsThem) {
   ClearProblems(*problems);
   AddProblem(problems.get(), ProblemKind::NoSuchKey, "KEYCODE", "SI20", "Foo", "O (79)");
   AddProblem(problems.get(), ProblemKind::NotANumber, "CONFIG", "KeyOnTime", "abc", "10");
-  view_.problems = problems.get();
+  view_.SetProblems(problems.get());
   const HWND window = Shown();
   ASSERT_NE(window, nullptr);
   const HWND line = GetDlgItem(window, 3);
@@ -277,9 +277,9 @@ TEST_F(BoardWindowTest, EscOrTheCloseBoxHidesItAndCallsOffAKeyAwaited) {
   ASSERT_NE(window, nullptr);
   SelectByTeaching(T20);
   SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
-  EXPECT_EQ(view_.prompt, BoardPrompt::Cancelled) << "the first Esc cancels";
+  EXPECT_EQ(view_.Prompt(), BoardPrompt::Cancelled) << "the first Esc cancels";
   SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
-  EXPECT_FALSE(view_.teaching) << "the next one ends teach mode";
+  EXPECT_FALSE(view_.Teaching()) << "the next one ends teach mode";
   EXPECT_TRUE(IsWindowVisible(window));
   SendMessageW(window, WM_KEYDOWN, VK_ESCAPE, KeyBits(0x01, false));
   EXPECT_FALSE(IsWindowVisible(window)) << "the one after hides the window";
@@ -290,9 +290,9 @@ TEST_F(BoardWindowTest, EscOrTheCloseBoxHidesItAndCallsOffAKeyAwaited) {
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindowVisible(window));
   EXPECT_TRUE(IsWindow(window)) << "hidden, not destroyed";
-  EXPECT_EQ(view_.selected, -1);
-  EXPECT_FALSE(view_.teaching);
-  EXPECT_EQ(view_.prompt, BoardPrompt::Cancelled);
+  EXPECT_EQ(view_.Selected(), -1);
+  EXPECT_FALSE(view_.Teaching());
+  EXPECT_EQ(view_.Prompt(), BoardPrompt::Cancelled);
   EXPECT_TRUE(profile_.calls.empty()) << "no key was written";
 
   board_.Close();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/foreground_program.h"
+#include "dart/program_in_front.h"
 #include "platform/win32/win32_platform.h"
 #include "settings/game_maps.h"
 #include "settings/settings.h"

@@ -43,6 +43,17 @@ class ProfileStoreTest : public testing::Test {
     std::fputs(text, file);
     std::fclose(file);
   }
+  // A file's bytes whole, "(none)" for a file that is not there.
+  static std::string FileBytes(const std::string& path) {
+    std::string text;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return "(none)";
+    char buffer[256];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return text;
+  }
   std::vector<std::string> ReadLines() {
     std::vector<std::string> lines;
     FILE* file = std::fopen(path_.c_str(), "rb");
@@ -875,16 +886,7 @@ TEST_F(FolderFilesTest, MakesTheFolderAndWritesAFileWholeReplacingOnlyWhenAsked)
   Win32FolderFiles folder;
   const std::string maps = dir_ + "\\maps";
   const std::string path = maps + "\\game.ini";
-  const auto contents = [&] {
-    std::string text;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::string("(none)");
-    char buffer[256];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-    std::fclose(file);
-    return text;
-  };
+  const auto contents = [&] { return FileBytes(path); };
   EXPECT_EQ(folder.MakeFolder(maps.c_str()), 0u);
   EXPECT_EQ(folder.MakeFolder(maps.c_str()), 0u) << "there already";
   const char first[] = "[game.exe]\r\nSI20=A\r\n";
@@ -901,6 +903,70 @@ TEST_F(FolderFilesTest, MakesTheFolderAndWritesAFileWholeReplacingOnlyWhenAsked)
       << "no folder to write into";
   DeleteFileA(path.c_str());
   RemoveDirectoryA(maps.c_str());
+}
+
+// ---------------------------------------------------------- throw log file
+
+// The throw log's file: made when missing and its size told, appended to
+// at its end, read meanwhile by another program (a spreadsheet), never
+// written by one, and a file that cannot be made answers the system's
+// error.
+using ThrowLogFileTest = ProfileStoreTest;
+
+TEST_F(ThrowLogFileTest, OpensAtTheEndAppendsWholeAndLetsOthersOnlyRead) {
+  const std::string path = dir_ + "\\2024-05.csv";
+  const auto contents = [&] { return FileBytes(path); };
+  {
+    Win32ThrowLogFile log;
+    std::uint64_t size = 7;
+    ASSERT_EQ(log.Open(path.c_str(), &size), 0u);
+    EXPECT_EQ(size, 0u) << "made empty";
+    EXPECT_EQ(log.Append("head\r\n", 6), 0u);
+    EXPECT_EQ(log.Append("row 1\r\n", 7), 0u);
+    EXPECT_EQ(contents(), "head\r\nrow 1\r\n") << "readable while it is open";
+    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_EQ(writer, INVALID_HANDLE_VALUE) << "no other program writes it meanwhile";
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+  }  // closed with the object
+  Win32ThrowLogFile log;
+  std::uint64_t size = 0;
+  ASSERT_EQ(log.Open(path.c_str(), &size), 0u);
+  EXPECT_EQ(size, 13u) << "there already: its size";
+  EXPECT_EQ(log.Append("row 2\r\n", 7), 0u);
+  log.Close();
+  log.Close();
+  EXPECT_EQ(contents(), "head\r\nrow 1\r\nrow 2\r\n") << "appended at the end";
+  EXPECT_NE(log.Append("row 3\r\n", 7), 0u) << "no file open";
+
+  const std::string nowhere = dir_ + "\\missing\\2024-05.csv";
+  EXPECT_EQ(log.Open(nowhere.c_str(), &size), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(log.Open(path.c_str(), &size), static_cast<std::uint32_t>(ERROR_SHARING_VIOLATION))
+      << "a program that lets others only read holds it";
+  CloseHandle(held);
+  DeleteFileA(path.c_str());
+}
+
+// A path in the ANSI code page reaches the wide call as the same name.
+TEST_F(ThrowLogFileTest, AnAnsiPathNamesTheSameFile) {
+  char name[8] = {};
+  BOOL lost = FALSE;
+  if (WideCharToMultiByte(CP_ACP, 0, L"\x00E9t\x00E9", -1, name, sizeof name, nullptr, &lost) ==
+          0 ||
+      lost)
+    GTEST_SKIP() << "the ANSI code page has no U+00E9";
+  const std::string path = dir_ + "\\" + name + ".csv";
+  Win32ThrowLogFile log;
+  std::uint64_t size = 0;
+  ASSERT_EQ(log.Open(path.c_str(), &size), 0u);
+  log.Close();
+  EXPECT_NE(
+      GetFileAttributesW((std::wstring(dir_.begin(), dir_.end()) + L"\\\x00E9t\x00E9.csv").c_str()),
+      INVALID_FILE_ATTRIBUTES);
+  DeleteFileA(path.c_str());
 }
 
 }  // namespace velmorastine

@@ -1,14 +1,12 @@
-// The board window's record and the parts of its code that the window's
-// object (board_window.cpp) hands on to: bringing what the model shows
-// to the window, its problem list included, and painting it
-// (board_refresh.cpp), and the menus and prompts it opens, which then ask
-// for a refresh (board_menus.cpp). Windows-only.
+// The board window's object, shared by the files that define its members.
+// Windows-only.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
 
+#include "board_window/figures.h"
 #include "board_window/program_offers.h"
 #include "board_window/status.h"
 #include "board_window/view.h"
@@ -19,6 +17,7 @@
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
 #include "ui/win32/phrases.h"
+#include "ui/win32/window.h"
 
 namespace velmorastine {
 
@@ -26,12 +25,16 @@ constexpr int ComboId = 1;
 constexpr int StatusId = 2;
 constexpr int ProblemsId = 3;
 constexpr int TeachId = 4;
+constexpr int HeatMapId = 5;
+constexpr int ResetId = 6;
+constexpr int FiguresId = 7;
 constexpr UINT_PTR SelectionTimer = 1;
 constexpr UINT SelectionTimerPeriod = 1000;
 // The right-click menu's items, returned by TrackPopupMenu.
 constexpr UINT MenuNoKey = 1;
 constexpr UINT MenuBuiltIn = 2;
 constexpr UINT MenuUndo = 3;
+constexpr UINT MenuReset = 4;
 constexpr UINT MenuFirstProgram = 100;
 constexpr int PhraseCount = static_cast<int>(Phrase::Count);
 constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
@@ -48,37 +51,96 @@ constexpr unsigned FaceStepBudget = 5;  // ms of drawing in one turn
 constexpr int StatusCapacity = 1200;
 constexpr int ProblemsCapacity = MaxSettingsProblems * 1400 + 200;
 
-// Everything the window keeps, in one record its object holds
-// (board_window.cpp): made with the window, gone with it.
-struct BoardContext {
-  HINSTANCE instance;
-  BoardView* view;
-  WPARAM setUp = 0;  // the last step done; Activate once shown
-  HWND combo = nullptr;
-  HWND teach = nullptr;
-  HWND problems = nullptr;
-  HWND status = nullptr;
-  HWND problemList = nullptr;  // the list's own window, once asked for
-  HWND titlePrompt = nullptr;
-  UINT dpi = 96;
-  WindowLayout layout = {};
-  bool placed = false;  // the controls stand at layout's places
-  Font uiFont;
-  Brush surround;
-  BoardPainter painter;
-  bool faceStepPosted = false;
-  std::uint32_t selectorGeneration = 0;
-  bool selectorFilled = false;
-  int drawnMark = -1;  // the mark and the selection as last painted
-  int drawnSelected = -1;
-  bool timerOn = false;
-  Phrases phrases = {};
-  char phraseText[PhraseCount][PhraseCapacity] = {};
-  ProblemPhrases problemPhrases = {};
-  char problemText[ProblemPhraseCount][PhraseCapacity] = {};
-  wchar_t statusShown[StatusCapacity] = L"";
-  wchar_t problemsShown[200] = L"";
-  OfferedPrograms offered = {};  // the programs of the new map's menu
+// The board window's object: everything the window keeps, and its
+// messages. Its members are split by what they do, each group marked
+// below with its file. It belongs to its window and goes with it.
+class BoardFrame final : public Window {
+ public:
+  static const WindowClass Class;
+
+  // The first window, hidden: its controls, fonts and face follow in steps.
+  static HWND Make(HINSTANCE instance, BoardView* view);
+  // Made and shown once: its last step done.
+  bool Ready() const { return setUp_ >= Activate; }
+  // Everything the model shows, brought up to date: the texts, the teach
+  // box, the selector, and the parts of the board whose marks moved.
+  void Repaint();
+
+ private:
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void WindowGone() override { delete this; }
+
+  // Making and laying out (window.cpp).
+  LRESULT OnCreate();
+  void SetUp(WPARAM step);
+  HWND MakeControl(const wchar_t* cls, const wchar_t* text, DWORD style, int id) const;
+  void MakeUiFont();
+  void Layout();
+  void Hide();
+  LRESULT OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeyUp(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnCommand(WPARAM wParam, LPARAM lParam);
+
+  // What the model shows, brought to the window (refresh.cpp).
+  // The phrases of the window's language, in UTF-8, English where one is
+  // missing.
+  void LoadPhrases();
+  // A stale face of the right size is drawn anew in parts, each posted to a
+  // turn of its own; one of another size is drawn whole by the next paint.
+  void RenewFace();
+  void OnFaceStep();
+  void OnPaint();
+  // The combo's rows from the model's.
+  void FillSelector();
+  void SetTimerFor();
+  // The list of the settings' problems, in a window of its own; refilled
+  // while it is open.
+  void ShowProblemsList(bool open);
+
+  // The menus and prompts (menus.cpp), which then ask for a refresh.
+  void ChooseProgram();
+  // A row of the map selector chosen.
+  void OnSelectorChange();
+  // The title question answered.
+  void OnTitleChosen(HWND prompt);
+  // The right-click menu: a segment's no key or built-in key, undo, and
+  // the session's reset.
+  void ShowKeyMenu(int x, int y);
+
+  HINSTANCE instance_;
+  BoardView* view_;
+  WPARAM setUp_ = 0;  // the last step done; Activate once shown
+  HWND combo_ = nullptr;
+  HWND teach_ = nullptr;
+  HWND problems_ = nullptr;
+  HWND status_ = nullptr;
+  HWND heatMap_ = nullptr;  // the session's row
+  HWND reset_ = nullptr;
+  HWND figures_ = nullptr;
+  HWND problemList_ = nullptr;  // the list's own window, once asked for
+  HWND titlePrompt_ = nullptr;
+  UINT dpi_ = 96;
+  WindowLayout layout_ = {};
+  bool placed_ = false;  // the controls stand at layout's places
+  Font uiFont_;
+  Brush surround_;
+  BoardPainter painter_;
+  bool faceStepPosted_ = false;
+  std::uint32_t selectorGeneration_ = 0;
+  bool selectorFilled_ = false;
+  int drawnMark_ = -1;  // the mark and the selection as last painted
+  int drawnSelected_ = -1;
+  bool timerOn_ = false;
+  Phrases phrases_ = {};
+  char phraseText_[PhraseCount][PhraseCapacity] = {};
+  ProblemPhrases problemPhrases_ = {};
+  char problemText_[ProblemPhraseCount][PhraseCapacity] = {};
+  wchar_t statusShown_[StatusCapacity] = L"";
+  wchar_t problemsShown_[200] = L"";
+  FigurePhrases figurePhrases_ = {};
+  char figureText_[2][PhraseCapacity] = {};
+  wchar_t figuresShown_[FiguresTextCapacity] = L"";
+  OfferedPrograms offered_ = {};  // the programs of the new map's menu
 };
 
 inline SIZE ClientSize(HWND window) {
@@ -86,33 +148,5 @@ inline SIZE ClientSize(HWND window) {
   GetClientRect(window, &client);
   return SIZE{client.right, client.bottom};
 }
-
-// --- board_refresh.cpp --------------------------------------------------
-
-// The phrases of the window's language, in UTF-8, English where one is
-// missing.
-void LoadPhrases(BoardContext& c);
-// Everything the model shows, brought up to date: the texts, the teach
-// box, the selector, and the parts of the board whose marks moved.
-void Repaint(HWND window, BoardContext& c);
-// A stale face of the right size is drawn anew in parts, each posted to a
-// turn of its own; one of another size is drawn whole by the next paint.
-void RenewFace(HWND window, BoardContext& c);
-void OnFaceStep(HWND window, BoardContext& c);
-void OnPaint(HWND window, BoardContext& c);
-// The combo's rows from the model's.
-void FillSelector(BoardContext& c);
-
-// --- board_menus.cpp ----------------------------------------------------
-
-// The list of the settings' problems, in a window of its own; refilled
-// while it is open.
-void ShowProblemsList(HWND window, BoardContext& c, bool open);
-// A row of the map selector chosen.
-void OnSelectorChange(HWND window, BoardContext& c);
-// The title question answered.
-void OnTitleChosen(HWND window, BoardContext& c, HWND prompt);
-// The right-click menu: a segment's no key or built-in key, and undo.
-void ShowKeyMenu(HWND window, BoardContext& c, int x, int y);
 
 }  // namespace velmorastine

@@ -6,6 +6,8 @@
 // After <windows.h>, whose types it uses.
 #include <mmsystem.h>
 
+#include "board_window/figures.h"
+#include "board_window/heat_map.h"
 #include "face/layout.h"
 #include "settings/settings.h"
 #include "ui/win32/dpi.h"
@@ -206,8 +208,28 @@ COLORREF FaceOf(const BoardPlace& place) {
   }
 }
 
-COLORREF InkOn(COLORREF face, bool inherited) {
-  const bool light = face == LightSingle;
+// A button's colour on the face, and whether it is the heat map's, whose
+// labels take the inks of its scale.
+struct Look {
+  COLORREF face;
+  bool heated;
+};
+
+COLORREF Rgb(const HeatColour& c) { return RGB(c.red, c.green, c.blue); }
+
+// The board's own colour, or with the heat map on a segment's share of the
+// session's darts; the control buttons keep theirs.
+Look LookOf(const BoardView& view, int button) {
+  const BoardPlace place = BoardButtons[button].place;
+  const SessionFigures* figures = view.Figures();
+  if (!view.HeatMap() || figures == nullptr || IsControl(place.ring)) return {FaceOf(place), false};
+  const std::int32_t most = figures->most >= 0 ? figures->hits[figures->most] : 0;
+  return {Rgb(HeatOf(figures->hits[button], most)), true};
+}
+
+COLORREF InkOn(const Look& look, bool inherited) {
+  if (look.heated) return Rgb(inherited ? HeatInheritedInk : HeatOwnInk);
+  const bool light = look.face == LightSingle;
   if (inherited) return light ? InheritedOnLight : InheritedOnDark;
   return light ? OwnOnLight : OwnOnDark;
 }
@@ -260,7 +282,7 @@ void DrawLine(HDC dc, const MeasuredLine& line, double y, int height, COLORREF i
 
 // A label at its place, turned with it.
 void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabel& label,
-               bool inherited, int button, COLORREF face) {
+               bool inherited, int button, const Look& look) {
   if (label.lineCount == 0) return;
   Selected font(dc, FontFor(p, label.height, inherited));
   MeasuredLine lines[2];
@@ -275,7 +297,7 @@ void DrawLabel(BoardPainter& p, HDC dc, const BoardGeometry& g, const FittedLabe
                 static_cast<FLOAT>(-std::sin(a)),  static_cast<FLOAT>(std::cos(a)),
                 static_cast<FLOAT>(label.place.x), static_cast<FLOAT>(label.place.y)};
   SetWorldTransform(dc, &turn);
-  const COLORREF ink = InkOn(face, inherited);
+  const COLORREF ink = InkOn(look, inherited);
   SetTextColor(dc, ink);
   const double step = LabelLineStep * label.height;
   for (int i = 0; i < label.lineCount; ++i)
@@ -322,7 +344,7 @@ void StartFace(BoardPainter& p, HDC like, const BoardView& view, SIZE client) {
   job.running = job.bitmap.get() != nullptr;
   job.stage = 0;
   job.next = 0;
-  job.generation = view.generation;
+  job.generation = view.FaceGeneration();
 }
 
 bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrases& phrases,
@@ -377,10 +399,10 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (int b = 0; b < KeyCount; ++b) {
           const BoardPlace place = BoardButtons[b].place;
           if (place.ring == Ring::None || b == SingleBull || b == DoubleBull) continue;
-          FillShape(dc.get(), g, b, FaceOf(place), wire.get());
+          FillShape(dc.get(), g, b, LookOf(view, b).face, wire.get());
         }
         for (int b : {SingleBull, DoubleBull})
-          FillShape(dc.get(), g, b, FaceOf(BoardButtons[b].place), wire.get());
+          FillShape(dc.get(), g, b, LookOf(view, b).face, wire.get());
         Selected font(dc.get(), FontFor(p, p.sizes.captions, false));
         SetTextColor(dc.get(), Caption);
         static const wchar_t* const ControlNames[3] = {L"UP", L"DOWN", L"ENTER"};
@@ -400,7 +422,7 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
           job.labels[b] = FittedLabel{};
           job.inherited[b] = false;
           if (BoardButtons[b].place.ring == Ring::None) continue;
-          const SegmentLabel label = LabelOf(view, b);
+          const SegmentLabel label = view.LabelOf(b);
           job.inherited[b] = label.inherited;
           measure.italic = label.inherited;
           job.labels[b] = FitLabel(g, p.sizes, b, label, phrases, measure);
@@ -412,8 +434,7 @@ bool ContinueFace(BoardPainter& p, HDC like, const BoardView& view, const Phrase
         for (; job.next < KeyCount && timeLeft(); ++job.next) {
           const int b = job.next;
           if (BoardButtons[b].place.ring == Ring::None) continue;
-          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b,
-                    FaceOf(BoardButtons[b].place));
+          DrawLabel(p, dc.get(), g, job.labels[b], job.inherited[b], b, LookOf(view, b));
         }
         if (job.next == KeyCount) job.stage = Done;
         break;
@@ -452,12 +473,12 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   if (!face) return;
   Selected faceBitmap(face.get(), p.faceBitmap.get());
   const BoardGeometry& g = layout.geometry;
-  const int mark = view.hasDart && g.radius >= 1.0 && view.lastDart.button >= 0 &&
-                           view.lastDart.button < KeyCount &&
-                           BoardButtons[view.lastDart.button].place.ring != Ring::None
-                       ? view.lastDart.button
+  const int mark = view.HasDart() && g.radius >= 1.0 && view.LastDart().button >= 0 &&
+                           view.LastDart().button < KeyCount &&
+                           BoardButtons[view.LastDart().button].place.ring != Ring::None
+                       ? view.LastDart().button
                        : -1;
-  const int selected = g.radius >= 1.0 ? view.selected : -1;
+  const int selected = g.radius >= 1.0 ? view.Selected() : -1;
 
   // Where the mark and the outline lie is drawn in a small buffer; the
   // rest of the part straight from the face, so nothing is drawn twice.
@@ -485,10 +506,10 @@ void PaintBoard(BoardPainter& p, HDC target, const RECT& part, const BoardView& 
   Pen wire(CreatePen(PS_SOLID, 1, Wire));
   if (mark >= 0) {
     FillShape(back.get(), g, mark, Mark, wire.get());
-    DrawLabel(p, back.get(), g, p.labels[mark], p.inherited[mark], mark, Mark);
+    DrawLabel(p, back.get(), g, p.labels[mark], p.inherited[mark], mark, Look{Mark, false});
     if (mark == SingleBull) {
-      const COLORREF bull = FaceOf(BoardButtons[DoubleBull].place);
-      FillShape(back.get(), g, DoubleBull, bull, wire.get());
+      const Look bull = LookOf(view, DoubleBull);
+      FillShape(back.get(), g, DoubleBull, bull.face, wire.get());
       DrawLabel(p, back.get(), g, p.labels[DoubleBull], p.inherited[DoubleBull], DoubleBull, bull);
     }
   }

@@ -14,15 +14,15 @@
 
 namespace velmorastine {
 
-namespace {
-
 // The controls' font at the window's DPI.
-void MakeUiFont(BoardContext& c) {
-  c.uiFont.Reset(MessageFont(c.dpi));
-  for (HWND child : {c.combo, c.teach, c.problems, c.status})
+void BoardFrame::MakeUiFont() {
+  uiFont_.Reset(MessageFont(dpi_));
+  for (HWND child : {combo_, teach_, problems_, status_, heatMap_, reset_, figures_})
     if (child != nullptr)
-      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(c.uiFont.get()), 0);
+      SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_.get()), 0);
 }
+
+namespace {
 
 bool operator==(const ViewRect& a, const ViewRect& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -34,72 +34,83 @@ void Place(HWND child, const ViewRect& r, const ViewRect& was, bool placed, int 
     MoveWindow(child, r.left, r.top, r.right - r.left, r.bottom - r.top + extraHeight, TRUE);
 }
 
+}  // namespace
+
 // The controls and the board in the client area; the controls only when
 // their places changed, the fonts only when the size class or the DPI did,
 // the face only when the board's size did.
-void Layout(HWND window, BoardContext& c) {
+void BoardFrame::Layout() {
+  const HWND window = hwnd();
   RECT client;
   GetClientRect(window, &client);
-  const WindowLayout layout = LayOutWindow(client.right, client.bottom, static_cast<int>(c.dpi));
-  const bool boardMoved = layout.geometry.radius != c.layout.geometry.radius ||
-                          layout.geometry.centreX != c.layout.geometry.centreX ||
-                          layout.geometry.centreY != c.layout.geometry.centreY ||
-                          c.painter.faceSize.cx != client.right ||
-                          c.painter.faceSize.cy != client.bottom;
-  const WindowLayout was = c.layout;
-  c.layout = layout;
-  Place(c.combo, layout.selector, was.selector, c.placed, Scale(c.dpi, 200));  // its list below
-  Place(c.teach, layout.teach, was.teach, c.placed);
-  Place(c.problems, layout.problems, was.problems, c.placed);
-  Place(c.status, layout.status, was.status, c.placed);
-  c.placed = true;
-  if (SizePainter(c.painter, c.dpi, layout.geometry.radius) || boardMoved) {
-    c.painter.faceStale = true;
-    c.painter.job.running = false;  // drawn for the old size
+  const WindowLayout layout = LayOutWindow(client.right, client.bottom, static_cast<int>(dpi_));
+  const bool boardMoved = layout.geometry.radius != layout_.geometry.radius ||
+                          layout.geometry.centreX != layout_.geometry.centreX ||
+                          layout.geometry.centreY != layout_.geometry.centreY ||
+                          painter_.faceSize.cx != client.right ||
+                          painter_.faceSize.cy != client.bottom;
+  const WindowLayout was = layout_;
+  layout_ = layout;
+  Place(combo_, layout.selector, was.selector, placed_, Scale(dpi_, 200));  // its list below
+  Place(teach_, layout.teach, was.teach, placed_);
+  Place(problems_, layout.problems, was.problems, placed_);
+  Place(status_, layout.status, was.status, placed_);
+  Place(heatMap_, layout.heatMap, was.heatMap, placed_);
+  Place(reset_, layout.reset, was.reset, placed_);
+  Place(figures_, layout.figures, was.figures, placed_);
+  placed_ = true;
+  if (SizePainter(painter_, dpi_, layout.geometry.radius) || boardMoved) {
+    painter_.faceStale = true;
+    painter_.job.running = false;  // drawn for the old size
     InvalidateRect(window, nullptr, FALSE);
   }
 }
 
 // --- Messages ---------------------------------------------------------
 
-HWND MakeControl(HWND window, const BoardContext& c, const wchar_t* cls, const wchar_t* text,
-                 DWORD style, int id) {
+HWND BoardFrame::MakeControl(const wchar_t* cls, const wchar_t* text, DWORD style, int id) const {
+  const HWND window = hwnd();
   return CreateWindowExW(0, cls, text, WS_CHILD | style, 0, 0, 0, 0, window,
-                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), c.instance, nullptr);
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
 }
 
 // One step of making the window, then the next one posted: the loop reads
 // the board between any two.
-void SetUp(HWND window, BoardContext& c, WPARAM step) {
-  if (step != c.setUp + 1 && !(step == DrawFace && c.setUp == MakeFonts)) return;
+void BoardFrame::SetUp(WPARAM step) {
+  const HWND window = hwnd();
+  if (step != setUp_ + 1 && !(step == DrawFace && setUp_ == MakeFonts)) return;
   switch (step) {
     case MakeSelector:
-      c.combo = MakeControl(window, c, L"COMBOBOX", L"",
-                            WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, ComboId);
+      combo_ = MakeControl(L"COMBOBOX", L"",
+                           WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWNLIST, ComboId);
       break;
     case MakeControls: {
       wchar_t text[64];
-      LoadText(c.instance, IDS_TEACH, text, 64);
-      c.teach = MakeControl(window, c, L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, TeachId);
-      c.problems =
-          MakeControl(window, c, L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ProblemsId);
-      c.status =
-          MakeControl(window, c, L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, StatusId);
+      LoadText(instance_, IDS_TEACH, text, 64);
+      teach_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, TeachId);
+      problems_ = MakeControl(L"STATIC", L"", SS_LEFT | SS_NOPREFIX | SS_NOTIFY, ProblemsId);
+      status_ = MakeControl(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, StatusId);
+      LoadText(instance_, IDS_HEAT_MAP, text, 64);
+      heatMap_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_AUTOCHECKBOX, HeatMapId);
+      LoadText(instance_, IDS_RESET, text, 64);
+      reset_ = MakeControl(L"BUTTON", text, WS_VISIBLE | BS_PUSHBUTTON, ResetId);
+      // The figures are the text of a control of their own, for screen
+      // readers and tests.
+      figures_ = MakeControl(L"STATIC", L"", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, FiguresId);
       break;
     }
     case MakeFonts:
-      MakeUiFont(c);
-      Layout(window, c);
-      c.setUp = step;
-      Repaint(window, c);
+      MakeUiFont();
+      Layout();
+      setUp_ = step;
+      Repaint();
       break;
     case DrawFace: {
       // In parts, this step posted again until the face is done.
       const WindowDc dc(window);
-      if (!c.painter.job.running) StartFace(c.painter, dc.get(), *c.view, ClientSize(window));
-      const bool done =
-          ContinueFace(c.painter, dc.get(), *c.view, c.phrases, c.layout, FaceStepBudget);
-      if (!done && c.painter.job.running) {
+      if (!painter_.job.running) StartFace(painter_, dc.get(), *view_, ClientSize(window));
+      const bool done = ContinueFace(painter_, dc.get(), *view_, phrases_, layout_, FaceStepBudget);
+      if (!done && painter_.job.running) {
         PostMessageW(window, MessageSetUp, DrawFace, 0);
         return;
       }
@@ -115,17 +126,20 @@ void SetUp(HWND window, BoardContext& c, WPARAM step) {
     default:
       return;
   }
-  c.setUp = step;
+  setUp_ = step;
   if (step < Activate) PostMessageW(window, MessageSetUp, step + 1, 0);
 }
 
-LRESULT OnCreate(HWND window, BoardContext& c) {
-  c.dpi = DpiOf(window);
-  c.surround.Reset(CreateSolidBrush(BoardSurround));
-  LoadPhrases(c);
+LRESULT BoardFrame::OnCreate() {
+  const HWND window = hwnd();
+  dpi_ = DpiOf(window);
+  surround_.Reset(CreateSolidBrush(BoardSurround));
+  LoadPhrases();
   PostMessageW(window, MessageSetUp, MakeSelector, 0);
   return 0;
 }
+
+namespace {
 
 KeyPress PressOf(WPARAM wParam, LPARAM lParam) {
   const auto scanCode = static_cast<std::uint8_t>((lParam >> 16) & 0xFF);
@@ -139,69 +153,69 @@ KeyPress PressOf(WPARAM wParam, LPARAM lParam) {
   return press;
 }
 
-void Hide(HWND window, BoardContext& c) {
-  WindowClosed(*c.view);
-  Repaint(window, c);
-  if (c.titlePrompt != nullptr && IsWindow(c.titlePrompt)) DestroyWindow(c.titlePrompt);
-  c.titlePrompt = nullptr;
+}  // namespace
+
+void BoardFrame::Hide() {
+  const HWND window = hwnd();
+  view_->WindowClosed();
+  Repaint();
+  if (titlePrompt_ != nullptr && IsWindow(titlePrompt_)) DestroyWindow(titlePrompt_);
+  titlePrompt_ = nullptr;
   ShowWindow(window, SW_HIDE);
 }
 
 // A key press: the model takes it or it is the window's own (Esc hides
 // the window; Alt+F4 and the like reach the system).
-LRESULT OnKeyDown(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT BoardFrame::OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd();
   const KeyPress press = PressOf(wParam, lParam);
-  const bool taken = KeyDown(*c.view, press);
-  Repaint(window, c);
+  const bool taken = view_->KeyPressed(press);
+  Repaint();
   if (taken) return 0;
   if (wParam == VK_ESCAPE && !press.repeat) {
-    Hide(window, c);
+    Hide();
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT OnKeyUp(HWND window, BoardContext& c, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (KeyUp(*c.view, PressOf(wParam, lParam).key)) {
-    Repaint(window, c);
+LRESULT BoardFrame::OnKeyUp(UINT message, WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd();
+  if (view_->KeyReleased(PressOf(wParam, lParam).key)) {
+    Repaint();
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-LRESULT OnCommand(HWND window, BoardContext& c, WPARAM wParam, LPARAM lParam) {
+LRESULT BoardFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const HWND window = hwnd();
   const int id = LOWORD(wParam), code = HIWORD(wParam);
   // A row is taken once chosen: from the dropped list when it closes on
   // it, from the closed box at once (its arrow keys).
   if (id == ComboId &&
       (code == CBN_SELENDOK ||
-       (code == CBN_SELCHANGE && SendMessageW(c.combo, CB_GETDROPPEDSTATE, 0, 0) == FALSE)))
-    OnSelectorChange(window, c);
+       (code == CBN_SELCHANGE && SendMessageW(combo_, CB_GETDROPPEDSTATE, 0, 0) == FALSE)))
+    OnSelectorChange();
   if (id == TeachId && code == BN_CLICKED) {
-    SetTeachMode(*c.view, SendMessageW(c.teach, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    view_->SetTeachMode(SendMessageW(teach_, BM_GETCHECK, 0, 0) == BST_CHECKED);
     SetFocus(window);
-    Repaint(window, c);
+    Repaint();
   }
-  if (id == ProblemsId && code == STN_CLICKED) ShowProblemsList(window, c, true);
-  if (wParam == TitleChosenCommand) OnTitleChosen(window, c, reinterpret_cast<HWND>(lParam));
+  if (id == HeatMapId && code == BN_CLICKED) {
+    view_->SetHeatMap(SendMessageW(heatMap_, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    SetFocus(window);
+    Repaint();
+  }
+  if (id == ResetId && code == BN_CLICKED) {
+    view_->ResetSession();
+    SetFocus(window);
+    Repaint();
+  }
+  if (id == ProblemsId && code == STN_CLICKED) ShowProblemsList(true);
+  if (wParam == TitleChosenCommand) OnTitleChosen(reinterpret_cast<HWND>(lParam));
   return 0;
 }
-
-// The board window's object: its record, and its messages handed on to
-// the parts that paint it, refresh it and open its menus. It belongs to
-// its window and goes with it.
-class BoardFrame final : public Window {
- public:
-  static const WindowClass Class;
-  BoardContext context{};
-
-  // The first window, hidden: its controls, fonts and face follow in steps.
-  static HWND Make(HINSTANCE instance, BoardView* view);
-
- private:
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void WindowGone() override { delete this; }
-};
 
 // The paint covers every pixel: no background.
 const WindowClass BoardFrame::Class = {L"velmorastine.board", 0, 0, true};
@@ -210,44 +224,43 @@ LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND window = hwnd();
   switch (message) {
     case WM_CREATE:
-      return OnCreate(window, context);
+      return OnCreate();
     case MessageSetUp:
-      SetUp(window, context, wParam);
+      SetUp(wParam);
       return 0;
     case MessageFaceStep:
-      OnFaceStep(window, context);
+      OnFaceStep();
       return 0;
     case WM_SIZE:
-      if (context.setUp >= MakeFonts) Layout(window, context);
+      if (setUp_ >= MakeFonts) Layout();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // the paint covers every pixel
     case WM_PAINT:
-      OnPaint(window, context);
+      OnPaint();
       return 0;
     case WM_CTLCOLORSTATIC: {
       HDC dc = reinterpret_cast<HDC>(wParam);
-      const bool problems = reinterpret_cast<HWND>(lParam) == context.problems;
+      const bool problems = reinterpret_cast<HWND>(lParam) == problems_;
       SetTextColor(dc, problems ? RGB(255, 190, 60) : RGB(235, 235, 235));
       SetBkColor(dc, BoardSurround);
-      return reinterpret_cast<LRESULT>(context.surround.get());
+      return reinterpret_cast<LRESULT>(surround_.get());
     }
     case WM_LBUTTONDOWN:
       SetFocus(window);
-      ClickAt(*context.view, context.layout.geometry, static_cast<short>(LOWORD(lParam)),
-              static_cast<short>(HIWORD(lParam)));
-      Repaint(window, context);
+      view_->ClickAt(layout_.geometry, static_cast<short>(LOWORD(lParam)),
+                     static_cast<short>(HIWORD(lParam)));
+      Repaint();
       return 0;
     case WM_RBUTTONUP:
-      ShowKeyMenu(window, context, static_cast<short>(LOWORD(lParam)),
-                  static_cast<short>(HIWORD(lParam)));
+      ShowKeyMenu(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
       return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      return OnKeyDown(window, context, message, wParam, lParam);
+      return OnKeyDown(message, wParam, lParam);
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      return OnKeyUp(window, context, message, wParam, lParam);
+      return OnKeyUp(message, wParam, lParam);
     case WM_SYSCHAR:
       return 0;  // Alt with a letter: no beep, no menu
     case WM_SYSCOMMAND:
@@ -257,45 +270,44 @@ LRESULT BoardFrame::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return Default(message, wParam, lParam);
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
-        WindowDeactivated(*context.view);
-        Repaint(window, context);
+        view_->WindowDeactivated();
+        Repaint();
       }
       return Default(message, wParam, lParam);
     case WM_KILLFOCUS:
-      WindowDeactivated(*context.view);
-      Repaint(window, context);
+      view_->WindowDeactivated();
+      Repaint();
       return 0;
     case WM_TIMER:
       if (wParam == SelectionTimer) {
-        TimePassed(*context.view);
-        Repaint(window, context);
+        view_->TimePassed();
+        Repaint();
       }
       return 0;
     case WM_COMMAND:
-      return OnCommand(window, context, wParam, lParam);
+      return OnCommand(wParam, lParam);
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-      info->ptMinTrackSize = {Scale(context.dpi, LeastWindowWidth),
-                              Scale(context.dpi, LeastWindowHeight)};
+      info->ptMinTrackSize = {Scale(dpi_, LeastWindowWidth), Scale(dpi_, LeastWindowHeight)};
       return 0;
     }
     case MessageDpiChanged: {
-      context.dpi = HIWORD(wParam);
-      context.placed = false;
+      dpi_ = HIWORD(wParam);
+      placed_ = false;
       const auto* suggested = reinterpret_cast<const RECT*>(lParam);
       SetWindowPos(window, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      if (context.setUp >= MakeFonts) {
-        MakeUiFont(context);
-        Layout(window, context);
+      if (setUp_ >= MakeFonts) {
+        MakeUiFont();
+        Layout();
       }
       return 0;
     }
     case WM_CLOSE:
       // Hidden, not destroyed: showing it again costs nothing. A key
       // awaited and teach mode are called off.
-      Hide(window, context);
+      Hide();
       return 0;
     default:
       return Default(message, wParam, lParam);
@@ -306,8 +318,8 @@ HWND BoardFrame::Make(HINSTANCE instance, BoardView* view) {
   if (!RegisterWindowClassOnce(instance, Class)) return nullptr;
   auto* board = new (std::nothrow) BoardFrame;
   if (board == nullptr) return nullptr;
-  board->context.instance = instance;
-  board->context.view = view;
+  board->instance_ = instance;
+  board->view_ = view;
   wchar_t title[128];
   LoadText(instance, IDS_BOARD_TITLE, title, 128);
   // Its size at the screen's DPI, but never more than fits the work area:
@@ -325,8 +337,6 @@ HWND BoardFrame::Make(HINSTANCE instance, BoardView* view) {
                        CW_USEDEFAULT, CW_USEDEFAULT, width, height, nullptr);
 }
 
-}  // namespace
-
 void Win32BoardWindow::Show(BoardView* view) {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) {
@@ -335,9 +345,8 @@ void Win32BoardWindow::Show(BoardView* view) {
     return;  // shown by its last step
   }
   BoardFrame* board = Window::Of<BoardFrame>(window);
-  if (board == nullptr || board->context.setUp < Activate)
-    return;  // still being made: it shows itself
-  Repaint(window, board->context);
+  if (board == nullptr || !board->Ready()) return;  // still being made: it shows itself
+  board->Repaint();
   ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
   SetForegroundWindow(window);
   SetFocus(window);
@@ -354,7 +363,7 @@ bool Win32BoardWindow::InFront() {
 void Win32BoardWindow::Refresh() {
   HWND window = static_cast<HWND>(window_.load());
   if (window == nullptr) return;
-  if (BoardFrame* board = Window::Of<BoardFrame>(window)) Repaint(window, board->context);
+  if (BoardFrame* board = Window::Of<BoardFrame>(window)) board->Repaint();
 }
 
 void Win32BoardWindow::Close() {

@@ -1,4 +1,4 @@
-#include "app/foreground_program.h"
+#include "dart/program_in_front.h"
 
 #include <cstring>
 

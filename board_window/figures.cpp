@@ -1,0 +1,90 @@
+#include "board_window/figures.h"
+
+#include "base/text_line.h"
+
+namespace velmorastine {
+
+namespace {
+
+// n / d rounded half up, for n and d not negative and d above 0.
+std::int32_t Rounded(std::int64_t n, std::int64_t d) {
+  return static_cast<std::int32_t>((2 * n + d) / (2 * d));
+}
+
+// Appends phrase with each "%s" replaced by the next of parts.
+template <std::size_t N>
+void AppendParts(TextLine<N>& line, const char* phrase, const char* const* parts, int count) {
+  int next = 0;
+  for (const char* p = phrase; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      if (next < count) line << parts[next++];
+      ++p;
+      continue;
+    }
+    line << *p;
+  }
+}
+
+}  // namespace
+
+// No-break spaces (C2 A0) keep each figure with its name when the line
+// wraps.
+const FigurePhrases EnglishFigurePhrases = {
+    "Darts:\xC2\xA0%s   Points:\xC2\xA0%s   3-dart\xC2\xA0"
+    "average:\xC2\xA0%s   "
+    "Trebles:\xC2\xA0%s   Doubles:\xC2\xA0%s   Bulls:\xC2\xA0%s   Most\xC2\xA0hit:\xC2\xA0%s",
+    "none",
+};
+
+void ResetFigures(SessionFigures& figures) {
+  const std::uint32_t generation = figures.generation;
+  figures = SessionFigures{};
+  figures.most = -1;
+  figures.generation = generation + 1;
+}
+
+bool CountDart(SessionFigures& f, const ThrowFacts& dart) {
+  if (!IsDart(dart) || dart.paused || !IsButton(dart.button)) return false;
+  ++f.darts;
+  f.points += dart.points;
+  if (dart.bed == Bed::Triple) ++f.trebles;
+  if (dart.bed == Bed::Double) ++f.doubles;
+  if (dart.number == 25) ++f.bulls;
+  const std::int32_t hits = ++f.hits[dart.button];
+  if (f.most < 0 || hits > f.hits[f.most]) f.most = dart.button;
+  ++f.generation;
+  return true;
+}
+
+std::int32_t ThreeDartAverage(const SessionFigures& f) {
+  return f.darts == 0 ? 0 : Rounded(300 * static_cast<std::int64_t>(f.points), f.darts);
+}
+
+std::int32_t PercentOfDarts(const SessionFigures& f, std::int32_t part) {
+  return f.darts == 0 ? 0 : Rounded(100 * static_cast<std::int64_t>(part), f.darts);
+}
+
+void FiguresText(const SessionFigures& f, const FigurePhrases& phrases, Utf8Char* text,
+                 std::size_t capacity) {
+  TextLine<16> darts, points, average, trebles, doubles, bulls;
+  TextLine<32> most;
+  darts << f.darts;
+  points << f.points;
+  const std::int32_t hundredths = ThreeDartAverage(f);
+  average << hundredths / 100 << '.' << static_cast<char>('0' + hundredths / 10 % 10)
+          << static_cast<char>('0' + hundredths % 10);
+  trebles << PercentOfDarts(f, f.trebles) << '%';
+  doubles << PercentOfDarts(f, f.doubles) << '%';
+  bulls << f.bulls;
+  if (f.most >= 0)
+    most << BoardButtons[f.most].keyName << " (" << f.hits[f.most] << ")";
+  else
+    most << phrases.noSegment;
+  const char* const parts[] = {darts.text(),   points.text(), average.text(), trebles.text(),
+                               doubles.text(), bulls.text(),  most.text()};
+  TextLine<FiguresTextCapacity> line;
+  AppendParts(line, phrases.line, parts, 7);
+  CopyText(text, capacity, line.text());
+}
+
+}  // namespace velmorastine
