@@ -57,7 +57,7 @@ constexpr PlainAnswer Unavailable{"503 Service Unavailable", "Retry-After: 10\r\
 }  // namespace
 
 FeedServer::FeedServer(Sockets& sockets, Clock& clock, const FeedPhrases& phrases)
-    : sockets_(sockets), clock_(clock), phrases_(phrases), model_(*this) {}
+    : sockets_(sockets), clock_(clock), phrases_(phrases) {}
 
 FeedServer::~FeedServer() {
   Stop();

@@ -86,7 +86,7 @@ struct FeedRoom {
   int lastDartNext = 0;
 };
 
-class FeedServer final : public FeedChanges {
+class FeedServer final {
  public:
   FeedServer(Sockets& sockets, Clock& clock, const FeedPhrases& phrases);
   ~FeedServer();
@@ -122,7 +122,14 @@ class FeedServer final : public FeedChanges {
   std::uint32_t MessagesMade() const { return made_; }
 
  private:
-  void Changed(const FeedState& state) override;
+  // The model's changes, each a message; an object of its own, so that the
+  // server is no polymorphic class of the product's that tests would call.
+  struct Changes final : FeedChanges {
+    explicit Changes(FeedServer& to) : server(to) {}
+    void Changed(const FeedState& state) override { server.Changed(state); }
+    FeedServer& server;
+  };
+  void Changed(const FeedState& state);
 
   void AcceptAll();
   FeedConnection* Find(SocketHandle socket);
@@ -141,7 +148,8 @@ class FeedServer final : public FeedChanges {
   Sockets& sockets_;
   Clock& clock_;
   const FeedPhrases& phrases_;
-  FeedModel model_;
+  Changes changes_{*this};
+  FeedModel model_{changes_};
   FeedRoom* room_ = nullptr;
   SocketHandle listener_ = NoSocket;
   std::uint16_t port_ = 0;

@@ -989,12 +989,12 @@ TEST(RunUtility, TheLiveFeedServesTheDartsAndAReloadMovesItsPort) {
   w.sim.pump.handler = [&](const ScriptedMessage& m) {
     if (m.message == FeedClientConnects) {
       client = &w.sockets.Connect();
-      w.window.requests->sockets->SocketEvent(w.sockets.listener, SocketAccept, 0);
+      w.window.SocketEvent(w.sockets.listener, SocketAccept);
       client->toServer =
           "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
           "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
           "Sec-WebSocket-Version: 13\r\n\r\n";
-      w.window.requests->sockets->SocketEvent(client->socket, SocketRead, 0);
+      w.window.SocketEvent(client->socket, SocketRead);
       return;
     }
     if (w.window.TakeReports(m) || m.message != 0x0111) return;

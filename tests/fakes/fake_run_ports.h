@@ -83,6 +83,13 @@ class FakeTrayWindow final : public TrayWindow {
     return true;
   }
 
+  // A socket's events, as the tray window hands them to the live feed.
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
+  void SocketEvent(SocketHandle socket, std::uint32_t events) {
+    if (requests != nullptr && requests->sockets != nullptr)
+      requests->sockets->SocketEvent(socket, events, 0);
+  }
+
   // A menu command as the tray window handles it: the request its item
   // notes, from the one table of items. False for a command that notes
   // none, or before the window is made.
