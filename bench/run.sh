@@ -20,8 +20,11 @@
 #     clients, and idle CPU with 8 idle clients.
 #   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
 #     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
+#   the throw log (Wine): the latency on arrival with the log off and on,
+#     the runs interleaved, and LOG_SOAK_DARTS (10000) darts 20 ms apart
+#     with the log on, the exe's memory sampled every 10 s.
 # Options (environment): BENCH_SECONDS (idle span, 20), BENCH_REPEATS (3),
-# BENCH_PRESSES (200), SOAK_DARTS, SOAK_FAST_DARTS.
+# BENCH_PRESSES (200), SOAK_DARTS, SOAK_FAST_DARTS, LOG_SOAK_DARTS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -32,6 +35,7 @@ repeats=${BENCH_REPEATS:-3}
 presses=${BENCH_PRESSES:-200}
 soak_darts=${SOAK_DARTS:-3000}
 soak_fast_darts=${SOAK_FAST_DARTS:-2000}
+log_soak_darts=${LOG_SOAK_DARTS:-10000}
 
 echo "bench: building $host (Release) and $win (MinSizeRel, spinning build on)"
 mkdir -p build
@@ -60,9 +64,10 @@ valgrind --tool=callgrind --toggle-collect='InputManager::PollBoards*' \
 exe="$win/velmorastine.exe"
 i686-w64-mingw32-objdump -p "$exe" >"$results/imports.txt"
 
-soak_minutes=$(((soak_darts * 100 + soak_fast_darts * 15) / 60000 + 1))
+soak_minutes=$(((soak_darts * 100 + soak_fast_darts * 15 + log_soak_darts * 20) / 60000 + 1))
+log_minutes=$((repeats * 2 * presses * 350 / 60000 + 1))
 busy_minutes=3
-echo "bench: Wine measurements (about $((repeats * 6 * (seconds + 6) / 60 + 4 + soak_minutes + busy_minutes)) minutes)"
+echo "bench: Wine measurements (about $((repeats * 6 * (seconds + 6) / 60 + 4 + soak_minutes + busy_minutes + log_minutes)) minutes)"
 wine_json="$root/$win/bench.json"
 rm -f "$wine_json"
 VELMORASTINE_BUILD_DIR="$root/$win" \
@@ -73,7 +78,8 @@ VELMORASTINE_KEYREC="$root/$win/tests/tools/keyrec.exe" \
 PYTHONDONTWRITEBYTECODE=1 \
   bash scripts/wine-session.sh "$win" python3 bench/wine_bench.py measure --out "$wine_json" \
   --seconds "$seconds" --repeats "$repeats" --presses "$presses" \
-  --soak-darts "$soak_darts" --soak-fast-darts "$soak_fast_darts" ||
+  --soak-darts "$soak_darts" --soak-fast-darts "$soak_fast_darts" \
+  --log-soak-darts "$log_soak_darts" ||
   echo "bench: the Wine measurements failed; the table shows what was measured"
 
 PYTHONDONTWRITEBYTECODE=1 python3 bench/wine_bench.py report --results "$results" \

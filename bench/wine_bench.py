@@ -8,8 +8,10 @@
       and the idle board reads, and the darts' latency while the utility
       is kept busy (the tray menu open, reloads of a file of 3,000 map
       sections, floods of 200,000 messages, the board window's first
-      show), with the scripted test board and the key recorder; writes
-      the figures as JSON.
+      show), the throw log's cost (the latency with the log on and off,
+      side by side, and a soak of 10,000 darts with the log on), with the
+      scripted test board and the key recorder; writes the figures as
+      JSON.
   wine_bench.py report --results DIR --wine FILE --exe FILE --imports FILE
       Prints the table from the host figures (Google Benchmark JSON,
       callgrind, allocations) and the Wine ones.
@@ -279,6 +281,7 @@ def latency_run(key, loop_time, pace, presses, rng):
     if not latencies:
         raise RuntimeError("no key-down matched a press at LoopTime %d" % loop_time)
     return {"scripted": presses, "delivered": len(records), "keys": len(downs),
+            "rows": log_rows(u), "latencies": latencies,
             "n": len(latencies), "median": statistics.median(latencies),
             "p95": percentile(latencies, 0.95), "max": max(latencies), "min": min(latencies),
             "phase_min": min(phases) if phases else None,
@@ -542,6 +545,67 @@ def soak_run(darts, gap_ms, rng):
             "rss_start_kib": rss_start, "rss_end_kib": rss_end}
 
 
+# -- the throw log -------------------------------------------------------------------
+
+LOG_OFF = "[LOG]\r\nThrows=0\r\n"
+LOG_SOAK_GAP = 20
+
+
+def log_rows(u):
+    """The rows the throw log wrote, in all its files: each line but the
+    header."""
+    folder = os.path.join(u.folder, "throws")
+    if not os.path.isdir(folder):
+        return 0
+    rows = 0
+    for name in os.listdir(folder):
+        with open(os.path.join(folder, name), "rb") as f:
+            rows += max(0, f.read().count(b"\r\n") - 1)
+    return rows
+
+
+def log_latency_runs(presses, repeats, rng):
+    """The dart-to-key latency on arrival at SettleTime 10 with the log off
+    and on, the runs interleaved, so that a busy moment of the machine
+    falls on both alike; each side's latencies pooled."""
+    result = {"off": [], "on": [], "rows": 0, "keys_on": 0}
+    for rep in range(repeats):
+        for key in ("off", "on"):
+            pace = settle(10) + (LOG_OFF if key == "off" else "")
+            run = latency_run("log-%s-%d" % (key, rep), 100, pace, presses, rng)
+            result[key] += run["latencies"]
+            if key == "on":
+                result["rows"] += run["rows"]
+                result["keys_on"] += run["keys"]
+    return result
+
+
+def log_soak_run(darts, rng):
+    """darts darts LOG_SOAK_GAP ms apart with the log on, the exe's VmRSS
+    sampled every 10 s; the rows written."""
+    script, _, last = soak_script(darts, LOG_SOAK_GAP, rng)
+    with BenchUtility("bench-log-soak", harness.EXE, SOAK_LOOP_TIME, script=script,
+                      trace=False) as u:
+        with open(u.ini, "w") as f:
+            f.write(soak_ini())
+        process = u.start()
+        # No trace: set-up is seen as the first debug line of a dart.
+        if not harness.wait_for(lambda: process.poll() is not None or
+                                any(" -> " in l for l in u.debug_lines()), 60, 0.5):
+            raise RuntimeError("no dart of the soak was told")
+        u.setup_seen_at = time.monotonic() - 1.6  # the first dart comes at 1.5 s
+        pid = exe_pid(process, u.exe)
+        samples = []
+        while True:
+            samples.append(vm_rss_kib(pid))
+            if time.monotonic() - u.setup_seen_at > (last + 1000) / 1000.0:
+                break
+            time.sleep(10)
+        u.close()
+        rows = log_rows(u)
+    return {"darts": darts, "gap_ms": LOG_SOAK_GAP, "rows": rows, "rss_kib": samples}
+
+
 # -- darts while the utility is kept busy ---------------------------------------------
 #
 # Darts over eight buttons of keys of their own while something else asks
@@ -795,6 +859,17 @@ def measure(args):
                         lambda: soak_run(darts, gap, rng))
             if soak:
                 result.setdefault("soak", {})[str(gap)] = soak
+    if "log" in args.only:
+        runs = step(result, args.out, "latency with the throw log off and on, %d presses each"
+                    % args.presses, lambda: log_latency_runs(args.presses, args.repeats, rng))
+        if runs:
+            result["log_latency"] = runs
+        if args.log_soak_darts > 0:
+            soak = step(result, args.out, "throw log soak, %d darts %d ms apart"
+                        % (args.log_soak_darts, LOG_SOAK_GAP),
+                        lambda: log_soak_run(args.log_soak_darts, rng))
+            if soak:
+                result["log_soak"] = soak
     for key, loop_time, gap, darts, disturb, maps, by in BUSY_RUNS:
         if "busy" not in args.only:
             break
@@ -1047,6 +1122,28 @@ def report(args):
                     "every %d ms" % (run["loop_time"], run["gap"]),
                     "%d of %d (%s reloads of 3,000 map sections)" % (
                         run["without"], run["during"], run["reloads"]), "0", run["without"] == 0)
+        runs = wine.get("log_latency")
+        if runs and runs["off"] and runs["on"]:
+            off, on = runs["off"], runs["on"]
+            # Within noise: the medians a millisecond apart at most, the
+            # 95th percentiles two.
+            ok = (abs(statistics.median(on) - statistics.median(off)) <= 1 and
+                  abs(percentile(on, 0.95) - percentile(off, 0.95)) <= 2)
+            row("8 dart-to-key latency, throw log off / on, SettleTime 10",
+                "median %.1f / %.1f  p95 %d / %d  max %d / %d ms (n %d / %d; %d rows for %d keys)"
+                % (statistics.median(off), statistics.median(on), percentile(off, 0.95),
+                   percentile(on, 0.95), max(off), max(on), len(off), len(on), runs["rows"],
+                   runs["keys_on"]), "equal within noise", ok)
+        soak = wine.get("log_soak")
+        if soak and soak["rss_kib"]:
+            rss = [v for v in soak["rss_kib"] if v is not None]
+            # Flat: after the first sample's start-up, within 1 MiB.
+            settled = rss[1:] or rss
+            row("8 throw log soak, %d darts %d ms apart, LoopTime %d" % (
+                    soak["darts"], soak["gap_ms"], SOAK_LOOP_TIME),
+                "%d rows; VmRSS %s KiB, then %d..%d over %d samples" % (
+                    soak["rows"], rss[0], min(settled), max(settled), len(settled)),
+                "flat (max - min <= 1024 KiB)", max(settled) - min(settled) <= 1024)
         for failure in wine.get("failures", []):
             row("failed", failure)
     else:
@@ -1126,7 +1223,9 @@ def main():
     m.add_argument("--soak-fast-darts", type=int, default=2000, help="darts 15 ms apart")
     m.add_argument("--reads-seconds", type=float, default=20.0,
                    help="the idle span the board reads are counted over")
-    m.add_argument("--only", default="idle,window,latency,soak,reads,busy,feed",
+    m.add_argument("--log-soak-darts", type=int, default=10000,
+                   help="darts 20 ms apart with the throw log on")
+    m.add_argument("--only", default="idle,window,latency,soak,reads,busy,log,feed",
                    help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)

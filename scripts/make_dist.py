@@ -235,7 +235,7 @@ def scoop_manifest(version_text, url, home, sha256):
         "hash": sha256,
         "pre_install": make_ini,
         "shortcuts": [["velmorastine.exe", "velmorastine"]],
-        "persist": ["velmorastine.ini", "maps"],
+        "persist": ["velmorastine.ini", "maps", "throws"],
         "checkver": {"url": home, "regex": r"velmorastine-([\d.]+)-win32\.zip"},
         "autoupdate": {"url": url.replace(version_text, "$version")},
     }

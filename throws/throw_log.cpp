@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "platform/folder_files.h"
 #include "platform/throw_log_file.h"
+#include "settings/settings.h"
 #include "settings/settings_path.h"
 #include "settings/settings_problems.h"
 
@@ -15,8 +16,9 @@ namespace velmorastine {
 
 namespace {
 
-// ERROR_FILENAME_EXCED_RANGE: the executable's folder cannot be named.
-constexpr std::uint32_t FolderNotNamed = 206;
+// ERROR_FILENAME_EXCED_RANGE: the executable's folder cannot be named, or
+// a file's path is longer than the calls take whole.
+constexpr std::uint32_t PathTooLong = 206;
 
 template <std::size_t N>
 void AppendTwoDigits(TextLine<N>& line, int value) {
@@ -92,10 +94,20 @@ bool ThrowLog::OpenFrom(int part) {
   CloseFile();
   char path[ProgramDirCapacity + ThrowFileNameCapacity];
   if (!GetProgramDir(module_, path)) {
-    Fail(ThrowFolderName, SystemFailure("GetModuleFileNameA", FolderNotNamed));
+    Fail(ThrowFolderName, SystemFailure("GetModuleFileNameA", PathTooLong));
     return false;
   }
   const std::size_t folderLength = std::strlen(path);
+  // A path the settings file could not have either, CreateFileW would
+  // refuse: nothing is made beside the executable then, not even the
+  // folder.
+  const auto tooLong = [&](int p) {
+    ThrowFileName(year_, month_, p, name_, sizeof name_);
+    if (folderLength + std::strlen(name_) <= LongestSettingsPath) return false;
+    Fail(name_, SystemFailure("CreateFileW", PathTooLong));
+    return true;
+  };
+  if (tooLong(part)) return false;
   CopyText(path + folderLength, sizeof path - folderLength, ThrowFolderName);
   const std::uint32_t made = folders_.MakeFolder(path);
   if (made != 0) {
@@ -103,7 +115,7 @@ bool ThrowLog::OpenFrom(int part) {
     return false;
   }
   for (int p = part;; ++p) {
-    ThrowFileName(year_, month_, p, name_, sizeof name_);
+    if (tooLong(p)) return false;
     CopyText(path + folderLength, sizeof path - folderLength, name_);
     const std::uint32_t opened = file_.Open(path, &size_);
     if (opened != 0) {

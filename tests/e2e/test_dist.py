@@ -316,7 +316,8 @@ class DistTest(unittest.TestCase):
             ("url", url, "the zip"),
             ("hash", self.zip_sha256, "the zip's SHA-256"),
             ("shortcuts", [["velmorastine.exe", "velmorastine"]], "in the Start menu"),
-            ("persist", ["velmorastine.ini", "maps"], "the settings survive an update"),
+            ("persist", ["velmorastine.ini", "maps", "throws"],
+             "the settings and the throw log survive an update"),
             ("checkver", {"url": make_dist.PLACEHOLDER_URL,
                           "regex": r"velmorastine-([\d.]+)-win32\.zip"}, "the releases' page"),
             ("autoupdate", {"url": url.replace(self.version, "$version")}, "the next zip"),
@@ -466,9 +467,10 @@ at 640 board release %d
         self.assertTrue(os.path.isfile(os.path.join(u.folder, harness.INI_NAME)),
                         "the settings file beside the exe")
         # In the folder: the zip's files, the test board and its script and
-        # trace, the key recorder's files, Wine's log, and the settings file.
+        # trace, the key recorder's files, Wine's log, the settings file, and
+        # the throw log's folder, which the dart's row made.
         ours = {"dinput8.dll", "board.txt", "trace.txt", "keys.txt", "keyrec.stop", "wine.log",
-                harness.INI_NAME}
+                harness.INI_NAME, "throws"}
         self.assertEqual(set(os.listdir(u.folder)) - set(self.contents), ours)
         changed = sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p))
         self.assertEqual(changed, [], "files written outside the folder")

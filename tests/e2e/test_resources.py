@@ -133,7 +133,7 @@ class ResourcesTest(unittest.TestCase):
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 213
             # in blocks 13 and 14, its phrases' 220 to 248 in blocks 14 to
-            # 16, the settings' problems' 260 to 276 in blocks 17 and 18.
+            # 16, the settings' problems' 260 to 278 in blocks 17 and 18.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
@@ -151,6 +151,10 @@ class ResourcesTest(unittest.TestCase):
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
             (RT_STRING, 340 // 16 + 1, JAPANESE, "the failed start-up's box"),
             (RT_STRING, 340 // 16 + 1, US_ENGLISH, "the failed start-up's box in English"),
+            (RT_STRING, 300 // 16 + 1, JAPANESE, "the live feed's page"),
+            (RT_STRING, 312 // 16 + 1, JAPANESE, "the rest of it"),
+            (RT_STRING, 300 // 16 + 1, US_ENGLISH, "the live feed's page in English"),
+            (RT_STRING, 312 // 16 + 1, US_ENGLISH, "the rest of it in English"),
             (RT_STRING, 384 // 16 + 1, JAPANESE, "the board window's session row"),
             (RT_STRING, 384 // 16 + 1, US_ENGLISH, "the board window's session row in English"),
         ] + [(RT_ICON, n, JAPANESE, "an icon image") for n in range(1, 11)]
@@ -236,9 +240,9 @@ class ResourcesTest(unittest.TestCase):
                     (open_item, 40003), (reload_item, 40004), ("", 0), (exit_item, 40002)])])
 
     def test_board_window_texts_in_both_languages(self):
-        def strings(language):
+        def strings(language, blocks=(13, 14, 15, 16, 17, 18, 25)):
             found = {}
-            for block in (13, 14, 15, 16, 17, 18, 25):
+            for block in blocks:
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -248,7 +252,7 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = (set(range(200, 215)) | set(range(220, 253)) | set(range(260, 277)) |
+        wanted = (set(range(200, 215)) | set(range(220, 253)) | set(range(260, 279)) |
                   set(range(384, 389)))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
@@ -256,6 +260,13 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(english[246], "not sent: velmorastine's own window is in front")
         self.assertEqual(english[247], "not sent: the settings file is in front")
         self.assertEqual(japanese[248], "既定のキー")
+        self.assertEqual(english[277], "another program uses this port; the live feed is off.")
+        # The live feed's page, both languages whole.
+        page = [strings(language, (19, 20)) for language in (JAPANESE, US_ENGLISH)]
+        for found in page:
+            self.assertEqual(set(found), set(range(300, 313)))
+        self.assertEqual(page[1][300], "velmorastine: the live feed of the darts")
+        self.assertEqual(page[0][312], "未送信")
         self.assertEqual((english[214], japanese[214]),
                          ("Save map as file…", "マップをファイルに保存…"))
         self.assertEqual(english[249], "[%s] saved to %s.")

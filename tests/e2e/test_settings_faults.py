@@ -80,6 +80,8 @@ ROWS = [
     # At the fixed pace, where LoopTime times the reads themselves.
     Row("loop-time-negative", config(b"LoopTime=-1\r\nReadOnArrival=0"), T20_DEFAULT,
         {"LoopTime": "-1"}, note="polled every 100 ms; the file keeps -1"),
+    Row("throws-out-of-range", b"[LOG]\r\nThrows=2\r\n", T20_DEFAULT, {"Throws": "2"},
+        note="the log's default, on; the file keeps 2, the start adds nothing to [LOG]"),
     Row("path-with-spaces", keycode(b"65"), 65, {"T20": "65"}, folder="spaces",
         note="spaces in the exe's path"),
     Row("path-250", keycode(b"65"), 65, {"T20": "65"}, folder="path-250",

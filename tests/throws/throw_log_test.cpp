@@ -163,6 +163,30 @@ TEST_F(ThrowLogTest, AFolderOrFileThatCannotBeWrittenTurnsTheLogOffUntilTheNextS
   }
 }
 
+// A path the settings file could not have either makes nothing beside the
+// executable, not even the folder.
+TEST_F(ThrowLogTest, AFilesPathOfMaxPathOrMoreIsAFailureAndMakesNothing) {
+  // "C:\" + 239 + "\" is the folder: with "throws\2024-05.csv", 261 bytes.
+  module.path = "C:\\" + std::string(239, 'x') + "\\velmorastine.exe";
+  log->Start(true);
+  log->Add(Dart("T20"));
+  log->Flush();
+  EXPECT_FALSE(log->On());
+  EXPECT_TRUE(folders.made.empty());
+  EXPECT_TRUE(file.calls.empty());
+  ASSERT_EQ(problems->count, 1);
+  EXPECT_STREQ(problems->items[0].found, "throws\\2024-05.csv");
+  EXPECT_EQ(debug.lines, std::vector<std::string>{
+                             "velmorastine: throw log off until a reload: throws\\2024-05.csv "
+                             "CreateFileW returned 206\n"});
+  module.path = "C:\\" + std::string(237, 'x') + "\\velmorastine.exe";
+  log->Start(true);
+  log->Add(Dart("T20"));
+  log->Flush();
+  EXPECT_TRUE(log->On()) << "259 bytes: the longest path that is used";
+  EXPECT_EQ(folders.made.size(), 1u);
+}
+
 TEST_F(ThrowLogTest, OffWritesNothingAtAll) {
   log->Start(false);
   log->Add(Dart("T20"));
