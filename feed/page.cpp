@@ -98,12 +98,15 @@ std::size_t FeedPage(const FeedPhrases& phrases, const ThrowFacts* const* darts,
     page.Raw("<p>");
     phrase(FeedPhrase::NoDartYet).Raw("</p>\n");
   } else {
-    page.Raw("<table>\n<tr><th>");
-    phrase(FeedPhrase::TimeColumn).Raw("</th><th>");
-    phrase(FeedPhrase::DartColumn).Raw("</th><th>");
-    phrase(FeedPhrase::KeyColumn).Raw("</th><th>");
-    phrase(FeedPhrase::SentColumn).Raw("</th><th>");
-    phrase(FeedPhrase::ProgramColumn).Raw("</th></tr>\n");
+    static constexpr FeedPhrase Columns[] = {FeedPhrase::TimeColumn, FeedPhrase::DartColumn,
+                                             FeedPhrase::KeyColumn, FeedPhrase::SentColumn,
+                                             FeedPhrase::ProgramColumn};
+    page.Raw("<table>\n<tr>");
+    for (const FeedPhrase column : Columns) {
+      page.Raw("<th>");
+      phrase(column).Raw("</th>");
+    }
+    page.Raw("</tr>\n");
     for (int i = 0; i < count; ++i) {
       const ThrowFacts& dart = *darts[i];
       char time[IsoTimeCapacity];

@@ -219,6 +219,9 @@ TEST(FeedPage, NamesTheEndpointsAndTheLastDarts) {
   const ThrowFacts* darts[] = {&bull, &t20};
   n = FeedPage(EnglishFeedPhrases, darts, 2, text, sizeof text);
   page.assign(text, n);
+  EXPECT_NE(page.find("<tr><th>Time</th><th>Dart</th><th>Key</th><th>Sent</th><th>Program</th>"
+                      "</tr>"),
+            std::string::npos);
   EXPECT_NE(page.find("<tr><td>20:15:03</td><td>Bull</td><td>F8</td><td>not sent</td>"
                       "<td>&lt;b&gt;&amp;.exe</td></tr>\n<tr><td>20:15:03</td><td>T20</td>"),
             std::string::npos)
