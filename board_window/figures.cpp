@@ -11,17 +11,41 @@ std::int32_t Rounded(std::int64_t n, std::int64_t d) {
   return static_cast<std::int32_t>((2 * n + d) / (2 * d));
 }
 
-// Appends phrase with each "%s" replaced by the next of parts.
-template <std::size_t N>
-void AppendParts(TextLine<N>& line, const char* phrase, const char* const* parts, int count) {
-  int next = 0;
-  for (const char* p = phrase; *p != '\0'; ++p) {
-    if (p[0] == '%' && p[1] == 's') {
-      if (next < count) line << parts[next++];
-      ++p;
-      continue;
+using FiguresLine = TextLine<FiguresTextCapacity>;
+
+// The figure a phrase's which-th "%s" stands for.
+void AppendFigure(FiguresLine& line, const SessionFigures& f, const FigurePhrases& phrases,
+                  int which) {
+  switch (which) {
+    case 0:
+      line << f.darts;
+      return;
+    case 1:
+      line << f.points;
+      return;
+    case 2: {
+      const std::int32_t hundredths = ThreeDartAverage(f);
+      line << hundredths / 100 << '.' << static_cast<char>('0' + hundredths / 10 % 10)
+           << static_cast<char>('0' + hundredths % 10);
+      return;
     }
-    line << *p;
+    case 3:
+      line << PercentOfDarts(f, f.trebles) << '%';
+      return;
+    case 4:
+      line << PercentOfDarts(f, f.doubles) << '%';
+      return;
+    case 5:
+      line << f.bulls;
+      return;
+    case 6:
+      if (f.most >= 0)
+        line << BoardButtons[f.most].keyName << " (" << f.hits[f.most] << ")";
+      else
+        line << phrases.noSegment;
+      return;
+    default:
+      return;
   }
 }
 
@@ -66,24 +90,16 @@ std::int32_t PercentOfDarts(const SessionFigures& f, std::int32_t part) {
 
 void FiguresText(const SessionFigures& f, const FigurePhrases& phrases, Utf8Char* text,
                  std::size_t capacity) {
-  TextLine<16> darts, points, average, trebles, doubles, bulls;
-  TextLine<32> most;
-  darts << f.darts;
-  points << f.points;
-  const std::int32_t hundredths = ThreeDartAverage(f);
-  average << hundredths / 100 << '.' << static_cast<char>('0' + hundredths / 10 % 10)
-          << static_cast<char>('0' + hundredths % 10);
-  trebles << PercentOfDarts(f, f.trebles) << '%';
-  doubles << PercentOfDarts(f, f.doubles) << '%';
-  bulls << f.bulls;
-  if (f.most >= 0)
-    most << BoardButtons[f.most].keyName << " (" << f.hits[f.most] << ")";
-  else
-    most << phrases.noSegment;
-  const char* const parts[] = {darts.text(),   points.text(), average.text(), trebles.text(),
-                               doubles.text(), bulls.text(),  most.text()};
-  TextLine<FiguresTextCapacity> line;
-  AppendParts(line, phrases.line, parts, 7);
+  FiguresLine line;
+  int next = 0;
+  for (const char* p = phrases.line; *p != '\0'; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      AppendFigure(line, f, phrases, next++);
+      ++p;
+      continue;
+    }
+    line << *p;
+  }
   CopyText(text, capacity, line.text());
 }
 

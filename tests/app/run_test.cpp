@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "board_window/figures.h"
 #include "fakes/board_records.h"
 #include "fakes/fake_board_window.h"
 #include "fakes/fake_cursor.h"
@@ -292,6 +293,33 @@ TEST(RunUtility, AReloadTellsTheBoardWindowWhichMapsThereAre) {
   EXPECT_STREQ(w.board.shown->ShownSection(), "KEYCODE");
   EXPECT_EQ(w.board.shown->Prompt(), BoardPrompt::MapGone);
   EXPECT_GE(w.board.refreshes, 2);
+}
+
+// The session's figures count every dart from the start, through a
+// reload, but those thrown while paused. Polls land about every 102 ms: a
+// dart's press and release each take one.
+TEST(RunUtility, TheSessionsFiguresOutlastAReloadAndLeaveTheDartsOfThePauseOut) {
+  World w({World::Choose(50, IDM_SHOW_BOARD), World::Choose(450, IDM_RELOAD_SETTINGS),
+           World::Choose(650, IDM_PAUSE), World::Choose(850, IDM_PAUSE),
+           World::Choose(1500, IDM_SHOW_BOARD), Quit(1600)});
+  w.di.Attach("board", "PC-DARTS USB");
+  // After the pause's dart, reads with nothing, for the resume's own.
+  for (const int button : {24 /* T20 */, 29 /* T19 */, 0 /* SI20, reloaded */, 16 /* D20, paused */,
+                           -1, 80 /* DBULL */}) {
+    using Records = std::vector<BufferedInputRecord>;
+    w.di.QueueRead("board", button < 0 ? Records{} : Records{Press(button)});
+    w.di.QueueRead("board", button < 0 ? Records{} : Records{Lift(button)});
+  }
+  std::vector<std::int32_t> darts, points;
+  w.NoteMenuChoices([&](std::uintptr_t item) {
+    if (item != IDM_SHOW_BOARD || w.board.shown == nullptr) return;
+    darts.push_back(w.board.shown->Figures()->darts);
+    points.push_back(w.board.shown->Figures()->points);
+  });
+
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(darts, (std::vector<std::int32_t>{4})) << "T20, T19, SI20 and DBULL";
+  EXPECT_EQ(points, (std::vector<std::int32_t>{60 + 57 + 20 + 50}));
 }
 
 // Another program's WM_COMMAND is handled inside the peek, which takes no

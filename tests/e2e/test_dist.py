@@ -467,11 +467,14 @@ at 640 board release %d
         self.assertTrue(os.path.isfile(os.path.join(u.folder, harness.INI_NAME)),
                         "the settings file beside the exe")
         # In the folder: the zip's files, the test board and its script and
-        # trace, the key recorder's files, Wine's log, the settings file, and
-        # the throw log's folder, which the dart's row made.
+        # trace, the key recorder's files, Wine's log, the settings file,
+        # and the throw log's folder with the month's file.
         ours = {"dinput8.dll", "board.txt", "trace.txt", "keys.txt", "keyrec.stop", "wine.log",
                 harness.INI_NAME, "throws"}
         self.assertEqual(set(os.listdir(u.folder)) - set(self.contents), ours)
+        logged = os.listdir(os.path.join(u.folder, "throws"))
+        self.assertEqual(len(logged), 1, logged)
+        self.assertRegex(logged[0], r"^\d{4}-\d\d\.csv$")
         changed = sorted(p for p in set(before) | set(after) if before.get(p) != after.get(p))
         self.assertEqual(changed, [], "files written outside the folder")
 
