@@ -37,7 +37,8 @@ target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # on every link line.
 target_link_libraries(velmorastine_win32
   PRIVATE velmorastine_product_options
-  PUBLIC velmorastine_core -ldinput8 advapi32 gdi32 kernel32 ole32 shell32 user32 winmm ws2_32)
+  PUBLIC velmorastine_core -ldinput8 advapi32 crypt32 gdi32 kernel32 ole32 shell32 user32 winmm
+         ws2_32)
 
 # The version block of the resource takes the project's version.
 configure_file(res/version.h.in res/version.h @ONLY)

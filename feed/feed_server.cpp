@@ -35,8 +35,10 @@ bool IsLocalHost(const HeadText& host) {
 
 // A key is the base64 of 16 bytes: 22 characters and "==".
 bool IsHandshakeKey(const HeadText& key) {
-  if (key.length != 24 || key.text[22] != '=' || key.text[23] != '=') return false;
-  for (std::size_t i = 0; i < 22; ++i) {
+  constexpr std::size_t Pad = HandshakeKeyLength - 2;
+  if (key.length != HandshakeKeyLength || key.text[Pad] != '=' || key.text[Pad + 1] != '=')
+    return false;
+  for (std::size_t i = 0; i < Pad; ++i) {
     const char c = key.text[i];
     const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                     c == '+' || c == '/';
@@ -52,6 +54,7 @@ constexpr PlainAnswer NotAllowed{"405 Method Not Allowed", "Allow: GET\r\n"};
 constexpr PlainAnswer UpgradeRequired{"426 Upgrade Required",
                                       "Upgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"};
 constexpr PlainAnswer HeadTooLarge{"431 Request Header Fields Too Large", ""};
+constexpr PlainAnswer ServerError{"500 Internal Server Error", ""};
 constexpr PlainAnswer Unavailable{"503 Service Unavailable", "Retry-After: 10\r\n"};
 
 }  // namespace
@@ -314,7 +317,8 @@ void FeedServer::AnswerHead(FeedConnection& c) {
       return Plain(c, BadRequest);
     if (!head.hasVersion || !head.version.Is("13")) return Plain(c, UpgradeRequired);
     char accept[AcceptKeyCapacity];
-    AcceptKeyOf(head.key.text, head.key.length, accept);
+    const Failure failed = AcceptKeyOf(sockets_, head.key.text, accept);
+    if (failed.failed()) return Plain(c, ServerError);
     TextLine<512> text;
     text << "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
          << "Sec-WebSocket-Accept: " << accept << "\r\n\r\n";

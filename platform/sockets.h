@@ -3,9 +3,10 @@
 // non-blocking. Each socket tells its events to a window of the window
 // side as a message (WSAAsyncSelect), which the tray window hands the
 // run (TraySocketLink): no thread waits on a client, and no call here
-// ever waits.
+// ever waits. The WebSocket handshake's hash comes from the system too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/failure.h"
@@ -25,6 +26,9 @@ constexpr std::uint32_t SocketClosed = 0x20;
 
 // WSAEADDRINUSE: another socket holds the address and port.
 constexpr std::uint32_t SocketAddressInUse = 10048;
+
+// The base64 of a SHA-1 digest: 28 characters and the zero.
+constexpr std::size_t Sha1Base64Capacity = 29;
 
 // What a send or a receive did.
 struct SocketIo {
@@ -56,6 +60,11 @@ class Sockets {
   virtual void EndSending(SocketHandle socket) = 0;
   // closesocket: its events stop.
   virtual void Close(SocketHandle socket) = 0;
+  // The base64 (CryptBinaryToStringA) of the SHA-1 (CryptoAPI, CALG_SHA1)
+  // of size bytes, into text. A failure names its call and its system
+  // error, and leaves text empty.
+  virtual Failure Sha1Base64Of(const std::uint8_t* data, std::size_t size,
+                               char text[Sha1Base64Capacity]) = 0;
 
  protected:
   ~Sockets() = default;

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_sockets.h"
 
+#include <wincrypt.h>
 #include <ws2tcpip.h>
 
 namespace velmorastine {
@@ -23,6 +24,32 @@ SocketIo Io(int result, bool receive) {
   if (result == 0) return SocketIo{receive ? SocketIo::Kind::Ended : SocketIo::Kind::Done, 0};
   const int error = WSAGetLastError();
   return SocketIo{error == WSAEWOULDBLOCK ? SocketIo::Kind::WouldBlock : SocketIo::Kind::Failed, 0};
+}
+
+// A CryptoAPI context, and a hash made in one, each let go when it leaves
+// scope (the hash first, as it is made last).
+struct OwnedProvider {
+  HCRYPTPROV handle = 0;
+  OwnedProvider() = default;
+  OwnedProvider(const OwnedProvider&) = delete;
+  OwnedProvider& operator=(const OwnedProvider&) = delete;
+  ~OwnedProvider() {
+    if (handle != 0) CryptReleaseContext(handle, 0);
+  }
+};
+
+struct OwnedHash {
+  HCRYPTHASH handle = 0;
+  OwnedHash() = default;
+  OwnedHash(const OwnedHash&) = delete;
+  OwnedHash& operator=(const OwnedHash&) = delete;
+  ~OwnedHash() {
+    if (handle != 0) CryptDestroyHash(handle);
+  }
+};
+
+Failure LastFailure(const char* call) {
+  return SystemFailure(call, static_cast<std::uint32_t>(GetLastError()));
 }
 
 }  // namespace
@@ -91,5 +118,32 @@ SocketIo Win32Sockets::Receive(SocketHandle socket, std::uint8_t* data, std::uin
 void Win32Sockets::EndSending(SocketHandle socket) { shutdown(Of(socket), SD_SEND); }
 
 void Win32Sockets::Close(SocketHandle socket) { closesocket(Of(socket)); }
+
+Failure Win32Sockets::Sha1Base64Of(const std::uint8_t* data, std::size_t size,
+                                   char text[Sha1Base64Capacity]) {
+  text[0] = '\0';
+  // A context without a key container: a hash needs no key.
+  OwnedProvider provider;
+  if (!CryptAcquireContextW(&provider.handle, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+    return LastFailure("CryptAcquireContextW");
+  OwnedHash hash;
+  if (!CryptCreateHash(provider.handle, CALG_SHA1, 0, 0, &hash.handle))
+    return LastFailure("CryptCreateHash");
+  if (!CryptHashData(hash.handle, data, static_cast<DWORD>(size), 0))
+    return LastFailure("CryptHashData");
+  BYTE digest[20];
+  DWORD digestSize = sizeof digest;
+  if (!CryptGetHashParam(hash.handle, HP_HASHVAL, digest, &digestSize, 0))
+    return LastFailure("CryptGetHashParam");
+  // One line, with no line break at its end: a header field's value.
+  DWORD length = Sha1Base64Capacity;
+  if (!CryptBinaryToStringA(digest, digestSize, CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF, text,
+                            &length)) {
+    const Failure failed = LastFailure("CryptBinaryToStringA");
+    text[0] = '\0';
+    return failed;
+  }
+  return NoFailure;
+}
 
 }  // namespace velmorastine

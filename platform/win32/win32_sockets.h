@@ -1,7 +1,8 @@
-// The feed's sockets on Winsock 2: each call one thin call, each failure
-// naming its call. The listener and every connection tell their events to
-// the window given at Listen, as socketMessage (WSAAsyncSelect), which
-// also makes them non-blocking.
+// The feed's sockets on Winsock 2, and the handshake's SHA-1 and base64 on
+// CryptoAPI: each call one thin call, each failure naming its call. The
+// listener and every connection tell their events to the window given at
+// Listen, as socketMessage (WSAAsyncSelect), which also makes them
+// non-blocking.
 #pragma once
 
 #include <winsock2.h>
@@ -25,6 +26,8 @@ class Win32Sockets final : public Sockets {
   SocketIo Receive(SocketHandle socket, std::uint8_t* data, std::uint32_t capacity) override;
   void EndSending(SocketHandle socket) override;
   void Close(SocketHandle socket) override;
+  Failure Sha1Base64Of(const std::uint8_t* data, std::size_t size,
+                       char text[Sha1Base64Capacity]) override;
 
  private:
   UINT message_;

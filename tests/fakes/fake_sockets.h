@@ -2,15 +2,20 @@
 // the test sets it, and clients the test connects, feeds and reads. Each
 // client's sends go into its received bytes; a client's room, when set,
 // makes a send past it would-block, as a client that does not read does.
+// The handshake's hash is no SHA-1: the accept of a known key from a
+// table, one fixed text for any other, or the failure the test sets.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "fakes/accept_key_rows.h"
+#include "feed/accept_key.h"
 #include "platform/sockets.h"
 
 namespace velmorastine {
@@ -88,6 +93,20 @@ class FakeSockets final : public Sockets {
       return;
     }
     if (Client* c = Find(socket)) c->closed = true;
+  }
+
+  Failure hashFailure = NoFailure;
+
+  Failure Sha1Base64Of(const std::uint8_t* data, std::size_t size,
+                       char text[Sha1Base64Capacity]) override {
+    text[0] = '\0';
+    if (hashFailure.failed()) return hashFailure;
+    const std::string hashed(reinterpret_cast<const char*>(data), size);
+    const char* answer = UnknownAcceptKey;
+    for (const AcceptKeyRow& row : AcceptKeyRows)
+      if (hashed == std::string(row.key) + HandshakeGuid) answer = row.accept;
+    std::strcpy(text, answer);
+    return NoFailure;
   }
 
   // A client connects: it waits for the accept.

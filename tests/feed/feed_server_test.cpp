@@ -140,6 +140,16 @@ TEST_F(FeedServerTest, TheHandshakeThenTheStateThenEachChange) {
   EXPECT_FALSE(c.closed);
 }
 
+TEST_F(FeedServerTest, AHandshakeTheSystemCannotHashIsTold500AndClosed) {
+  sockets.hashFailure = SystemFailure("CryptCreateHash", 87);
+  FakeSockets::Client& c = WebSocket();
+  EXPECT_EQ(StatusLine(c.fromServer), "HTTP/1.1 500 Internal Server Error");
+  EXPECT_TRUE(c.serverEnded);
+  c.clientEnded = true;
+  server.SocketEvent(c.socket, SocketClosed, 0);
+  EXPECT_TRUE(c.closed);
+}
+
 TEST_F(FeedServerTest, WhatEachRequestIsAnswered) {
   struct Row {
     std::string request;

@@ -1,12 +1,13 @@
-// The feed's protocol: the handshake's key against the known vectors of
-// SHA-1, base64 and the WebSocket handshake, the request head's reader and
-// the frame reader as a table of cases, each read whole and byte by byte,
-// and the origins a page may read from.
+// The feed's protocol: the handshake's key as the system's hash is handed
+// it, the request head's reader and the frame reader as a table of cases,
+// each read whole and byte by byte, and the origins a page may read from.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "fakes/accept_key_rows.h"
+#include "fakes/fake_sockets.h"
 #include "feed/accept_key.h"
 #include "feed/frames.h"
 #include "feed/origin.h"
@@ -16,68 +17,15 @@ namespace velmorastine {
 
 namespace {
 
-std::string Hex(const std::uint8_t* bytes, std::size_t size) {
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) {
-    static constexpr char Digits[] = "0123456789abcdef";
-    text += Digits[bytes[i] >> 4];
-    text += Digits[bytes[i] & 0xF];
+// The key and the GUID go to the system's hash as one text: the fake
+// answers only that text with the key's accept.
+TEST(AcceptKey, TheKeyAndTheGuidAreHashedAsOne) {
+  FakeSockets sockets;
+  for (const AcceptKeyRow& r : AcceptKeyRows) {
+    char accept[AcceptKeyCapacity];
+    EXPECT_FALSE(AcceptKeyOf(sockets, r.key, accept).failed());
+    EXPECT_STREQ(accept, r.accept) << r.key;
   }
-  return text;
-}
-
-std::string Sha1Of(const std::string& text, std::size_t piece) {
-  Sha1 sha;
-  for (std::size_t at = 0; at < text.size(); at += piece)
-    sha.Add(text.data() + at, text.size() - at < piece ? text.size() - at : piece);
-  std::uint8_t digest[Sha1::DigestSize];
-  sha.Finish(digest);
-  return Hex(digest, sizeof digest);
-}
-
-TEST(AcceptKey, Sha1OfTheKnownVectors) {
-  struct Row {
-    std::string text;
-    const char* digest;
-  } rows[] = {
-      {"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"},
-      {"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-      {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
-       "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
-      {"abcdefghbcdefghicdefghijdefghijkefghijklfghijklmghijklmnhijklmnoijklmnopjklmnopqklmnopqrl"
-       "mnopqrsmnopqrstnopqrstu",
-       "a49b2446a02c645bf419f995b67091253a04a259"},
-      {std::string(1000000, 'a'), "34aa973cd4c4daa4f61eeb2bdbad27316534016f"},
-  };
-  for (const Row& r : rows) {
-    SCOPED_TRACE(r.text.substr(0, 20));
-    EXPECT_EQ(Sha1Of(r.text, r.text.size() + 1), r.digest);
-    EXPECT_EQ(Sha1Of(r.text, 7), r.digest);  // in pieces that straddle the blocks
-  }
-}
-
-TEST(AcceptKey, Base64OfTheKnownVectors) {
-  const char* rows[][2] = {{"", ""},
-                           {"f", "Zg=="},
-                           {"fo", "Zm8="},
-                           {"foo", "Zm9v"},
-                           {"foob", "Zm9vYg=="},
-                           {"fooba", "Zm9vYmE="},
-                           {"foobar", "Zm9vYmFy"}};
-  for (const auto& r : rows) {
-    char text[16];
-    const std::size_t n =
-        Base64(reinterpret_cast<const std::uint8_t*>(r[0]), std::string(r[0]).size(), text);
-    EXPECT_STREQ(text, r[1]);
-    EXPECT_EQ(n, std::string(r[1]).size());
-  }
-}
-
-TEST(AcceptKey, TheHandshakesExample) {
-  const char key[] = "dGhlIHNhbXBsZSBub25jZQ==";
-  char accept[AcceptKeyCapacity];
-  AcceptKeyOf(key, sizeof key - 1, accept);
-  EXPECT_STREQ(accept, "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
 // --- The request head ---

@@ -1,7 +1,8 @@
 // The feed over any bytes its clients send: the request head's reader and
 // the frame reader each take the bytes in pieces of any size, and the
 // server takes them from up to a dozen clients at once, among darts,
-// clients that stop reading, break, or go, and the clock running on.
+// clients that stop reading, break, or go, handshakes the system's hash
+// fails, and the clock running on.
 // Whatever comes: the readers read no byte twice and end as the bytes
 // whole would end them, the server never holds more clients than its
 // room, and every answer it sends begins with a status line.
@@ -91,6 +92,8 @@ void Server(FuzzInput& input) {
       }
       case 3:
         if (c == nullptr) break;
+        sockets.hashFailure =
+            input.Byte() % 4 == 0 ? SystemFailure("CryptCreateHash", 87) : NoFailure;
         c->toServer += Upgrade;
         server.SocketEvent(c->socket, SocketRead, 0);
         break;

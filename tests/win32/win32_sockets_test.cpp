@@ -1,6 +1,7 @@
 // The feed's sockets against Winsock under Wine: a listener on 127.0.0.1
 // whose events reach a window as messages, the accept, a send and a
-// receive that never wait, the client's end, and a port already taken.
+// receive that never wait, the client's end, and a port already taken;
+// and the handshake's accept from CryptoAPI's SHA-1 and crypt32's base64.
 #include "platform/win32/win32_sockets.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include <string>
 
+#include "fakes/accept_key_rows.h"
+#include "feed/accept_key.h"
 #include "test_window.h"
 
 namespace velmorastine {
@@ -134,6 +137,17 @@ TEST_F(Win32SocketsTest, ListensOn127001Alone) {
   EXPECT_EQ(ntohl(bound.sin_addr.s_addr), INADDR_LOOPBACK);
   EXPECT_EQ(ntohs(bound.sin_port), port);
   sockets.Close(listener);
+}
+
+// The system's answers, held to the table the fake answers from.
+TEST(Win32SocketsHash, TheAcceptOfEachKnownKey) {
+  Win32Sockets sockets{SocketMessage};
+  for (const AcceptKeyRow& r : AcceptKeyRows) {
+    char accept[AcceptKeyCapacity];
+    const Failure failed = AcceptKeyOf(sockets, r.key, accept);
+    EXPECT_FALSE(failed.failed()) << failed.call << " returned " << failed.status;
+    EXPECT_STREQ(accept, r.accept) << r.key;
+  }
 }
 
 }  // namespace
