@@ -43,4 +43,10 @@ void FeedSide::Apply(SettingsProblems& problems) {
   }
 }
 
+void FeedSide::SocketEvent(SocketHandle socket, std::uint32_t events, std::uint32_t error) {
+  server_.SocketEvent(socket, events, error);
+  ReportFailure(platform_.system.debug, "a client of the live feed was refused",
+                server_.TakeHandshakeFailure());
+}
+
 }  // namespace velmorastine

@@ -33,9 +33,9 @@ class FeedSide final : public TraySocketLink {
   // At the close: every client and the listener go.
   void Stop() { server_.Stop(); }
 
-  void SocketEvent(SocketHandle socket, std::uint32_t events, std::uint32_t error) override {
-    server_.SocketEvent(socket, events, error);
-  }
+  // The server takes the events; a handshake the system could not answer
+  // gives its debug line.
+  void SocketEvent(SocketHandle socket, std::uint32_t events, std::uint32_t error) override;
 
   const FeedServer& Server() const { return server_; }
 

@@ -146,6 +146,12 @@ void FeedServer::Changed(const FeedState& state) {
   }
 }
 
+Failure FeedServer::TakeHandshakeFailure() {
+  const Failure failed = handshakeFailure_;
+  handshakeFailure_ = NoFailure;
+  return failed;
+}
+
 FeedConnection* FeedServer::Find(SocketHandle socket) {
   if (room_ == nullptr || socket == NoSocket) return nullptr;
   for (FeedConnection& c : room_->connections)
@@ -318,7 +324,10 @@ void FeedServer::AnswerHead(FeedConnection& c) {
     if (!head.hasVersion || !head.version.Is("13")) return Plain(c, UpgradeRequired);
     char accept[AcceptKeyCapacity];
     const Failure failed = AcceptKeyOf(sockets_, head.key.text, accept);
-    if (failed.failed()) return Plain(c, ServerError);
+    if (failed.failed()) {
+      handshakeFailure_ = failed;
+      return Plain(c, ServerError);
+    }
     TextLine<512> text;
     text << "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
          << "Sec-WebSocket-Accept: " << accept << "\r\n\r\n";

@@ -117,6 +117,11 @@ class FeedServer final {
   // how long until the next one's does, in ms, or 0 for none.
   Tick CloseOverdue();
 
+  // The system's failure of the last handshake it could not answer (the
+  // client was told 500), once: NoFailure when none failed since the last
+  // take.
+  Failure TakeHandshakeFailure();
+
   // For the tests: the clients connected, and the messages made.
   int ClientCount() const;
   std::uint32_t MessagesMade() const { return made_; }
@@ -155,6 +160,7 @@ class FeedServer final {
   std::uint16_t port_ = 0;
   const char* origins_ = "";
   std::uint32_t made_ = 0;  // messages made so far: the next one's number
+  Failure handshakeFailure_ = NoFailure;
 };
 
 }  // namespace velmorastine

@@ -1008,6 +1008,18 @@ namespace {
 // live feed connects and asks for the WebSocket.
 constexpr std::uint32_t FeedClientConnects = 0x8100;
 
+// A client of the feed connects and sends its handshake.
+FakeSockets::Client& ConnectFeedClient(World& w) {
+  FakeSockets::Client& client = w.sockets.Connect();
+  w.window.SocketEvent(w.sockets.listener, SocketAccept);
+  client.toServer =
+      "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+      "Sec-WebSocket-Version: 13\r\n\r\n";
+  w.window.SocketEvent(client.socket, SocketRead);
+  return client;
+}
+
 TEST(RunUtility, TheLiveFeedServesTheDartsAndAReloadMovesItsPort) {
   World w({{100, FeedClientConnects, 0}, World::Choose(450, IDM_RELOAD_SETTINGS), Quit(600)});
   w.profile.entries = {{"FEED", "Port", "3180"}};
@@ -1016,13 +1028,7 @@ TEST(RunUtility, TheLiveFeedServesTheDartsAndAReloadMovesItsPort) {
   FakeSockets::Client* client = nullptr;
   w.sim.pump.handler = [&](const ScriptedMessage& m) {
     if (m.message == FeedClientConnects) {
-      client = &w.sockets.Connect();
-      w.window.SocketEvent(w.sockets.listener, SocketAccept);
-      client->toServer =
-          "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
-          "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-          "Sec-WebSocket-Version: 13\r\n\r\n";
-      w.window.SocketEvent(client->socket, SocketRead);
+      client = &ConnectFeedClient(w);
       return;
     }
     if (w.window.TakeReports(m) || m.message != 0x0111) return;
@@ -1047,6 +1053,23 @@ TEST(RunUtility, TheLiveFeedServesTheDartsAndAReloadMovesItsPort) {
     EXPECT_NE(std::find(w.debug.lines.begin(), w.debug.lines.end(), line), w.debug.lines.end())
         << line;
   EXPECT_EQ(w.profile.Find("FEED", "Origins"), nullptr) << "nothing of [FEED] is written";
+}
+
+TEST(RunUtility, AHandshakeTheSystemCannotHashIsOneDebugLine) {
+  World w({{100, FeedClientConnects, 0}, Quit(300)});
+  w.profile.entries = {{"FEED", "Port", "3180"}};
+  w.sockets.hashFailure = SystemFailure("CryptCreateHash", 87);
+  FakeSockets::Client* client = nullptr;
+  w.sim.pump.handler = [&](const ScriptedMessage& m) {
+    if (m.message == FeedClientConnects) client = &ConnectFeedClient(w);
+  };
+  EXPECT_EQ(w.Run(), 0);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->fromServer.rfind("HTTP/1.1 500 Internal Server Error\r\n", 0), 0u);
+  EXPECT_EQ(std::count(w.debug.lines.begin(), w.debug.lines.end(),
+                       "velmorastine: a client of the live feed was refused: CryptCreateHash "
+                       "returned 87\n"),
+            1);
 }
 
 TEST(RunUtility, ALiveFeedThatCannotServeIsAProblemAndOneDebugLine) {

@@ -148,6 +148,10 @@ TEST_F(FeedServerTest, AHandshakeTheSystemCannotHashIsTold500AndClosed) {
   c.clientEnded = true;
   server.SocketEvent(c.socket, SocketClosed, 0);
   EXPECT_TRUE(c.closed);
+  const Failure failed = server.TakeHandshakeFailure();
+  EXPECT_STREQ(failed.call, "CryptCreateHash");
+  EXPECT_EQ(failed.status, 87u);
+  EXPECT_FALSE(server.TakeHandshakeFailure().failed()) << "told once";
 }
 
 TEST_F(FeedServerTest, WhatEachRequestIsAnswered) {
