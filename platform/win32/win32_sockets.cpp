@@ -26,25 +26,17 @@ SocketIo Io(int result, bool receive) {
   return SocketIo{error == WSAEWOULDBLOCK ? SocketIo::Kind::WouldBlock : SocketIo::Kind::Failed, 0};
 }
 
-// A CryptoAPI context, and a hash made in one, each let go when it leaves
-// scope (the hash first, as it is made last).
-struct OwnedProvider {
-  HCRYPTPROV handle = 0;
-  OwnedProvider() = default;
-  OwnedProvider(const OwnedProvider&) = delete;
-  OwnedProvider& operator=(const OwnedProvider&) = delete;
-  ~OwnedProvider() {
-    if (handle != 0) CryptReleaseContext(handle, 0);
-  }
-};
-
+// A CryptoAPI context and the hash made in it, let go when it leaves
+// scope: the hash first.
 struct OwnedHash {
-  HCRYPTHASH handle = 0;
+  HCRYPTPROV provider = 0;
+  HCRYPTHASH hash = 0;
   OwnedHash() = default;
   OwnedHash(const OwnedHash&) = delete;
   OwnedHash& operator=(const OwnedHash&) = delete;
   ~OwnedHash() {
-    if (handle != 0) CryptDestroyHash(handle);
+    if (hash != 0) CryptDestroyHash(hash);
+    if (provider != 0) CryptReleaseContext(provider, 0);
   }
 };
 
@@ -123,17 +115,16 @@ Failure Win32Sockets::Sha1Base64Of(const std::uint8_t* data, std::size_t size,
                                    char text[Sha1Base64Capacity]) {
   text[0] = '\0';
   // A context without a key container: a hash needs no key.
-  OwnedProvider provider;
-  if (!CryptAcquireContextW(&provider.handle, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
+  OwnedHash sha;
+  if (!CryptAcquireContextW(&sha.provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT))
     return LastFailure("CryptAcquireContextW");
-  OwnedHash hash;
-  if (!CryptCreateHash(provider.handle, CALG_SHA1, 0, 0, &hash.handle))
+  if (!CryptCreateHash(sha.provider, CALG_SHA1, 0, 0, &sha.hash))
     return LastFailure("CryptCreateHash");
-  if (!CryptHashData(hash.handle, data, static_cast<DWORD>(size), 0))
+  if (!CryptHashData(sha.hash, data, static_cast<DWORD>(size), 0))
     return LastFailure("CryptHashData");
   BYTE digest[20];
   DWORD digestSize = sizeof digest;
-  if (!CryptGetHashParam(hash.handle, HP_HASHVAL, digest, &digestSize, 0))
+  if (!CryptGetHashParam(sha.hash, HP_HASHVAL, digest, &digestSize, 0))
     return LastFailure("CryptGetHashParam");
   // One line, with no line break at its end: a header field's value.
   DWORD length = Sha1Base64Capacity;
