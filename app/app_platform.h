@@ -1,9 +1,10 @@
-// Every port the run reaches, in four groups: the system around it, the
-// board's input, the two loops' pace, strokes and thread, and the windows
-// the player sees (the tray icon and its menu, the board window, the box
-// of a failed start-up).
+// Every port the run reaches, in five groups: the system around it, the
+// board's input, the two loops' pace, strokes and thread, the windows the
+// player sees (the tray icon and its menu, the board window, the box of a
+// failed start-up), and the live feed.
 #pragma once
 
+#include "feed/page.h"
 #include "input/input_manager.h"
 #include "platform/board_window.h"
 #include "platform/clock.h"
@@ -20,6 +21,7 @@
 #include "platform/profile_store.h"
 #include "platform/program_list.h"
 #include "platform/run_at_logon.h"
+#include "platform/sockets.h"
 #include "platform/start_up_alert.h"
 #include "platform/throw_log_file.h"
 #include "platform/tray_icon.h"
@@ -63,11 +65,18 @@ struct TrayPorts {
   StartUpAlert& alert;
 };
 
+// The live feed: its sockets, and its page's words from the string tables.
+struct FeedPorts {
+  Sockets& sockets;
+  const FeedPhrases& phrases;
+};
+
 struct AppPlatform {
   SystemPorts system;
   InputPlatform input;
   LoopPlatform loop;
   TrayPorts tray;
+  FeedPorts feed;
 };
 
 }  // namespace velmorastine

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/failure_report.h"
+#include "app/feed_side.h"
 #include "app/handover.h"
 #include "app/input_side.h"
 #include "app/session.h"
@@ -120,8 +121,12 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
                          window);
   }
 
+  // The live feed, as [FEED] says: its sockets tell the tray window.
+  FeedSide feed(p, window, work->StartState());
+  feed.Apply(problems);
+  requests.sockets = &feed;
   Session session(records->handover, requests, window, p, settings, records->maps, problems,
-                  boardView, records->log, records->figures, work->StartState());
+                  boardView, records->log, records->figures, work->StartState(), feed);
   session.PublishRules();  // the board view's generation counted as handed over
   session.ShowState();     // no board found shows at once
   requests.menuState = &session;
@@ -133,6 +138,8 @@ int RunUtility(const AppPlatform& p, Settings& settings, InstanceHandle instance
   session.StopInput();
   requests.menuState = nullptr;  // the window outlives the session
   requests.input = nullptr;
+  requests.sockets = nullptr;
+  feed.Stop();
 
   p.tray.board.Close();  // before the model it paints goes
   // A thread that did not end may still reach them: the process's end

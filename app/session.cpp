@@ -1,5 +1,6 @@
 #include "app/session.h"
 
+#include "app/feed_side.h"
 #include "app/start_with_windows.h"
 #include "app/window_loop.h"
 #include "board_window/view.h"
@@ -17,7 +18,7 @@ void LoadMaps(LoadedMaps& maps, const SystemPorts& system, SettingsProblems& pro
 Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window,
                  const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
                  SettingsProblems& problems, BoardView& boardView, ThrowLog& log,
-                 SessionFigures& figures, BoardState boardAtStart)
+                 SessionFigures& figures, BoardState boardAtStart, FeedSide& feed)
     : handover_(handover),
       requests_(requests),
       window_(window),
@@ -28,6 +29,7 @@ Session::Session(Handover& handover, TrayRequests& requests, WindowHandle window
       boardView_(boardView),
       log_(log),
       figures_(figures),
+      feed_(feed),
       boardState_(boardAtStart),
       shownBoard_(boardAtStart),
       notices_(StartBoardNotices(boardAtStart)) {
@@ -64,6 +66,7 @@ bool Session::TakeEach() {
   while (handover_.reports.Take(&report)) {
     any = true;
     boardState_ = report.boardState;
+    feed_.Board(report.boardState);
     if (report.kind != InputReportKind::Dart) continue;
     gameElevated_ = report.gameElevated;
     DartReport dart = report.dart;
@@ -73,6 +76,7 @@ bool Session::TakeEach() {
     if (!FactsOf(report, platform_.system.module, &facts)) continue;
     if (CountDart(figures_, facts)) boardView_.DartCounted();
     log_.Add(facts);
+    feed_.Throw(facts);
   }
   // The rows taken together go in one write, well within a second of
   // their darts.
@@ -115,7 +119,9 @@ void Session::ShowState(const BalloonNotice* reloaded, int problemCount) {
 }
 
 std::uint32_t Session::IdleWait() {
-  const Tick due = BoardNoticeWait(notices_, boardState_, platform_.loop.clock.Now());
+  Tick due = BoardNoticeWait(notices_, boardState_, platform_.loop.clock.Now());
+  const Tick feedDue = feed_.CloseOverdue();
+  if (feedDue != 0 && (due == 0 || feedDue < due)) due = feedDue;
   return due == 0 ? UntilAMessage : due + 1;
 }
 
@@ -174,6 +180,7 @@ void Session::Reload() {
   LoadMaps(maps_, s, problems_);
   // A log that could not write is tried again; the session's figures go on.
   log_.Start(settings_.Throws != 0);
+  feed_.Apply(problems_);
   // The window finds its map again by name and shows the keys now in force.
   boardView_.MapsReloaded();
   PublishRules();
@@ -189,6 +196,7 @@ void Session::TogglePause() {
   paused_ = !paused_;
   handover_.commands.WantPaused(paused_);
   platform_.loop.thread.WakeInput();
+  feed_.Paused(paused_);
   ShowState();
 }
 

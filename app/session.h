@@ -23,6 +23,7 @@
 namespace velmorastine {
 
 class BoardView;
+class FeedSide;
 struct SettingsProblems;
 
 // The game maps and the room they are read into: about 150 KB, allocated
@@ -45,16 +46,17 @@ class Session final : public TrayMenuState, public TrayInputLink {
   Session(Handover& handover, TrayRequests& requests, WindowHandle window,
           const AppPlatform& platform, Settings& settings, LoadedMaps& maps,
           SettingsProblems& problems, BoardView& boardView, ThrowLog& log, SessionFigures& figures,
-          BoardState boardAtStart);
+          BoardState boardAtStart, FeedSide& feed);
 
   // The menu's check marks.
   bool Paused() override { return paused_; }
   bool StartsWithWindows() override;
 
   // The input thread's reports: each dart marked on the board window,
-  // counted in the figures and appended to the throw log (each dart or
-  // press of a control button a row, the rows taken together in one
-  // write), the tip and balloons following the board's state.
+  // counted in the figures, appended to the throw log (each dart or press
+  // of a control button a row, the rows taken together in one write) and
+  // told to the live feed, the tip and balloons following the board's
+  // state.
   void TakeReports() override;
   // Raises the close, wakes the thread and waits for it, at most
   // InputCloseWait ms; the devices are released on their own thread. The
@@ -77,7 +79,8 @@ class Session final : public TrayMenuState, public TrayInputLink {
   void ShowState(const BalloonNotice* reloaded = nullptr, int problemCount = 0);
 
   // How long the window side may wait for its next message: until a board
-  // balloon that the hold-off holds back is due, else for ever.
+  // balloon that the hold-off holds back is due, or a connection of the
+  // live feed's is, else for ever.
   std::uint32_t IdleWait();
 
  private:
@@ -101,6 +104,7 @@ class Session final : public TrayMenuState, public TrayInputLink {
   BoardView& boardView_;
   ThrowLog& log_;
   SessionFigures& figures_;
+  FeedSide& feed_;
 
   BoardState boardState_;      // as the input thread last reported it
   bool paused_ = false;        // a start is never paused: nothing of it is kept

@@ -15,6 +15,9 @@
 #     with the darts that got no key of their own), through 200,000
 #     messages posted or sent by four programs, and during the board
 #     window's first show.
+#   feed (Wine): dart-to-key latency with the live feed on and no client,
+#     and with 8 clients reading, side by side, each dart's time to the
+#     clients, and idle CPU with 8 idle clients.
 #   soak (Wine): SOAK_DARTS (3000) darts over 32 buttons 100 ms apart at
 #     LoopTime 5, then SOAK_FAST_DARTS (2000) 15 ms apart.
 #   the throw log (Wine): the latency on arrival with the log off and on,

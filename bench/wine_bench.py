@@ -23,14 +23,17 @@ the spinning build.
 """
 
 import argparse
+import datetime
 import json
 import os
 import random
 import re
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
@@ -71,8 +74,10 @@ class BenchUtility(harness.Utility):
     the trace writes a line per device read, which is no part of the
     utility's own idle cost."""
 
-    def __init__(self, name, exe, loop_time, script=CONTROLLER, keys=False, trace=True, pace=""):
-        super().__init__(name, script=script, ini=ini(loop_time, pace), board=True, keys=keys)
+    def __init__(self, name, exe, loop_time, script=CONTROLLER, keys=False, trace=True, pace="",
+                 more=""):
+        super().__init__(name, script=script, ini=ini(loop_time, pace) + more, board=True,
+                         keys=keys)
         if os.path.abspath(exe) != os.path.abspath(harness.EXE):
             shutil.copyfile(exe, self.exe)
         self.traced = trace
@@ -181,12 +186,16 @@ def open_board_window():
         raise RuntimeError("the board window did not show")
 
 
-def idle_run(name, exe, loop_time, seconds, board_window=False, pace=""):
+def idle_run(name, exe, loop_time, seconds, board_window=False, pace="", feed_clients=None):
     """CPU of the exe and of the wineserver while the board stays quiet;
-    with board_window, while the board window is open as well."""
-    with BenchUtility(name, exe, loop_time, trace=False, pace=pace) as u:
+    with board_window, while the board window is open as well; with
+    feed_clients, while that many clients of the live feed wait idle."""
+    port = free_port() if feed_clients is not None else 0
+    more = "[FEED]\r\nPort=%d\r\n" % port if port else ""
+    with BenchUtility(name, exe, loop_time, trace=False, pace=pace, more=more) as u:
         process = u.start()
         time.sleep(SETTLE_S)
+        clients = FeedClients(port, feed_clients) if feed_clients else None
         if board_window:
             open_board_window()
             time.sleep(SETTLE_S)  # its first paint
@@ -202,6 +211,8 @@ def idle_run(name, exe, loop_time, seconds, board_window=False, pace=""):
         t1, c1, s1 = time.monotonic(), cpu_ticks(pid), cpu_ticks(server)
         n1, m1 = cpu_ns(pid), cpu_ns(server)
         alive = process.poll() is None
+        if clients:
+            clients.close()
         u.close()
     if not alive:
         raise RuntimeError("%s ended during the measurement" % name)
@@ -275,6 +286,115 @@ def latency_run(key, loop_time, pace, presses, rng):
             "p95": percentile(latencies, 0.95), "max": max(latencies), "min": min(latencies),
             "phase_min": min(phases) if phases else None,
             "phase_max": max(phases) if phases else None}
+
+
+# -- the live feed ------------------------------------------------------------------
+
+FEED_CLIENTS = 8
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class FeedClients:
+    """count WebSocket clients of the feed, of plain sockets: each reads
+    every message as it comes and keeps the wall time it came at."""
+
+    def __init__(self, port, count):
+        self.got = [[] for _ in range(count)]
+        self.sockets = []
+        for i in range(count):
+            s = socket.create_connection(("127.0.0.1", port), timeout=10)
+            s.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                      b"Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                      b"Sec-WebSocket-Version: 13\r\n\r\n")
+            self.sockets.append(s)
+        self.threads = [threading.Thread(target=self.read, args=(s, got), daemon=True)
+                        for s, got in zip(self.sockets, self.got)]
+        for t in self.threads:
+            t.start()
+
+    @staticmethod
+    def read(s, got):
+        s.settimeout(None)
+        data = b""
+        try:
+            while b"\r\n\r\n" not in data:
+                data += s.recv(4096)
+            data = data.split(b"\r\n\r\n", 1)[1]
+            while True:
+                while len(data) >= 2:
+                    n, at = data[1] & 0x7F, 2
+                    if n == 126:
+                        if len(data) < 4:
+                            break
+                        n, at = int.from_bytes(data[2:4], "big"), 4
+                    if len(data) < at + n:
+                        break
+                    if data[0] & 0x0F == 0x1:  # a text frame: a message
+                        got.append((time.time(), data[at:at + n]))
+                    data = data[at + n:]
+                part = s.recv(65536)
+                if not part:
+                    return
+                data += part
+        except OSError:
+            return
+
+    def close(self):
+        for s in self.sockets:
+            s.close()
+        for t in self.threads:
+            t.join(5)
+
+
+def dart_wall_time(text):
+    """The wall time of the newest dart of a message, from its "time"."""
+    throws = json.loads(text)["data"]["throws"]
+    if not throws:
+        return None
+    stamp = throws[-1]["time"]
+    return datetime.datetime.fromisoformat(stamp).timestamp()
+
+
+def feed_latency_run(key, clients, presses, rng):
+    """Darts on arrival (SettleTime 10) with the feed on and clients
+    connected: their keys' latency, and each dart's delay from its
+    judgement to each client."""
+    script, last = dart_script(100, presses, rng, on_arrival=True)
+    port = free_port()
+    with BenchUtility("bench-feed-" + key, harness.EXE, 100, script=script, keys=True,
+                      pace=settle(10), more="[FEED]\r\nPort=%d\r\n" % port) as u:
+        u.start()
+        u.wait_for_setup()
+        feed = FeedClients(port, clients) if clients else None
+        u.sleep_until(last + 500)
+        u.close()
+        time.sleep(0.2)
+        u.stop_keyrec()
+        if feed:
+            feed.close()
+        records = [r for r in u.records(BOARD) if r.ofs == 48 + DART_BUTTON and r.data & 0x80]
+        downs = [k for k in u.keys() if k.down and k.vk == DART_VK]
+    latencies = [d.tick - r.stamp for r, d in zip(records, downs)]
+    delays = []
+    for got in (feed.got if feed else []):
+        for at, text in got:
+            judged = dart_wall_time(text)
+            if judged is not None and json.loads(text)["data"]["event"] == "Throw detected":
+                delays.append((at - judged) * 1000.0)
+    if not latencies:
+        raise RuntimeError("no key-down matched a press with %d feed clients" % clients)
+    result = {"clients": clients, "n": len(latencies), "scripted": presses,
+              "median": statistics.median(latencies), "p95": percentile(latencies, 0.95),
+              "max": max(latencies)}
+    if delays:
+        result.update({"delivered": len(delays), "delay_median": statistics.median(delays),
+                       "delay_p95": percentile(delays, 0.95), "delay_max": max(delays)})
+    return result
 
 
 def board_reads(u):
@@ -765,6 +885,22 @@ def measure(args):
                    lambda: latency_run(key, loop_time, pace, args.presses, rng))
         if lat:
             result["latency"][key] = lat
+    # The feed: latency with no client and with eight, side by side in
+    # turns, and idle CPU with eight idle clients.
+    for rep in range(args.repeats if "feed" in args.only else 0):
+        for clients in (0, FEED_CLIENTS):
+            key = "feed-%d" % clients
+            lat = step(result, args.out, "latency with %d feed clients, run %d of %d"
+                       % (clients, rep + 1, args.repeats),
+                       lambda: feed_latency_run(key, clients, args.presses, rng))
+            if lat:
+                result.setdefault("feed", {}).setdefault(key, []).append(lat)
+        run = step(result, args.out, "idle with %d feed clients, run %d of %d"
+                   % (FEED_CLIENTS, rep + 1, args.repeats),
+                   lambda: idle_run("bench-idle-feed", harness.EXE, 100, args.seconds,
+                                    feed_clients=FEED_CLIENTS))
+        if run:
+            result["idle"].setdefault("feed-100", []).append(run)
     for loop_time in LOOP_TIMES:
         if "latency" not in args.only:
             break
@@ -875,6 +1011,36 @@ def report(args):
                 "exe %s  sum %s %%" % (spread(exe, "%.3f"), spread(total, "%.3f")), "<= 0.5 %",
                 "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
                                     verdict(statistics.median(total) <= 0.5)))
+        feed_idle = idle.get("feed-100", [])
+        if feed_idle:
+            exe = [r["exe"] for r in feed_idle]
+            total = [r["total"] for r in feed_idle]
+            row("8 idle CPU waiting, %d idle feed clients, LoopTime 100" % FEED_CLIENTS,
+                "exe %s  sum %s %%" % (spread(exe, "%.3f"), spread(total, "%.3f")), "<= 0.5 %",
+                "exe %s, sum %s" % (verdict(statistics.median(exe) <= 0.5),
+                                    verdict(statistics.median(total) <= 0.5)))
+        feed = wine.get("feed", {})
+        alone, served = feed.get("feed-0", []), feed.get("feed-%d" % FEED_CLIENTS, [])
+        for runs, clients in ((alone, 0), (served, FEED_CLIENTS)):
+            if not runs:
+                continue
+            row("8 dart-to-key latency, feed on, %d clients, SettleTime 10" % clients,
+                "median %s  p95 %s  max %s ms" % (
+                    spread([r["median"] for r in runs], "%.1f"),
+                    spread([r["p95"] for r in runs], "%d"), spread([r["max"] for r in runs], "%d")))
+        if alone and served:
+            a = statistics.median([r["median"] for r in alone])
+            b = statistics.median([r["median"] for r in served])
+            row("8 latency with %d feed clients less with none" % FEED_CLIENTS,
+                "%+.1f ms (medians)" % (b - a), "within 1 ms", abs(b - a) <= 1)
+            delays = [r for r in served if "delay_median" in r]
+            if delays:
+                row("8 a dart's judgement to each feed client",
+                    "median %s  p95 %s  max %s ms (%d messages)" % (
+                        spread([r["delay_median"] for r in delays], "%.1f"),
+                        spread([r["delay_p95"] for r in delays], "%.1f"),
+                        spread([r["delay_max"] for r in delays], "%.1f"),
+                        sum(r["delivered"] for r in delays)))
         for key, loop_time, _ in LATENCY_RUNS:
             lat = wine["latency"].get(key)
             if not lat:
@@ -1059,7 +1225,7 @@ def main():
                    help="the idle span the board reads are counted over")
     m.add_argument("--log-soak-darts", type=int, default=10000,
                    help="darts 20 ms apart with the throw log on")
-    m.add_argument("--only", default="idle,window,latency,soak,reads,busy,log",
+    m.add_argument("--only", default="idle,window,latency,soak,reads,busy,log,feed",
                    help="the steps to run")
     r = sub.add_parser("report")
     r.add_argument("--results", required=True)

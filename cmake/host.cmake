@@ -31,6 +31,9 @@ add_executable(unit_tests
   tests/dart/program_in_front_test.cpp
   tests/face/buttons_test.cpp
   tests/face/layout_test.cpp
+  tests/feed/feed_server_test.cpp
+  tests/feed/feed_state_test.cpp
+  tests/feed/protocol_test.cpp
   tests/fakes/fake_direct_input.cpp
   tests/input/board_event_test.cpp
   tests/input/button_tracker_test.cpp

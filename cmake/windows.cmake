@@ -18,6 +18,7 @@ add_library(velmorastine_win32 STATIC
   platform/win32/heap.cpp
   platform/win32/win32_direct_input.cpp
   platform/win32/win32_platform.cpp
+  platform/win32/win32_sockets.cpp
   ui/win32/board_window/menus.cpp
   ui/win32/board_window/paint.cpp
   ui/win32/board_window/popups.cpp
@@ -25,6 +26,7 @@ add_library(velmorastine_win32 STATIC
   ui/win32/board_window/window.cpp
   ui/win32/dpi.cpp
   ui/win32/encoding.cpp
+  ui/win32/phrases.cpp
   ui/win32/win32_start_up_alert.cpp
   ui/win32/win32_tray_window.cpp
   ui/win32/window.cpp)
@@ -35,7 +37,8 @@ target_include_directories(velmorastine_win32 PUBLIC ${PROJECT_SOURCE_DIR})
 # on every link line.
 target_link_libraries(velmorastine_win32
   PRIVATE velmorastine_product_options
-  PUBLIC velmorastine_core -ldinput8 advapi32 gdi32 kernel32 ole32 shell32 user32 winmm)
+  PUBLIC velmorastine_core -ldinput8 advapi32 crypt32 gdi32 kernel32 ole32 shell32 user32 winmm
+         ws2_32)
 
 # The version block of the resource takes the project's version.
 configure_file(res/version.h.in res/version.h @ONLY)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/sockets.h"
 #include "platform/tray_menu_state.h"
 #include "platform/types.h"
 
@@ -34,6 +35,16 @@ class TrayInputLink {
   ~TrayInputLink() = default;
 };
 
+// What the tray window hands the live feed at once: a socket's events, as
+// its message (WSAAsyncSelect) tells them.
+class TraySocketLink {
+ public:
+  virtual void SocketEvent(SocketHandle socket, std::uint32_t events, std::uint32_t error) = 0;
+
+ protected:
+  ~TraySocketLink() = default;
+};
+
 // What the tray window notes while it handles a message, for the main loop
 // to serve in its own turn: whoever sent the message never waits for the
 // work it asks for. The window reaches the record through its context.
@@ -43,6 +54,8 @@ struct TrayRequests {
   TrayMenuState* menuState;
   // The input thread's link; null until it runs.
   TrayInputLink* input;
+  // The live feed's sockets; null while there is no feed.
+  TraySocketLink* sockets;
 
   void Note(TrayRequest request) { noted[static_cast<int>(request)] = true; }
   bool& operator[](TrayRequest request) { return noted[static_cast<int>(request)]; }

@@ -35,6 +35,8 @@
 // is.
 #define IDS_PROBLEM_FIRST 280
 #define IDS_PROBLEM_SEPARATOR 300
+// The live feed's page, in the order of feed/page.h's FeedPhrase.
+#define IDS_FEED_FIRST 400
 // The board window's session row: the heat map's box, Reset (the button
 // and the right-click menu's item), and the figures' line, its "%s" in the
 // order of board_window/figures.h, and what stands for no segment.

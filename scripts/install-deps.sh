@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ googletest libgtest-dev libgmock-dev libbenchmark-dev valgrind python3
   python3-yaml          # the release test reads the winget manifests
+  python3-websockets    # the live feed's end-to-end tests: a real WebSocket client
   g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
   xvfb trayer xdotool x11-utils imagemagick

@@ -5,6 +5,8 @@
     velmorastine.exe  the exe of the build tree
     README.txt        the player's guide, docs/guide/README.md as plain text
     README-ja.txt     the same in Japanese, docs/guide/README-ja.md
+    FEED.txt          the guide's page on the live feed, docs/guide/feed.md
+    FEED-ja.txt       the same in Japanese, docs/guide/feed-ja.md
     keymap.txt        the key table (docs/keymap.md) as plain text: the
                       segments number by number, then the bulls and the
                       buttons, and the keys' names and codes
@@ -53,6 +55,8 @@ KEYTABLE = os.path.join("docs", "keymap.md")
 TEXTS = [
     ("README.txt", os.path.join("docs", "guide", "README.md")),
     ("README-ja.txt", os.path.join("docs", "guide", "README-ja.md")),
+    ("FEED.txt", os.path.join("docs", "guide", "feed.md")),
+    ("FEED-ja.txt", os.path.join("docs", "guide", "feed-ja.md")),
     ("CHANGES.txt", "CHANGELOG.md"),
 ]
 # Never resolves (RFC 2606): a real release sets DIST_URL.
@@ -340,6 +344,8 @@ def main():
         ("velmorastine.exe", exe_bytes),
         ("README.txt", texts["README.txt"]),
         ("README-ja.txt", texts["README-ja.txt"]),
+        ("FEED.txt", texts["FEED.txt"]),
+        ("FEED-ja.txt", texts["FEED-ja.txt"]),
         ("keymap.txt", notepad_text(key_map_text(read(KEYTABLE)))),
         ("keymap.png", read(KEYMAP, "rb")),
         ("CHANGES.txt", texts["CHANGES.txt"]),

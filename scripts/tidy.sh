@@ -49,7 +49,7 @@ if [[ $(basename "$compiler") == *-w64-mingw32-* ]]; then
     [[ $dir != */c++* ]] && args+=(--extra-arg=-isystem"$(readlink -f "$dir")")
   done
 else
-  folders='app|base|board|board_window|dart|face|input|keys|settings|throws|tests/fakes|tests/testboard|tests/fuzz'
+  folders='app|base|board|board_window|dart|face|feed|input|keys|settings|throws|tests/fakes|tests/testboard|tests/fuzz'
 fi
 
 files=$(python3 - "$build/compile_commands.json" "$root" "$folders" <<'PY'
@@ -68,7 +68,7 @@ PY
 
 status=0
 printf '%s\n' $files | xargs -P "$jobs" -n 1 clang-tidy -quiet -p "$build" "${args[@]}" \
-  --header-filter="^$root/(app|base|board|board_window|dart|face|input|keys|platform|settings|tests|throws|ui)/" \
+  --header-filter="^$root/(app|base|board|board_window|dart|face|feed|input|keys|platform|settings|tests|throws|ui)/" \
   2> >(grep -v ' warnings\? generated\.$' >&2) || status=$?
 if [[ $status -ne 0 ]]; then
   echo "tidy: clang-tidy found something (above); fix it or leave the check out in .clang-tidy, saying why" >&2

@@ -54,6 +54,8 @@ const ProblemPhrases EnglishProblemPhrases = {
         "the path is 260 characters or more; the file is not read.",
         "more than 256 names in the maps folder; this one and those after it are not read.",
         "cannot be written; the throw log is off until the settings are reloaded.",
+        "another program uses this port; the live feed is off.",
+        "the live feed cannot serve this port (%s); it is off.",
     },
     ": ",
     "no key"};

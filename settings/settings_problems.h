@@ -33,6 +33,9 @@ enum class ProblemKind : std::uint8_t {
   // The throw log's folder or file cannot be written; found is
   // "throws\2024-05.csv", or "throws" for the folder.
   ThrowLogUnwritable,
+  // [FEED] Port: the feed cannot serve it, and is off.
+  FeedPortInUse,  // another program holds the port
+  FeedNotServed,  // another failure: used is its call and status, "bind returned 10013"
   Count
 };
 

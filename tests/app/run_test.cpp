@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -993,6 +994,109 @@ TEST(RunUtility, StartWithWindowsFromTheMenu) {
   EXPECT_EQ(w.Run(), 0);
   EXPECT_FALSE(checkedBefore);
   EXPECT_EQ(w.logon.value, "\"C:\\Darts\\velmorastine.exe\"");
+}
+
+}  // namespace
+
+}  // namespace velmorastine
+
+namespace velmorastine {
+
+namespace {
+
+// A message of the test's own, dispatched at its time: a client of the
+// live feed connects and asks for the WebSocket.
+constexpr std::uint32_t FeedClientConnects = 0x8100;
+
+// A client of the feed connects and sends its handshake.
+FakeSockets::Client& ConnectFeedClient(World& w) {
+  FakeSockets::Client& client = w.sockets.Connect();
+  w.window.SocketEvent(w.sockets.listener, SocketAccept);
+  client.toServer =
+      "GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+      "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+      "Sec-WebSocket-Version: 13\r\n\r\n";
+  w.window.SocketEvent(client.socket, SocketRead);
+  return client;
+}
+
+TEST(RunUtility, TheLiveFeedServesTheDartsAndAReloadMovesItsPort) {
+  World w({{100, FeedClientConnects, 0}, World::Choose(450, IDM_RELOAD_SETTINGS), Quit(600)});
+  w.profile.entries = {{"FEED", "Port", "3180"}};
+  w.di.Attach("board", "PC-DARTS USB");
+  w.ThrowDarts(2);
+  FakeSockets::Client* client = nullptr;
+  w.sim.pump.handler = [&](const ScriptedMessage& m) {
+    if (m.message == FeedClientConnects) {
+      client = &ConnectFeedClient(w);
+      return;
+    }
+    if (w.window.TakeReports(m) || m.message != 0x0111) return;
+    w.profile.Find("FEED", "Port")->text = "4000";
+    w.window.Choose(static_cast<std::uint32_t>(m.wParam));
+  };
+
+  EXPECT_EQ(w.Run(), 0);
+  EXPECT_EQ(w.sockets.listens, 2);
+  EXPECT_EQ(w.sockets.listenedPort, 4000);
+  EXPECT_EQ(w.sockets.listenedWindow, w.window.window) << "its events go to the tray window";
+  ASSERT_NE(client, nullptr);
+  EXPECT_TRUE(client->closed) << "the reload's new port lets the client go";
+  const std::string& got = client->fromServer;
+  EXPECT_EQ(got.rfind("HTTP/1.1 101 Switching Protocols\r\n", 0), 0u);
+  std::size_t darts = 0;
+  for (std::size_t at = 0; (at = got.find("\"Throw detected\"", at)) != std::string::npos; ++at)
+    ++darts;
+  EXPECT_EQ(darts, 2u) << got;
+  for (const char* line : {"velmorastine: the live feed serves http://127.0.0.1:3180/\n",
+                           "velmorastine: the live feed serves http://127.0.0.1:4000/\n"})
+    EXPECT_NE(std::find(w.debug.lines.begin(), w.debug.lines.end(), line), w.debug.lines.end())
+        << line;
+  EXPECT_EQ(w.profile.Find("FEED", "Origins"), nullptr) << "nothing of [FEED] is written";
+}
+
+TEST(RunUtility, AHandshakeTheSystemCannotHashIsOneDebugLine) {
+  World w({{100, FeedClientConnects, 0}, Quit(300)});
+  w.profile.entries = {{"FEED", "Port", "3180"}};
+  w.sockets.hashFailure = SystemFailure("CryptCreateHash", 87);
+  FakeSockets::Client* client = nullptr;
+  w.sim.pump.handler = [&](const ScriptedMessage& m) {
+    if (m.message == FeedClientConnects) client = &ConnectFeedClient(w);
+  };
+  EXPECT_EQ(w.Run(), 0);
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client->fromServer.rfind("HTTP/1.1 500 Internal Server Error\r\n", 0), 0u);
+  EXPECT_EQ(std::count(w.debug.lines.begin(), w.debug.lines.end(),
+                       "velmorastine: a client of the live feed was refused: CryptCreateHash "
+                       "returned 87\n"),
+            1);
+}
+
+TEST(RunUtility, ALiveFeedThatCannotServeIsAProblemAndOneDebugLine) {
+  struct Row {
+    const char* port;
+    Failure failure;
+    int listens;
+    const char* line;  // "" for none
+  } rows[] = {
+      {"3180", SystemFailure("bind", SocketAddressInUse), 2,
+       "velmorastine: the live feed on port 3180 is off: bind returned 10048\n"},
+      {"3180", SystemFailure("WSAAsyncSelect", 10022), 2,
+       "velmorastine: the live feed on port 3180 is off: WSAAsyncSelect returned 10022\n"},
+      {"80", NoFailure, 0,
+       "velmorastine: [FEED] Port=80 is not 0 or a port from 1024 to 65535; the feed is off\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.line);
+    World w({World::Choose(250, IDM_RELOAD_SETTINGS), Quit(400)});
+    w.profile.entries = {{"FEED", "Port", r.port}};
+    w.sockets.listenFailure = r.failure;
+    EXPECT_EQ(w.Run(), 0);
+    EXPECT_EQ(w.sockets.listens, r.listens) << "tried at the start and again at the reload";
+    EXPECT_EQ(std::count(w.debug.lines.begin(), w.debug.lines.end(), r.line), 2);
+    ASSERT_FALSE(w.icon.counts.empty());
+    EXPECT_EQ(w.icon.counts.back(), 1) << "the reload's balloon counts the problem";
+  }
 }
 
 }  // namespace

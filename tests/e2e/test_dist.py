@@ -34,8 +34,8 @@ T20 = harness.button_named("T20")
 WM_COMMAND = 0x0111
 IDM_START_WITH_WINDOWS = 40007
 RUN_KEY = "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run"
-ENTRIES = ["velmorastine.exe", "README.txt", "README-ja.txt", "keymap.txt", "keymap.png",
-           "CHANGES.txt", "LICENSE.txt"]
+ENTRIES = ["velmorastine.exe", "README.txt", "README-ja.txt", "FEED.txt", "FEED-ja.txt",
+           "keymap.txt", "keymap.png", "CHANGES.txt", "LICENSE.txt"]
 # What make dist's caller may have set, left out so that each run says its own.
 DIST_VARIABLES = ("DIST_URL", "DIST_HOMEPAGE", "SOURCE_DATE_EPOCH")
 
@@ -213,7 +213,7 @@ class DistTest(unittest.TestCase):
                            r"\bscripts/", r"GoogleTest", r"\bunit test", r"MAX_PATH", r"\bNUL\b",
                            r"profile API", r"\b514\b", r"32 bits", r"@[A-Z]+@")
         headings = {}
-        for name in ("README.txt", "README-ja.txt"):
+        for name in ("README.txt", "README-ja.txt", "FEED.txt", "FEED-ja.txt"):
             with self.subTest(name):
                 lines = notepad_lines(self.contents[name])
                 text = "\r\n".join(lines)
@@ -227,8 +227,19 @@ class DistTest(unittest.TestCase):
                 # A heading is a line underlined with - to its width.
                 headings[name] = [l for l, under in zip(lines, lines[1:])
                                   if under and set(under) == {"-"}]
-        self.assertEqual(len(headings["README.txt"]), len(headings["README-ja.txt"]),
-                         "the Japanese guide has the English guide's sections: %r" % headings)
+        for english in ("README.txt", "FEED.txt"):
+            japanese = english.replace(".txt", "-ja.txt")
+            self.assertEqual(len(headings[english]), len(headings[japanese]),
+                             "the Japanese page has the English page's sections: %r" % headings)
+
+    def test_the_feeds_page_tells_how_to_turn_it_on_what_it_sends_and_its_safety(self):
+        for name in ("FEED.txt", "FEED-ja.txt"):
+            text = "\n".join(notepad_lines(self.contents[name]))
+            for what in ("    [FEED]\n    Port=3180", "http://127.0.0.1:3180/api/state",
+                         "ws://127.0.0.1:3180/api/events", "Takeout finished",
+                         '"name":"T20"', "Origins=https://my-overlay.example"):
+                with self.subTest(name=name, what=what):
+                    self.assertIn(what, text)
 
     def test_readme_tells_the_first_check_the_menu_the_window_maps_and_troubles(self):
         text = "\n".join(notepad_lines(self.contents["README.txt"]))

@@ -134,9 +134,10 @@ class ResourcesTest(unittest.TestCase):
             (RT_VERSION, 1, JAPANESE, "the version block"),
             # The board window's texts, 16 strings a block: ids 200 to 214
             # in blocks 13 and 14, its phrases' 220 to 268 in blocks 14 to
-            # 17, the settings' problems' 280 to 296 and the words after
-            # where one stands, 300, in blocks 18 and 19, and the session's
-            # row, 384 to 388, in block 25.
+            # 17, the settings' problems' 280 to 298 and the words after
+            # where one stands, 300, in blocks 18 and 19, the session's row,
+            # 384 to 388, in block 25, and the live feed's page, 400 to 412,
+            # in block 26.
             (RT_STRING, 13, JAPANESE, "the board window's texts"),
             (RT_STRING, 14, JAPANESE, "the rest of them, and the first phrases"),
             (RT_STRING, 15, JAPANESE, "more phrases"),
@@ -156,6 +157,8 @@ class ResourcesTest(unittest.TestCase):
             (RT_STRING, 321 // 16 + 1, US_ENGLISH, "the balloons' texts in English"),
             (RT_STRING, 340 // 16 + 1, JAPANESE, "the failed start-up's box"),
             (RT_STRING, 340 // 16 + 1, US_ENGLISH, "the failed start-up's box in English"),
+            (RT_STRING, 400 // 16 + 1, JAPANESE, "the live feed's page"),
+            (RT_STRING, 400 // 16 + 1, US_ENGLISH, "the live feed's page in English"),
             (RT_STRING, 384 // 16 + 1, JAPANESE, "the board window's session row"),
             (RT_STRING, 384 // 16 + 1, US_ENGLISH, "the board window's session row in English"),
         ] + [(RT_ICON, n, JAPANESE, "an icon image") for n in range(1, 11)]
@@ -241,9 +244,9 @@ class ResourcesTest(unittest.TestCase):
                     (open_item, 40003), (reload_item, 40004), ("", 0), (exit_item, 40002)])])
 
     def test_board_window_texts_in_both_languages(self):
-        def strings(language):
+        def strings(language, blocks=(13, 14, 15, 16, 17, 18, 19, 25)):
             found = {}
-            for block in (13, 14, 15, 16, 17, 18, 19, 25):
+            for block in blocks:
                 data, at = self.resources[(RT_STRING, block, language)], 0
                 for i in range(16):
                     (length,) = struct.unpack_from("<H", data, at)
@@ -253,7 +256,7 @@ class ResourcesTest(unittest.TestCase):
                     at += 2 + 2 * length
             return found
         japanese, english = strings(JAPANESE), strings(US_ENGLISH)
-        wanted = (set(range(200, 215)) | set(range(220, 269)) | set(range(280, 297)) | {300} |
+        wanted = (set(range(200, 215)) | set(range(220, 269)) | set(range(280, 299)) | {300} |
                   set(range(384, 389)))
         self.assertEqual(set(japanese), wanted)
         self.assertEqual(set(english), wanted)
@@ -261,6 +264,13 @@ class ResourcesTest(unittest.TestCase):
         self.assertEqual(english[246], "not sent: velmorastine's own window is in front")
         self.assertEqual(english[247], "not sent: the settings file is in front")
         self.assertEqual(japanese[248], "既定のキー")
+        self.assertEqual(english[297], "another program uses this port; the live feed is off.")
+        # The live feed's page, both languages whole.
+        page = [strings(language, (26,)) for language in (JAPANESE, US_ENGLISH)]
+        for found in page:
+            self.assertEqual(set(found), set(range(400, 413)))
+        self.assertEqual(page[1][400], "velmorastine: the live feed of the darts")
+        self.assertEqual(page[0][412], "未送信")
         self.assertEqual((english[214], japanese[214]),
                          ("Save map as file…", "マップをファイルに保存…"))
         self.assertEqual(english[249], "[%s] moved to %s: velmorastine.ini no longer holds it.")

@@ -20,6 +20,7 @@
 #include "fakes/fake_profile_store.h"
 #include "fakes/fake_program_list.h"
 #include "fakes/fake_run_at_logon.h"
+#include "fakes/fake_sockets.h"
 #include "fakes/fake_start_up_alert.h"
 #include "fakes/fake_throw_log_file.h"
 #include "fakes/fake_tray_icon.h"
@@ -82,6 +83,13 @@ class FakeTrayWindow final : public TrayWindow {
     return true;
   }
 
+  // A socket's events, as the tray window hands them to the live feed.
+  VELMORASTINE_CALLS_PRODUCT_OBJECTS
+  void SocketEvent(SocketHandle socket, std::uint32_t events) {
+    if (requests != nullptr && requests->sockets != nullptr)
+      requests->sockets->SocketEvent(socket, events, 0);
+  }
+
   // A menu command as the tray window handles it: the request its item
   // notes, from the one table of items. False for a command that notes
   // none, or before the window is made.
@@ -107,6 +115,7 @@ struct FakeRunPorts {
   FakeTrayWindow window;
   FakeTrayIcon icon;
   FakeStartUpAlert alert;
+  FakeSockets sockets;
 
   // The parts a test brings itself.
   struct Own {
@@ -125,7 +134,8 @@ struct FakeRunPorts {
                                    programs, logon, own.debug},
                        InputPlatform{own.di, clock, cursor, own.boardEvent},
                        LoopPlatform{clock, own.sim.pump, own.keys, own.sim.layout, own.sim.thread},
-                       TrayPorts{window, icon, own.board, alert}};
+                       TrayPorts{window, icon, own.board, alert},
+                       FeedPorts{sockets, EnglishFeedPhrases}};
   }
 };
 

@@ -5,7 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 
 set(allowed
   kernel32.dll user32.dll gdi32.dll shell32.dll winmm.dll dinput8.dll
-  msvcrt.dll advapi32.dll ole32.dll comctl32.dll)
+  msvcrt.dll advapi32.dll ole32.dll comctl32.dll ws2_32.dll crypt32.dll)
 
 if(NOT EXISTS "${EXE}")
   message(FATAL_ERROR "no executable at ${EXE}")

@@ -277,6 +277,12 @@ LRESULT IconWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // Also while the tray menu's own loop runs, which dispatches it.
       if (requests != nullptr && requests->input != nullptr) requests->input->TakeReports();
       return 0;
+    case WM_FEED_SOCKET:
+      // Also inside the tray menu's loop: the feed never waits for a menu.
+      if (requests != nullptr && requests->sockets != nullptr)
+        requests->sockets->SocketEvent(static_cast<SocketHandle>(wParam), LOWORD(lParam),
+                                       HIWORD(lParam));
+      return 0;
     case WM_COMMAND:
       OnCommand(LOWORD(wParam));
       return 0;

@@ -16,6 +16,7 @@
 #include "ui/win32/dpi.h"
 #include "ui/win32/encoding.h"
 #include "ui/win32/gdi.h"
+#include "ui/win32/phrases.h"
 #include "ui/win32/window.h"
 
 namespace velmorastine {

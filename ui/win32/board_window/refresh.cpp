@@ -5,6 +5,7 @@
 
 #include "ui/win32/board_window/frame.h"
 #include "ui/win32/board_window/popups.h"
+#include "ui/win32/phrases.h"
 
 namespace velmorastine {
 
@@ -16,19 +17,6 @@ void AnsiToUtf8(const char* name, char* utf8, std::size_t capacity) {
   if (ToWide(Encoding::Ansi, name, wide, 4 * (MaxMapSectionName + 1)) == 0 ||
       FromWide(Encoding::Utf8, wide, utf8, static_cast<int>(capacity)) == 0)
     lstrcpynA(utf8, name, static_cast<int>(capacity));
-}
-
-// The phrases of the window's language, in UTF-8, English where one is
-// missing.
-void LoadPhraseSet(HINSTANCE instance, UINT first, int count, const char* const* english,
-                   char (*text)[PhraseCapacity], const char** phrases) {
-  for (int i = 0; i < count; ++i) {
-    wchar_t wide[PhraseCapacity];
-    LoadText(instance, first + static_cast<UINT>(i), wide, PhraseCapacity);
-    if (wide[0] == L'\0' || FromWide(Encoding::Utf8, wide, text[i], PhraseCapacity) == 0)
-      lstrcpynA(text[i], english[i], PhraseCapacity);
-    phrases[i] = text[i];
-  }
 }
 
 }  // namespace
