@@ -28,19 +28,20 @@ ROOMS = {
     "input": ["base", "face", "platform"],
     "dart": ["base", "input", "platform", "settings"],
     "throws": ["base", "dart", "face", "keys", "platform", "settings"],
+    "feed": ["base", "face", "platform", "throws"],
     "board_window": ["base", "dart", "face", "input", "keys", "platform", "settings", "throws"],
-    "app": ["base", "board_window", "dart", "face", "input", "keys", "platform", "res",
+    "app": ["base", "board_window", "dart", "face", "feed", "input", "keys", "platform", "res",
             "settings", "throws"],
     "platform/win32": ["base", "platform"],
-    "ui/win32": ["app", "base", "board_window", "dart", "face", "input", "keys", "platform",
-                 "res", "settings", "throws"],
-    "main": ["app", "base", "board_window", "dart", "face", "input", "keys", "platform",
+    "ui/win32": ["app", "base", "board_window", "dart", "face", "feed", "input", "keys",
+                 "platform", "res", "settings", "throws"],
+    "main": ["app", "base", "board_window", "dart", "face", "feed", "input", "keys", "platform",
              "platform/win32", "res", "settings", "throws", "ui/win32"],
     "res": [],
 }
 # The portable core: C++ library headers only.
-CORE = {"base", "platform", "face", "keys", "settings", "input", "dart", "throws", "board_window",
-        "app"}
+CORE = {"base", "platform", "face", "keys", "settings", "input", "dart", "throws", "feed",
+        "board_window", "app"}
 # Files whose code must stay in the global namespace: WinMain, the
 # replaced global operator new, and the resource ids the .rc reads.
 OUTSIDE_NAMESPACE = {"main/win_main.cpp", "platform/win32/heap.cpp", "res/resource.h"}

@@ -41,7 +41,6 @@ constexpr int ProblemPhraseCount = static_cast<int>(ProblemKind::Count);
 static_assert(IDS_PHRASE_FIRST + PhraseCount <= IDS_PROBLEM_FIRST, "the phrases' string ids");
 static_assert(IDS_PROBLEM_FIRST + ProblemPhraseCount <= IDS_PROBLEM_SEPARATOR,
               "the problems' string ids");
-constexpr int PhraseCapacity = 256;  // UTF-8 bytes of one phrase
 // The window is made in steps, one a turn of the utility's loop, so that
 // the board is read between them: each step posts the next.
 constexpr UINT MessageSetUp = WM_APP + 1;
