@@ -190,12 +190,13 @@ WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi) {
   l.teach = {l.selector.right + margin, margin, l.selector.right + margin + px(160), margin + row};
   l.status = {margin, height - margin - status, width - margin, height - margin};
   l.problems = {margin, l.status.top - line, width - margin, l.status.top};
-  // The session's row: the figures in two lines beside the box and the
-  // button.
-  const std::int32_t session = l.problems.top - px(36);
-  l.heatMap = {margin, session, margin + px(110), session + row};
-  l.reset = {l.heatMap.right + margin, session, l.heatMap.right + margin + px(80), session + row};
-  l.figures = {l.reset.right + margin, session, width - margin, l.problems.top};
+  // The session's row: the box above the button, and beside them the
+  // figures in two lines, as wide as the window lets them be (at the least
+  // width, a row beside both would take three).
+  const std::int32_t session = l.problems.top - px(40);
+  l.heatMap = {margin, session, margin + px(110), session + px(18)};
+  l.reset = {margin, session + px(19), margin + px(80), session + px(39)};
+  l.figures = {l.heatMap.right + margin, session, width - margin, l.problems.top};
   if (l.figures.right < l.figures.left) l.figures.right = l.figures.left;
   l.board = {margin, l.selector.bottom + margin, width - margin, session - margin};
   if (l.board.bottom < l.board.top) l.board.bottom = l.board.top;

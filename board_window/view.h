@@ -44,7 +44,7 @@ struct SettingsProblems;
 struct WindowLayout {
   ViewRect selector;  // the closed combo box
   ViewRect teach;
-  ViewRect heatMap;  // the session's row: the check box, the button, the figures' two lines
+  ViewRect heatMap;  // the session's row: the check box above the button, the figures' two lines
   ViewRect reset;
   ViewRect figures;
   ViewRect problems;
@@ -55,10 +55,10 @@ struct WindowLayout {
 WindowLayout LayOutWindow(std::int32_t width, std::int32_t height, int dpi);
 
 // The window's first size at 96 dpi, and the least it may be made: the
-// session's row below the board takes 44 of each height, so the board at
+// session's row below the board takes 48 of each height, so the board at
 // the least size is the one every label fits in.
-constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 764;
-constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 524;
+constexpr std::int32_t StartWindowWidth = 820, StartWindowHeight = 768;
+constexpr std::int32_t LeastWindowWidth = 480, LeastWindowHeight = 528;
 
 enum class BoardPrompt : std::uint8_t {
   Select,      // nothing selected: how to change a key

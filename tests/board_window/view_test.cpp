@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -119,11 +120,12 @@ TEST(WindowLayout, ControlsAroundTheBoardAtAnyDpi) {
     EXPECT_LE(l.teach.left, l.selector.right + dpi / 8) << "the box beside the selector";
     EXPECT_LE(l.board.bottom, l.problems.top);
     EXPECT_LE(l.board.bottom, l.heatMap.top) << "the session's row under the board";
-    EXPECT_LE(l.heatMap.right, l.reset.left);
-    EXPECT_LE(l.reset.right, l.figures.left);
+    EXPECT_LE(l.heatMap.bottom, l.reset.top) << "the box above the button";
+    EXPECT_LE(l.reset.bottom, l.problems.top);
+    EXPECT_LE(std::max(l.heatMap.right, l.reset.right), l.figures.left);
     EXPECT_EQ(l.figures.top, l.heatMap.top);
     EXPECT_LE(l.figures.bottom, l.problems.top);
-    EXPECT_GE(l.figures.bottom - l.figures.top, 36 * dpi / 96) << "two lines of figures";
+    EXPECT_GE(l.figures.bottom - l.figures.top, 40 * dpi / 96) << "two lines of figures";
     EXPECT_LE(l.problems.bottom, l.status.top);
     EXPECT_EQ(l.status.bottom, height - 8 * dpi / 96);
     EXPECT_GT(l.geometry.radius, 200.0 * dpi / 96);

@@ -50,9 +50,9 @@ class Layout:
         margin, row = px(8), px(24)
         self.selector = (margin + px(100), margin + row // 2)
         self.teach = (margin + px(340) + margin + px(10), margin + row // 2)
-        session = height - margin - px(40) - px(20) - px(36)
-        self.heat_map = (margin + px(40), session + row // 2)
-        self.reset = (margin + px(110) + margin + px(40), session + row // 2)
+        session = height - margin - px(40) - px(20) - px(40)
+        self.heat_map = (margin + px(40), session + px(9))
+        self.reset = (margin + px(40), session + px(29))
         top, bottom_ = margin + row + margin, session - margin
         area_w, area_h = width - 2 * margin, bottom_ - top
         self.radius = min(area_w / 3.1, area_h / 2.4)

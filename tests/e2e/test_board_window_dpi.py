@@ -61,7 +61,7 @@ class BoardWindowDpiTest(unittest.TestCase):
             least, _ = window_and_work_area(1, 1)
             scaled = lambda pixels: (pixels * dpi + 48) // 96
             self.assertEqual((least[2] - least[0], least[3] - least[1]),
-                             (scaled(480), scaled(524)), "the least size, at the DPI")
+                             (scaled(480), scaled(528)), "the least size, at the DPI")
             time.sleep(1.5)  # drawn anew at the new size
             rect, _, _ = board_rect()
             shots["least"] = crop(screenshot("%s-least-shot.png" % name), rect,
