@@ -55,7 +55,7 @@ void AppendFigure(FiguresLine& line, const SessionFigures& f, const FigurePhrase
 // wraps.
 const FigurePhrases EnglishFigurePhrases = {
     "Darts:\xC2\xA0%s   Points:\xC2\xA0%s   3-dart\xC2\xA0"
-    "average:\xC2\xA0%s   "
+    "average:\xC2\xA0%s\n"
     "Trebles:\xC2\xA0%s   Doubles:\xC2\xA0%s   Bulls:\xC2\xA0%s   Most\xC2\xA0hit:\xC2\xA0%s",
     "none",
 };

@@ -52,7 +52,8 @@ struct FigurePhrases {
   const Utf8Char* noSegment;
 };
 
-// "Darts: 12   Points: 345   3-dart average: 86.25   Trebles: 25%   ..."
+// "Darts: 12   Points: 345   3-dart average: 86.25" and, on a line of its
+// own, "Trebles: 25%   ...": two lines at any width the window may have.
 extern const FigurePhrases EnglishFigurePhrases;
 
 // The line, the segment hit most with its darts: "T20 (4)".

@@ -52,7 +52,7 @@ class FiguresTest : public testing::Test {
 
 TEST_F(FiguresTest, BeforeADartEverythingIsNought) {
   EXPECT_EQ(Text(*figures),
-            Line("Darts: 0   Points: 0   3-dart average: 0.00   Trebles: 0%   Doubles: 0%   "
+            Line("Darts: 0   Points: 0   3-dart average: 0.00\nTrebles: 0%   Doubles: 0%   "
                  "Bulls: 0   Most hit: none"));
   EXPECT_EQ(figures->most, -1);
 }
@@ -87,7 +87,7 @@ TEST_F(FiguresTest, OverAKnownListOfDarts) {
   EXPECT_EQ(figures->hits[ButtonNamed("T20")], 3);
   EXPECT_EQ(figures->hits[ButtonNamed("T19")], 0);
   EXPECT_EQ(Text(*figures),
-            Line("Darts: 8   Points: 312   3-dart average: 117.00   Trebles: 38%   Doubles: 25%   "
+            Line("Darts: 8   Points: 312   3-dart average: 117.00\nTrebles: 38%   Doubles: 25%   "
                  "Bulls: 2   Most hit: T20 (3)"));
 
   ResetFigures(*figures);

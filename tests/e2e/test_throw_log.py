@@ -191,10 +191,10 @@ class ThrowLogTest(unittest.TestCase):
             rect, _, _ = board_rect()
             layout = Layout(rect, dpi)
             self.assertEqual(board_text(FIGURES),
-                             line("Darts: 0   Points: 0   3-dart average: 0.00   Trebles: 0%   "
+                             line("Darts: 0   Points: 0   3-dart average: 0.00\r\nTrebles: 0%   "
                                   "Doubles: 0%   Bulls: 0   Most hit: none"))
             u.sleep_until(12000)
-            figures = line("Darts: 6   Points: 307   3-dart average: 153.50   Trebles: 67%   "
+            figures = line("Darts: 6   Points: 307   3-dart average: 153.50\r\nTrebles: 67%   "
                            "Doubles: 17%   Bulls: 1   Most hit: T20 (3)")
             self.assertTrue(wait_for(lambda: board_text(FIGURES) == figures), board_text(FIGURES))
             plain = screenshot("plain-%d.png" % dpi)
