@@ -255,10 +255,6 @@ class BoardView {
   // The right-click menu's choices for a segment.
   void SetNoKey(int button);
   void SetBuiltInKey(int button);
-  // Writes code as the button's key in the map shown, and puts it in force
-  // at once. A file that cannot be written leaves everything as it was and
-  // the prompt says why.
-  void SetKey(int button, std::int32_t code);
   // Writes the last change's old text back as the file held it (a key that
   // was missing is removed again), after showing its map.
   void Undo();
@@ -307,6 +303,10 @@ class BoardView {
   void MapsReloaded();
 
  private:
+  // Writes code as the button's key in the map shown, and puts it in force
+  // at once. A file that cannot be written leaves everything as it was and
+  // the prompt says why.
+  void SetKey(int button, std::int32_t code);
   void Changed();
   void Select(int button);
   void EndSelection();
